@@ -1,0 +1,11 @@
+#include "assert_throw.h"
+
+#include "kassert.h"
+
+namespace {
+bool throwingHandler(const char* expression, const char* file, int line) {
+  throw KynAssertion(expression, file, line);
+}
+}  // namespace
+
+void installThrowingAssertHandler() { kynSetAssertHandler(throwingHandler); }
