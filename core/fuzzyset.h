@@ -1,0 +1,12 @@
+// Fuzzy sets in every form: the abstract base and temporaries, discrete,
+// both-sided and compressed, parametric and alpha-cut sets.
+#ifndef KYN_FUZZYSET_H
+#define KYN_FUZZYSET_H
+
+#include "fuzzyset_base.h"
+#include "fuzzyset_discrete.h"
+#include "fuzzyset_bothsided.h"
+#include "fuzzyset_param.h"
+#include "fuzzyset_acut.h"
+
+#endif

@@ -1,0 +1,95 @@
+// What the inference and defuzzification methods share internally: the
+// degree operations with their range assertions, direct reads of degree
+// arrays, and a per-inference view of the rules (their antecedent sets and
+// consequent degrees). Not part of the public interface.
+#ifndef KYN_INFERENCE_DETAIL_H
+#define KYN_INFERENCE_DETAIL_H
+
+#include <vector>
+
+#include "kassert.h"
+
+class CRuleBase;
+class CFuzzyDiscreteSet;
+class CFuzzySet;
+
+namespace inference_detail {
+
+// The degree operations of the library's t-norms and implication, inlined for
+// the inner loops, with the same range assertions.
+inline void checkDegrees(double a, double b) {
+  KYN_ASSERT((a >= 0) && (a <= 1));
+  KYN_ASSERT((b >= 0) && (b <= 1));
+}
+inline double minimum(double a, double b) { return b < a ? b : a; }
+inline double maximum(double a, double b) { return b > a ? b : a; }
+inline double lukasiewiczImplication(double a, double b) {
+  checkDegrees(a, b);
+  const double t = 1 - a + b;
+  return t < 1 ? t : 1;
+}
+inline double lukasiewiczTNorm(double a, double b) {
+  checkDegrees(a, b);
+  const double t = a + b - 1;
+  return t > 0 ? t : 0;
+}
+// Asserts the range of every degree of an array, the check the t-norms make
+// on their second argument, once per array instead of once per use.
+void checkDegreeArray(const double* degrees, int n);
+
+// The error of a grid index beyond a set's grid (the indexed read's own).
+[[noreturn]] void throwBeyondGrid();
+
+// The first n degrees of a one-dimensional set as a flat array: the set's own
+// storage when it keeps its whole grid there, else a copy in `scratch`.
+// Throws the indexed read's std::runtime_error when the set has fewer than
+// n points.
+const double* gridDegrees(const CFuzzyDiscreteSet& set, int n, std::vector<double>& scratch);
+
+// Grid of succedent 0: N points over [low, high].
+struct OutputGrid {
+  explicit OutputGrid(CRuleBase* rb);
+  int n;
+  double low;
+  double high;
+};
+
+// The rules of a prepared rule base as the inference methods read them, taken
+// once per inference: per rule the antecedent sets (borrowed from the rule
+// values) and the consequent degrees of succedent 0 on its grid. Throws
+// std::runtime_error for a rule base the set-producing methods cannot read
+// (no succedent, linear-combination consequents, values not evaluated).
+class RuleTable {
+ public:
+  // withConsequents false skips the consequent sets (Takagi-Sugeno).
+  RuleTable(CRuleBase* rb, bool withConsequents);
+
+  // Antecedent degree of rule r for crisp inputs x: the minimum of the
+  // memberships of x[k] in the rule's antecedent sets, 0 as soon as one term
+  // is 0. With newContextsOnly, only antecedents in new contexts (kinds 0
+  // and 1) take part.
+  double antecedentDegree(int r, const double* x, bool newContextsOnly) const;
+  const CFuzzyDiscreteSet* antecedentSet(int r, int k) const { return m_antSets[r * m_nAnt + k]; }
+  const double* consequent(int r) const { return m_consequents[r]; }
+  bool enabled(int r) const { return m_enabled[r] != 0; }
+
+  int m_nAnt;
+  int m_nRules;
+  OutputGrid m_grid;
+
+ private:
+  const char* m_enabled;                             // borrowed: the rule base's flags
+  std::vector<const CFuzzyDiscreteSet*> m_antSets;   // borrowed, rule-major
+  std::vector<const double*> m_consequents;          // borrowed or into m_scratch
+  std::vector<bool> m_newContext;                    // per antecedent: kind 0 or 1
+  std::vector<std::vector<double>> m_scratch;        // copies of sets stored otherwise
+};
+
+// Clears the fired flags and count of an inference.
+void clearFired(CRuleBase* rb, int nRules);
+// The fired count from the flags.
+void countFired(CRuleBase* rb, int nRules);
+
+}  // namespace inference_detail
+
+#endif

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "FEParser.h"
+#include "assert_throw.h"
+#include "expression_factory.h"
+#include "fuzzyset.h"
+#include "hedge_model.h"
+#include "lingset_bothsided.h"
+#include "lingset_new.h"
+#include "opers.h"
+#include "syntax_error.h"
+
+namespace {
+
+using SetPtr = std::unique_ptr<CFuzzyDiscreteSet>;
+
+const int kSmall = 1, kBig = 3, kVery = 2, kDefault = 3;
+
+// A new context over [0, 10] (typical 5) with one user term "mid", a
+// triangle (2, 5, 8).
+class Builders : public ::testing::Test {
+ protected:
+  Builders() : ctx(&model, 0.0, 10.0, 5.0) {
+    ctx.addUserTerm(makeNameList("mid"), new CFuzzyTriangSet(2, 5, 8, 0, 10));
+  }
+
+  // The set of an expression text, as the rule values build it.
+  SetPtr build(const char* text, int count = 21, int countLeft = -1) {
+    refc::CountedPtr<ELingExprBase> expr = ctx.m_parser->parse(text);
+    return SetPtr(asExprBuilder(expr.get())->build(count, countLeft));
+  }
+
+  CExprModel model;
+  CNewLSettings ctx;
+};
+
+void expectSameDegrees(const CFuzzyDiscreteSet& expected, const CFuzzyDiscreteSet& actual) {
+  ASSERT_EQ(expected.m_totalMembNum, actual.m_totalMembNum);
+  for (int i = 0; i < expected.m_totalMembNum; ++i)
+    EXPECT_DOUBLE_EQ(expected.m_values[i], actual.m_values[i]) << "index " << i;
+}
+
+TEST_F(Builders, FactoryLinksEveryNodeToTheContext) {
+  ExprBuilderFactory& f = *ctx.m_builderFactory;
+  EXPECT_EQ(ctx.m_exprContext, f.getContext());
+  std::unique_ptr<ELingExprBase> term(f.createFuzzyTerm(kVery, kSmall));
+  ASSERT_EQ(typeid(EFuzzyTerm), typeid(*term));
+  EFuzzyTerm& t = static_cast<EFuzzyTerm&>(*term);
+  EXPECT_EQ(&ctx, t.m_settings);
+  EXPECT_EQ(ctx.m_exprContext, t.m_context);
+  EXPECT_EQ(0, t.m_sign);
+  EXPECT_EQ(kVery, t.m_hedge);
+  EXPECT_EQ(kSmall, t.m_atomic);
+  std::unique_ptr<ELingExprBase> single(f.createSingleton(0.5));
+  EXPECT_EQ(typeid(ESingletonExpr), typeid(*single));
+  EXPECT_EQ(nullptr, single->m_context);
+  std::unique_ptr<ELingExprBase> binary(
+      f.createBinary(f.createUndef(), 1, f.createNegation(f.createUserTerm(0))));
+  EXPECT_EQ(typeid(EBinaryExpr), typeid(*binary));
+  EXPECT_EQ(1, f.getUserTermCount());
+  EXPECT_EQ("mid", f.getUserTermName(0));
+  EXPECT_KYN_ASSERT(f.getUserTermName(1), "nIndex >= 0 && nIndex < m_nSize");
+}
+
+TEST(UnlinkedFactory, HasNoUserTermsAndMakesNoContextNodes) {
+  ExprBuilderFactory f;
+  EXPECT_EQ(nullptr, f.m_context);
+  EXPECT_EQ(nullptr, f.m_settings);
+  EXPECT_EQ(nullptr, f.getContext());
+  EXPECT_EQ(0, f.getUserTermCount());
+  EXPECT_KYN_ASSERT(f.getUserTermName(0), "nIndex >= 0 && nIndex < m_nSize");
+  EXPECT_THROW(f.createFuzzyTerm(kDefault, kSmall), syntax_expression);
+  EXPECT_THROW(f.createUndef(), syntax_expression);
+  // operands handed over are not lost (LeakSanitizer checks)
+  EXPECT_THROW(f.createNegation(new ESingletonExpr(1.0)), syntax_expression);
+  EXPECT_THROW(f.createBinary(new ESingletonExpr(1.0), 0, new ESingletonExpr(2.0)),
+               syntax_expression);
+  std::unique_ptr<ELingExprBase> single(f.createSingleton(2.5));
+  EXPECT_EQ(EXPR_SINGLETON, single->m_type);
+}
+
+TEST(UnlinkedFactory, ParsingInAContextWithoutExpressionsFails) {
+  CBasicSettings basic(0.0, 10.0);
+  EXPECT_THROW(basic.m_parser->parse("small"), syntax_expression);
+  CLingTerm term;
+  EXPECT_EQ(1, basic.tryParseTerm("small", &term));
+}
+
+TEST_F(Builders, DispatchIsByExactType) {
+  EXPECT_THROW(asExprBuilder(nullptr), std::bad_typeid);
+  // an abstract-level node that no builder class stands for
+  EFuzzyTermBase plain(ctx.m_exprContext, kDefault, kSmall);
+  EXPECT_KYN_ASSERT(asExprBuilder(&plain), "false");
+  refc::CountedPtr<ELingExprBase> term = ctx.m_parser->parse("small");
+  IExprBuilder* builder = asExprBuilder(term.get());
+  EXPECT_EQ(static_cast<IExprBuilder*>(static_cast<EFuzzyTerm*>(term.get())), builder);
+}
+
+TEST_F(Builders, SimpleNodesAskTheContext) {
+  SetPtr small = build("small");
+  SetPtr direct(ctx.createExprSet(kSmall, kDefault, 0, 21, -1));
+  EXPECT_EQ(0, direct->compare(*small));
+  EXPECT_FALSE(small->isTemp());
+
+  SetPtr mid = build("mid");
+  SetPtr midDirect(ctx.discretizeUserTerm(0, 21, -1));
+  EXPECT_EQ(0, midDirect->compare(*mid));
+  EXPECT_FALSE(mid->isTemp());
+
+  for (const char* text : {"undef", "ignor"}) {
+    SetPtr all = build(text, 7);
+    ASSERT_EQ(7, all->m_totalMembNum);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(1.0, all->m_values[i]);
+    EXPECT_FALSE(all->isTemp());
+  }
+
+  SetPtr about = build("about 3");
+  SetPtr aboutDirect(ctx.createFuzzyNumberSet(3.0, 21, 0.2, -1));
+  EXPECT_EQ(0, aboutDirect->compare(*about));
+  EXPECT_FALSE(about->isTemp());
+}
+
+TEST_F(Builders, CompoundNodesCombineOperandSetsAndReturnTemporaries) {
+  SetPtr small(ctx.createExprSet(kSmall, kDefault, 0, 21, -1));
+  SetPtr big(ctx.createExprSet(kBig, kDefault, 0, 21, -1));
+
+  SetPtr atLeast = build("at least small");
+  SetPtr atLeastDirect(CAtLeast().apply(*small));
+  expectSameDegrees(*atLeastDirect, *atLeast);
+  EXPECT_TRUE(atLeast->isTemp());
+
+  SetPtr atMost = build("at most big");
+  SetPtr atMostDirect(CAtMost().apply(*big));
+  expectSameDegrees(*atMostDirect, *atMost);
+  EXPECT_TRUE(atMost->isTemp());
+
+  SetPtr both = build("small and big");
+  SetPtr either = build("small or big");
+  for (int i = 0; i < 21; ++i) {
+    EXPECT_EQ(std::min(small->m_values[i], big->m_values[i]), both->m_values[i]);
+    EXPECT_EQ(std::max(small->m_values[i], big->m_values[i]), either->m_values[i]);
+  }
+  EXPECT_TRUE(both->isTemp());
+  EXPECT_TRUE(either->isTemp());
+
+  // one-sided support is everywhere 1: the negation is 1 - degree
+  SetPtr notSmall = build("not small");
+  for (int i = 0; i < 21; ++i) EXPECT_DOUBLE_EQ(1.0 - small->m_values[i], notSmall->m_values[i]);
+  EXPECT_TRUE(notSmall->isTemp());
+
+  SetPtr nested = build("not (small or big) and at least mid");
+  ASSERT_EQ(21, nested->m_totalMembNum);
+  EXPECT_TRUE(nested->isTemp());
+}
+
+TEST_F(Builders, NegationOfAUserTermUsesNoSupport) {
+  SetPtr mid(ctx.discretizeUserTerm(0, 21, -1));
+  SetPtr notMid = build("not mid");
+  for (int i = 0; i < 21; ++i) EXPECT_DOUBLE_EQ(1.0 - mid->m_values[i], notMid->m_values[i]);
+}
+
+TEST(TwoSidedBuilders, NegationStaysOnTheSideOfItsSign) {
+  CExprModel model;
+  CNewLBothsidedSettings ctx(&model, 0.0, 10.0, -10.0, 5.0, -5.0);
+  ctx.addUserTerm(makeNameList("near"), new CFuzzyTriangSet(-2, 0, 2, -10, 10));
+  refc::CountedPtr<ELingExprBase> expr = ctx.m_parser->parse("not -small");
+  SetPtr negated(asExprBuilder(expr.get())->build(11, 11));
+  SetPtr minusSmall(ctx.createExprSet(kSmall, kDefault, -1, 11, 11));
+  ASSERT_EQ(21, negated->m_totalMembNum);
+  EXPECT_STREQ("discrete_bothsided", negated->getTypeName());
+  // 1 - (-small) left of the centre, 0 at the centre and on the right
+  for (int k = 0; k < 10; ++k) EXPECT_DOUBLE_EQ(1.0 - minusSmall->m_values[k], negated->m_values[k]);
+  for (int k = 10; k < 21; ++k) EXPECT_EQ(0.0, negated->m_values[k]) << k;
+
+  expr = ctx.m_parser->parse("not near");
+  SetPtr notNear(asExprBuilder(expr.get())->build(11, 11));
+  SetPtr nearSet(ctx.discretizeUserTerm(0, 11, 11));
+  for (int k = 0; k < 21; ++k) EXPECT_DOUBLE_EQ(1.0 - nearSet->m_values[k], notNear->m_values[k]);
+}
+
+TEST_F(Builders, FuzzyNumberOutsideTheContextIsRefusedBeforeBuilding) {
+  for (const char* text : {"about 30", "about -1"}) {
+    try {
+      build(text);
+      ADD_FAILURE() << text;
+    } catch (const syntax_expression& e) {
+      EXPECT_STREQ("fuzzy number out of context", e.what());
+    }
+  }
+  EFuzzyNumber nan(ctx.m_exprContext, HEDGE_ABOUT, std::numeric_limits<double>::quiet_NaN(), &ctx);
+  EXPECT_THROW(nan.build(21, -1), syntax_expression);
+  EXPECT_THROW(nan.check(), syntax_expression);
+  EFuzzyNumber inside(ctx.m_exprContext, HEDGE_ABOUT, 10.0, &ctx);
+  EXPECT_TRUE(inside.check());
+  EFuzzyNumber outside(ctx.m_exprContext, HEDGE_ABOUT, 10.5, &ctx);
+  try {
+    outside.check();
+    ADD_FAILURE();
+  } catch (const syntax_expression& e) {
+    EXPECT_STREQ("fuzzy number out of context", e.what());
+    EXPECT_EQ("about 10.5", e.getText());
+    EXPECT_EQ(0, e.m_position);
+  }
+}
+
+TEST_F(Builders, CrispNumberHasNoSetAndSaysSo) {
+  try {
+    build("0.5");
+    ADD_FAILURE();
+  } catch (const syntax_expression& e) {
+    EXPECT_EQ("0.5", e.getText());
+  }
+}
+
+TEST_F(Builders, MissingSetIsAnErrorNotANull) {
+  // an atomic index the model lacks: the context gives null
+  EFuzzyTerm unknown(ctx.m_exprContext, kDefault, 7, &ctx);
+  EXPECT_THROW(unknown.build(21, -1), std::runtime_error);
+  EModifTerm hedgeOnly(ctx.m_exprContext, kVery, &ctx);
+  EXPECT_THROW(hedgeOnly.build(21, -1), std::runtime_error);
+  // a compound over it passes the error on without leaking its other operand
+  EBinaryExpr binary(ctx.m_exprContext, new EUndefExpr(ctx.m_exprContext, &ctx), 0,
+                     new EFuzzyTerm(ctx.m_exprContext, kDefault, 7, &ctx), &ctx);
+  EXPECT_THROW(binary.build(21, -1), std::runtime_error);
+}
+
+TEST_F(Builders, UnknownConnectiveFailsTheArrayAssertion) {
+  EBinaryExpr binary(ctx.m_exprContext, new EUndefExpr(ctx.m_exprContext, &ctx), 2,
+                     new EIgnorExpr(ctx.m_exprContext, &ctx), &ctx);
+  EXPECT_KYN_ASSERT(binary.build(5, -1), "nIndex >= 0 && nIndex < m_nSize");
+}
+
+TEST_F(Builders, UserTermPrintsItsName) {
+  refc::CountedPtr<ELingExprBase> expr = ctx.m_parser->parse("mid");
+  EXPECT_EQ("mid", expr->toString(true));
+  EXPECT_EQ("mid", expr->toString(false));
+  expr = ctx.m_parser->parse("not (mid)");
+  EXPECT_EQ("not (mid)", expr->toString(true));
+}
+
+TEST_F(Builders, FuzzyTermValueIsTheContextsDefuzzification) {
+  EFuzzyTerm small(ctx.m_exprContext, kDefault, kSmall, &ctx);
+  EXPECT_NEAR(0.7333333333333333, small.getValue(), 1e-12);
+}
+
+TEST(NumericHelpers, MidpointMapRoundRandom) {
+  EXPECT_DOUBLE_EQ(2.5, midpoint(1.0, 4.0));
+  EXPECT_DOUBLE_EQ(25.0, linearMap(0.5, 0.0, 1.0, 0.0, 50.0));
+  EXPECT_DOUBLE_EQ(-1.0, linearMap(0.0, 1.0, 3.0, 0.0, 2.0));
+  EXPECT_DOUBLE_EQ(1.3, roundTo(1.25, 1));
+  EXPECT_DOUBLE_EQ(-1.3, roundTo(-1.25, 1));
+  EXPECT_DOUBLE_EQ(3.0, roundTo(2.5, 0));
+  EXPECT_DOUBLE_EQ(-3.0, roundTo(-2.5, 0));
+  for (int i = 0; i < 20; ++i) {
+    int r = randomBelow(7);
+    EXPECT_GE(r, 0);
+    EXPECT_LT(r, 7);
+  }
+}
+
+}  // namespace
