@@ -69,7 +69,8 @@ const CFEParser::Keyword CFEParser::keywordTable[] = {
     {"not", NOT, -3},       {"atl", ATLEAST, 2},    {"at least", ATLEAST, 2},
     {"atm", ATMOST, 3},     {"at most", ATMOST, 3}, {nullptr, 0, 0}};
 
-CFEParser::CFEParser(IExprBuilderFactory* factory) : m_lookahead(-2), m_factory(factory) {
+CFEParser::CFEParser(IExprBuilderFactory* factory)
+    : m_lookahead(-2), m_factory(factory), m_userTermsRead(false) {
   m_tokenValue.index = 0;
 }
 
@@ -79,6 +80,16 @@ CFEParser::~CFEParser() {}
 void CFEParser::setInput(const char* text) {
   BaseParser::setInput(text);
   KYN_ASSERT(exprList.empty());
+  m_userTermsRead = false;
+}
+
+// The names are asked for once per text, not once per token: a context's
+// user terms do not change while one of its cells is read.
+void CFEParser::readUserTermNames() {
+  const int count = m_factory ? m_factory->getUserTermCount() : 0;
+  m_userTermNames.resize(count > 0 ? count : 0);
+  for (int i = 0; i < count; ++i) m_userTermNames[i] = m_factory->getUserTermName(i);
+  m_userTermsRead = true;
 }
 
 void CFEParser::error(const char* message) {
@@ -132,10 +143,14 @@ int CFEParser::lex() {
   // User terms come first, so that a user term may be called like a keyword
   // or an atomic term. The first matching name wins, not the longest. An
   // empty name would match in front of every delimiter: it names nothing.
-  const int userTerms = m_factory ? m_factory->getUserTermCount() : 0;
+  // Rule cells are parsed at every simulation step: a word whose first
+  // byte differs cannot match, so it is not compared at all.
+  const char first = m_input[m_pos];
+  if (!m_userTermsRead) readUserTermNames();
+  const int userTerms = static_cast<int>(m_userTermNames.size());
   for (int i = 0; i < userTerms; ++i) {
-    const std::string name = m_factory->getUserTermName(i);
-    if (name.empty()) continue;
+    const std::string& name = m_userTermNames[i];
+    if (name.empty() || name[0] != first) continue;
     if (matchWord(name.c_str())) {
       m_tokenValue.index = i;
       m_atomText = name;
@@ -144,7 +159,7 @@ int CFEParser::lex() {
   }
 
   for (const Keyword* keyword = keywordTable; keyword->text; ++keyword) {
-    if (matchWord(keyword->text)) {
+    if (keyword->text[0] == first && matchWord(keyword->text)) {
       m_tokenValue.index = keyword->value;
       return keyword->token;
     }
@@ -157,7 +172,8 @@ int CFEParser::lex() {
   const int length = model()->matchPrefix(m_input.c_str() + m_pos, &kind, &index);
   if (length > 0) {
     const int token = kind == 1 ? HEDGE : ATOM;
-    (token == HEDGE ? m_hedgeText : m_atomText) = tokenText(length);
+    // tokenText's characters, copied into the buffer the field already has.
+    (token == HEDGE ? m_hedgeText : m_atomText).assign(m_input, m_pos, length);
     m_pos += length;
     m_tokenValue.index = index;
     return token;
@@ -178,10 +194,14 @@ int CFEParser::lex() {
 // optional point and fraction, optional exponent, read the same under every
 // locale. No letter may follow it ("0.5x" is no number). "nan", "inf", hex
 // forms and values beyond the double range are not numbers: a rule cell with
-// such a value would put NaN or infinity into membership degrees.
+// such a value would put NaN or infinity into membership degrees. As with
+// formatted number input, white space in front of the numeral (a line break
+// or a carriage return; blanks and tabs are gone already) belongs to it.
 int CFEParser::scanNumber(double* value) const {
   const char* const start = m_input.c_str() + m_pos;
-  const char* p = start;
+  const char* numeral = start;
+  while (*numeral == ' ' || (*numeral >= '\t' && *numeral <= '\r')) ++numeral;
+  const char* p = numeral;
   if (*p == '+' || *p == '-') ++p;
   const char* const mantissa = p;
   while (isAsciiDigit(*p)) ++p;
@@ -208,7 +228,7 @@ int CFEParser::scanNumber(double* value) const {
   if (isAsciiLetter(static_cast<unsigned char>(*p))) return 0;
 
   // from_chars takes no '+' and knows no locale.
-  const char* first = *start == '+' ? start + 1 : start;
+  const char* first = *numeral == '+' ? numeral + 1 : numeral;
   double result = 0.0;
   const std::from_chars_result converted =
       std::from_chars(first, p, result, std::chars_format::general);
@@ -236,7 +256,7 @@ int CFEParser::scanNumber(double* value) const {
       order += negative ? -e : e;
     }
     if (order > 0) return 0;
-    result = *start == '-' ? -0.0 : 0.0;
+    result = *numeral == '-' ? -0.0 : 0.0;
   } else if (converted.ec != std::errc() || converted.ptr != p || !std::isfinite(result)) {
     return 0;
   }
@@ -467,14 +487,12 @@ int gotoState(int state, Nonterminal lhs) {
 // in the trees' recursive printing and deleting.
 const std::size_t kMaxStackDepth = 10000;
 
-}  // namespace
+// The same bound holds for the depth of a tree: a long chain of "or" or
+// "and" nests its left operands without growing the parser's stacks, and
+// printing, sampling or deleting such a tree recurses once per level.
+const int kMaxTreeDepth = 10000;
 
-struct CFEParser::Entry {
-  int state;
-  ELingExprBase* node;   // borrowed from exprList
-  int index;             // a sign, a hedge, atomic or user-term index
-  double number;
-};
+}  // namespace
 
 ELingExprBase* CFEParser::adopt(ELingExprBase* node) {
   try {
@@ -495,6 +513,11 @@ ELingExprBase* CFEParser::attach(ELingExprBase* parent, int count) {
   return parent;
 }
 
+int CFEParser::parentDepth(int operandDepth) {
+  if (operandDepth >= kMaxTreeDepth) error("parser stack overflow");
+  return operandDepth + 1;
+}
+
 namespace {
 
 EFuzzyTermBase* asFuzzyTerm(ELingExprBase* node) {
@@ -506,7 +529,7 @@ EFuzzyTermBase* asFuzzyTerm(ELingExprBase* node) {
 }  // namespace
 
 CFEParser::Entry CFEParser::reduceBy(int rule, const Entry* rhs) {
-  Entry result = {0, nullptr, 0, 0.0};
+  Entry result = {0, nullptr, 0, 0.0, 1};
   if (kRules[rule].length > 0) result = rhs[0];
   switch (rule) {
     case 1: {
@@ -519,27 +542,42 @@ CFEParser::Entry CFEParser::reduceBy(int rule, const Entry* rhs) {
     }
     case 5: result.node = adopt(m_factory->createUndef()); break;
     case 6: result.node = adopt(m_factory->createIgnor()); break;
-    case 8: result.node = attach(m_factory->createBinary(rhs[0].node, 1, rhs[2].node), 2); break;
-    case 9: result.node = attach(m_factory->createBinary(rhs[0].node, 0, rhs[2].node), 2); break;
+    case 8:
+    case 9: {
+      const int connective = rule == 8 ? 1 : 0;
+      result.depth = parentDepth(rhs[0].depth > rhs[2].depth ? rhs[0].depth : rhs[2].depth);
+      result.node = attach(m_factory->createBinary(rhs[0].node, connective, rhs[2].node), 2);
+      break;
+    }
     case 10:
       if (!rhs[1].node->canBeNegated()) error("Negation is not applicable.");
+      result.depth = parentDepth(rhs[1].depth);
       result.node = attach(m_factory->createNegation(rhs[1].node), 1);
       break;
-    case 11: result.node = attach(m_factory->createAtLeast(rhs[1].node), 1); break;
-    case 12: result.node = attach(m_factory->createAtMost(rhs[1].node), 1); break;
+    case 11:
+      result.depth = parentDepth(rhs[1].depth);
+      result.node = attach(m_factory->createAtLeast(rhs[1].node), 1);
+      break;
+    case 12:
+      result.depth = parentDepth(rhs[1].depth);
+      result.node = attach(m_factory->createAtMost(rhs[1].node), 1);
+      break;
     case 13:
       // Double brackets leave a single flag.
       result.node = rhs[1].node;
+      result.depth = rhs[1].depth;
       result.node->m_inBrackets = true;
       break;
     case 15:
       result.node = rhs[1].node;
+      result.depth = rhs[1].depth;
       asFuzzyTerm(result.node)->m_sign = rhs[0].index;
       break;
     case 16: {
       ELingExprBase* term = rhs[2].node;
       if (!term->canBeNegated()) error("Negation is not applicable.");
       asFuzzyTerm(term)->m_sign = rhs[0].index;
+      result.depth = parentDepth(rhs[2].depth);
       result.node = attach(m_factory->createNegation(term), 1);
       break;
     }
@@ -570,9 +608,13 @@ CFEParser::Entry CFEParser::reduceBy(int rule, const Entry* rhs) {
 }
 
 void CFEParser::parseTokens() {
-  std::vector<Entry> stack;
-  stack.reserve(200);
-  stack.push_back(Entry{S_START, nullptr, 0, 0.0});
+  // The stack's storage is kept from parse to parse, except what one deeply
+  // nested text needed.
+  std::vector<Entry>& stack = m_stack;
+  stack.clear();
+  if (stack.capacity() > 1600) std::vector<Entry>().swap(stack);
+  if (stack.capacity() < 200) stack.reserve(200);
+  stack.push_back(Entry{S_START, nullptr, 0, 0.0, 1});
   m_lookahead = -2;
 
   for (;;) {
@@ -580,7 +622,7 @@ void CFEParser::parseTokens() {
     const Action action = decide(stack.back().state, m_lookahead);
     switch (action.kind) {
       case Action::SHIFT: {
-        Entry entry = {action.arg, nullptr, 0, 0.0};
+        Entry entry = {action.arg, nullptr, 0, 0.0, 1};
         if (m_lookahead == NUMBER) {
           entry.number = m_tokenValue.number;
         } else {

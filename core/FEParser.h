@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "counted_ptr.h"
 #include "expression_base.h"
@@ -120,11 +121,30 @@ private:
   ELingExprBase* adopt(ELingExprBase* node);
   // Replaces the last `count` list entries (the operands) by their new parent.
   ELingExprBase* attach(ELingExprBase* parent, int count);
+  // The depth of a new parent over operands of operandDepth levels; refuses
+  // trees deeper than the stacks could nest them.
+  int parentDepth(int operandDepth);
   // One entry of the automaton's stack: a state and the semantic value of
   // the symbol that led there.
-  struct Entry;
+  struct Entry {
+    int state;
+    ELingExprBase* node;   // borrowed from exprList
+    int index;             // a sign, a hedge, atomic or user-term index
+    double number;
+    int depth;             // levels of the tree under node
+  };
   // The action of grammar rule `rule` on its right-hand side values rhs.
   Entry reduceBy(int rule, const Entry* rhs);
+
+  // The first names of the factory's user terms, read at the first token of
+  // each text.
+  void readUserTermNames();
+
+  // The automaton's stack during a parse; its storage is reused by the next
+  // one (cells are parsed again at every simulation step).
+  std::vector<Entry> m_stack;
+  std::vector<std::string> m_userTermNames;   // valid while m_userTermsRead
+  bool m_userTermsRead;
 };
 
 #endif

@@ -197,10 +197,12 @@ template <class T>
 int CDynArray<T>::append(const CDynArray& src) {
   KYN_ASSERT(this != &src);
   int nOldSize = m_nSize;
-  if (src.m_nSize == 0) return nOldSize;
+  // Resized also for an empty source, like every other size change: an
+  // empty array that appends nothing is set to size 0 and gives up its buffer.
   setSize(m_nSize + src.m_nSize);
-  std::memcpy(static_cast<void*>(m_pData + nOldSize), src.m_pData,
-              sizeof(T) * src.m_nSize);
+  if (src.m_nSize > 0)
+    std::memcpy(static_cast<void*>(m_pData + nOldSize), src.m_pData,
+                sizeof(T) * src.m_nSize);
   return nOldSize;
 }
 

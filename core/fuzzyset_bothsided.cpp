@@ -126,6 +126,11 @@ double CCompressedFuzzyDiscreteSet::valueAt(const int* index) const {
   return m_values[i - m_first];
 }
 
+double CCompressedFuzzyDiscreteSet::membership(const double* member) const {
+  if (m_universe->m_dim != 1) return CFuzzyDiscreteSet::membership(member);
+  return interpolate(member, true);
+}
+
 int CCompressedFuzzyDiscreteSet::firstNonZero() const { return m_first; }
 
 int CCompressedFuzzyDiscreteSet::lastNonZero() const { return m_last; }

@@ -52,6 +52,8 @@ class CCompressedFuzzyDiscreteSet : public CFuzzyDiscreteSet {
 
   const char* getTypeName() const override;
   double valueAt(const int* index) const override;
+  // The discrete set's interpolation, reading the degrees through valueAt.
+  double membership(const double* member) const override;
   int firstNonZero() const override;
   int lastNonZero() const override;
   void setValues(const double* values) override;

@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <memory>
 #include <ostream>
+#include <typeinfo>
 
 #include "fuzzyset_bothsided.h"
 #include "kassert.h"
@@ -14,7 +15,9 @@ namespace {
 // A compressed set keeps only part of the grid in m_values; the operations
 // that read the buffer as the full grid read it through valueAt instead.
 bool storesFullGrid(const CFuzzyDiscreteSet& set) {
-  return dynamic_cast<const CCompressedFuzzyDiscreteSet*>(&set) == nullptr;
+  // The exact type settles the common case without a dynamic_cast.
+  return typeid(set) == typeid(CFuzzyDiscreteSet) ||
+         dynamic_cast<const CCompressedFuzzyDiscreteSet*>(&set) == nullptr;
 }
 
 double* copyDegrees(const double* values, int n) {
@@ -95,24 +98,33 @@ void CFuzzyDiscreteSet::detachData() {
   m_values = nullptr;
 }
 
-double CFuzzyDiscreteSet::membership(const double* member) const {
-  const int dim = m_universe->m_dim;
-  if (dim == 1) {
-    KYN_ASSERT(m_universe->m_bounds->low <= *member && *member <= m_universe->m_bounds->high);
-    const double low = m_universe->m_bounds->low;
-    const double high = m_universe->m_bounds->high;
-    const int n = m_membNum[0];
-    const double pos = (*member - low) * (n - 1) / (high - low);
-    const double fi = std::floor(pos);
-    // Reached only when the range assertion was ignored: a point off the
-    // grid (or NaN) must not become an index.
-    if (!(fi >= 0 && fi < n)) throwIndexOutOfGrid();
-    int i = static_cast<int>(fi);
-    if (i + 1 == n) return valueAt(&i);
+double CFuzzyDiscreteSet::interpolate(const double* member, bool throughValueAt) const {
+  KYN_ASSERT(m_universe->m_bounds->low <= *member && *member <= m_universe->m_bounds->high);
+  const double low = m_universe->m_bounds->low;
+  const double high = m_universe->m_bounds->high;
+  const int n = m_membNum[0];
+  const double pos = (*member - low) * (n - 1) / (high - low);
+  const double fi = std::floor(pos);
+  // Reached only when the range assertion was ignored: a point off the grid
+  // (or NaN) must not become an index.
+  if (!(fi >= 0 && fi < n)) throwIndexOutOfGrid();
+  int i = static_cast<int>(fi);
+  int next = i + 1;
+  if (throughValueAt) {
+    if (next == n) return valueAt(&i);
     const double f = pos - i;
-    int next = i + 1;
     return valueAt(&i) * (1 - f) + valueAt(&next) * f;
   }
+  // i, and next when it is read, lie on the grid: m_values[i] is valueAt(&i)
+  // without the call.
+  if (next == n) return m_values[i];
+  const double f = pos - i;
+  return m_values[i] * (1 - f) + m_values[next] * f;
+}
+
+double CFuzzyDiscreteSet::membership(const double* member) const {
+  const int dim = m_universe->m_dim;
+  if (dim == 1) return interpolate(member, false);
 
   // Two or more dimensions: the nearest grid point. A point off the grid
   // (more than half a step outside, or NaN) is rejected like an index beyond

@@ -40,7 +40,9 @@ class CFuzzyDiscreteSet : public CFuzzySet, public CTempBase {
   // null leaves the set without degrees.
   virtual void setValues(const double* values);
   // Degree at a multi-index of m_dim entries. An entry outside its
-  // dimension throws std::runtime_error.
+  // dimension throws std::runtime_error. One-dimensional membership reads
+  // m_values directly; a subclass that overrides valueAt overrides
+  // membership too (see interpolate).
   virtual double valueAt(const int* index) const {
     const int dim = m_universe->m_dim;
     int linear = 0;
@@ -83,6 +85,10 @@ class CFuzzyDiscreteSet : public CFuzzySet, public CTempBase {
  protected:
   // Throws the std::runtime_error of an index outside the grid.
   [[noreturn]] static void throwIndexOutOfGrid();
+  // One-dimensional membership: linear interpolation between the two grid
+  // points around *member. A set whose m_values is not the whole grid (one
+  // that overrides valueAt) overrides membership to read through valueAt.
+  double interpolate(const double* member, bool throughValueAt) const;
 };
 
 // One-dimensional sets: "low = L  high = H", then the degrees with 3

@@ -75,9 +75,14 @@ int findEntry(const std::vector<refc::CountedPtr<Entry> >& list, const std::stri
 
 // Length of the name (preferred) or abbreviation that begins text; an empty
 // form never matches.
+// The first byte is compared inline: the scanner calls this for every entry
+// at every token, and most entries fail on it.
 size_t prefixScore(const std::string& name, const std::string& abbrev, const char* text) {
-  if (!name.empty() && std::strncmp(text, name.c_str(), name.size()) == 0) return name.size();
-  if (!abbrev.empty() && std::strncmp(text, abbrev.c_str(), abbrev.size()) == 0)
+  if (!name.empty() && name[0] == text[0] &&
+      std::strncmp(text, name.c_str(), name.size()) == 0)
+    return name.size();
+  if (!abbrev.empty() && abbrev[0] == text[0] &&
+      std::strncmp(text, abbrev.c_str(), abbrev.size()) == 0)
     return abbrev.size();
   return 0;
 }

@@ -5,6 +5,7 @@
 #define KYN_INFERENCE_H
 
 #include "defuzz.h"
+#include "fuzzyset_discrete.h"
 #include "inference_methods.h"
 #include "inference_shape.h"
 #include "inference_types.h"

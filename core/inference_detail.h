@@ -92,4 +92,27 @@ void countFired(CRuleBase* rb, int nRules);
 
 }  // namespace inference_detail
 
+
+namespace inference_detail {
+
+// The defuzzification methods that work on one set (rows 0 to 5 of the
+// defuzzification table).
+enum DefuzzKind {
+  DEFUZZ_SIMPLE_COG,
+  DEFUZZ_MODIFIED_COG,
+  DEFUZZ_SIMPLE_DEE,
+  DEFUZZ_SIMPLE_DEE_COG,
+  DEFUZZ_STRICT_DEE,
+  DEFUZZ_MEAN_OF_MAXIMA
+};
+// The crisp value of succedent i's set (borrowed, not deleted) by one of
+// these methods. Throws std::runtime_error for a two-sided succedent grid
+// with unequal steps or a set with fewer points than the grid.
+double defuzzifySuccedent(CRuleBase* rb, int i, const CFuzzyDiscreteSet& set, DefuzzKind kind);
+// The same for succedent 0, then deletes the set if it is temporary (also
+// when the defuzzification throws).
+double defuzzifyResult(CRuleBase* rb, CFuzzyDiscreteSet* set, DefuzzKind kind);
+
+}  // namespace inference_detail
+
 #endif

@@ -47,6 +47,17 @@ const char* hedgeShortName(int hedge) {
   return nullptr;
 }
 
+// Size of the caller's buffer that getName may rely on.
+const size_t kNameCapacity = 10;
+
+// Appends part to the text of *length characters in out, which holds
+// nCapacity bytes; the text is cut at nCapacity - 1 characters and always
+// ends with a NUL.
+void appendBounded(char* out, size_t nCapacity, size_t* length, const char* part) {
+  while (*part && *length + 1 < nCapacity) out[(*length)++] = *part++;
+  out[*length] = '\0';
+}
+
 // Position of a hedge on the scale of narrowing and widening: the narrowing
 // hedges (ex, si, ve) rank below no hedge, the widening ones above it.
 int hedgeRank(int hedge) {
@@ -73,20 +84,15 @@ int CLingTerm::getName(char* out) const {
     hedgePart = "N/A";
     result = -1;
   }
-  // Compose in a scratch buffer: only codes without a name can make the text
-  // longer than the 9 characters the caller's buffer is guaranteed to hold.
-  char text[32];
-  text[0] = '\0';
-  if (m_sign == -1) std::strcat(text, "-");
+  // Only codes without a name can make the text longer than the 9 characters
+  // the caller's buffer is guaranteed to hold; such a text is cut there.
+  size_t length = 0;
+  if (m_sign == -1) appendBounded(out, kNameCapacity, &length, "-");
   if (*hedgePart) {
-    std::strcat(text, hedgePart);
-    std::strcat(text, " ");
+    appendBounded(out, kNameCapacity, &length, hedgePart);
+    appendBounded(out, kNameCapacity, &length, " ");
   }
-  std::strcat(text, termPart);
-  size_t length = std::strlen(text);
-  if (length > 9) length = 9;
-  std::memcpy(out, text, length);
-  out[length] = '\0';
+  appendBounded(out, kNameCapacity, &length, termPart);
   return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -112,7 +113,10 @@ CFuzzySet* CBasicSettings::createFuzzyNumber(double x) {
 }
 
 int CBasicSettings::parseTerm(const char* text, CLingTerm* term) {
-  char* work = spaceTokens(text ? text : "");
+  // The working copy goes on every path, also when a matcher or the sign
+  // check throws.
+  std::unique_ptr<char[]> workCopy(spaceTokens(text ? text : ""));
+  char* const work = workCopy.get();
   char* cursor = work;
   term->m_sign = 0;
   int result = -1;
@@ -132,9 +136,7 @@ int CBasicSettings::parseTerm(const char* text, CLingTerm* term) {
       if (*cursor == ' ') ++cursor;
       hedgeNumber = matchHedgeName(&cursor);
       if ((*cursor == '+' && sign == -1) || (*cursor == '-' && sign == 1)) {
-        ESyntax* error = new ESyntax("bad sign", static_cast<int>(cursor - work), work);
-        delete[] work;
-        throw error;
+        throw new ESyntax("bad sign", static_cast<int>(cursor - work), work);
       }
       if (sign != 0 && *cursor != '+' && *cursor != '-') {
         // Put the sign back in front of the term so that the signed term
@@ -155,7 +157,6 @@ int CBasicSettings::parseTerm(const char* text, CLingTerm* term) {
   // Standard terms 8 to 11 are the negative group.
   if (term->m_term > 7) term->m_sign = -1;
   term->m_term = term->m_term % 4;
-  delete[] work;
   return result;
 }
 
@@ -321,9 +322,12 @@ char* CBasicSettings::termToText(const CLingTerm* term, char* out, int nCapacity
     term->getName(shortName);
     text = shortName;
   }
-  size_t length = std::strlen(text);
-  if (length > static_cast<size_t>(nCapacity - 1)) length = static_cast<size_t>(nCapacity - 1);
-  std::memcpy(out, text, length);
+  // Copy at most nCapacity - 1 characters: the NUL always fits.
+  int length = 0;
+  while (text[length] && length + 1 < nCapacity) {
+    out[length] = text[length];
+    ++length;
+  }
   out[length] = '\0';
   return out;
 }

@@ -83,8 +83,12 @@ CFuzzyDiscreteSet* CNewLBothsidedSettings::createExprSet(int atomic, int hedge, 
   if (right) checkGeometry(centre, m_typical, high, n);
 
   std::unique_ptr<CFuzzyDiscreteBothsidedSet> set(
-      new CFuzzyDiscreteBothsidedSet(n, nLeft, 0.0, low, high, centre));
-  double* values = set->m_values;
+      new CFuzzyDiscreteBothsidedSet(n, nLeft, nullptr, low, high, centre));
+  const int total = n + nLeft - 1;
+  double* values = set->m_values = new double[total];
+  // Only the part that no expression covers is cleared.
+  if (!left) std::fill(values, values + (nLeft - 1), 0.0);
+  if (!right) std::fill(values + nLeft, values + total, 0.0);
   if (left) {
     // The left part is a one-sided set over the distance from the centre; its
     // value k belongs to index nLeft - 1 - k, so it is sampled in place and

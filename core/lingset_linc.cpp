@@ -2,7 +2,11 @@
 
 #include <cctype>
 #include <climits>
+#include <clocale>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "kassert.h"
 #include "text_util.h"
@@ -23,10 +27,25 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Converts the decimal number [first, last) as strtod does in the "C"
+// locale, whatever the process's numeric locale: these texts come from
+// rule-base files, which always write the decimal point as '.'.
+double convertDecimal(const char* first, const char* last) {
+  std::string number(first, last);
+  const char* point = std::localeconv()->decimal_point;
+  if (point && *point && std::strcmp(point, ".") != 0) {
+    const std::string::size_type dot = number.find('.');
+    if (dot != std::string::npos) number.replace(dot, 1, point);
+  }
+  return std::strtod(number.c_str(), nullptr);
+}
+
 // Reads a decimal floating-point number (optional sign, digits with an
 // optional fraction, optional exponent) at p. Returns the end of the number,
 // p itself when there is none. Only this decimal form counts: "0x1" is the
-// number 0 followed by the input x1, and "inf" or "nan" are no numbers.
+// number 0 followed by the input x1, and "inf" or "nan" are no numbers; a
+// number too large for a double is none either (it would turn every output
+// of the rule into an infinity or a NaN).
 char* readDecimal(char* p, double* value) {
   char* q = p;
   if (*q == '+' || *q == '-') ++q;
@@ -54,11 +73,8 @@ char* readDecimal(char* p, double* value) {
       q = e;
     }
   }
-  // strtod reads exactly this span: cut the text there for the conversion.
-  char saved = *q;
-  *q = '\0';
-  *value = std::strtod(p, nullptr);
-  *q = saved;
+  *value = convertDecimal(p, q);
+  if (!std::isfinite(*value)) fail("real number expected");
   return q;
 }
 

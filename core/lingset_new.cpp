@@ -2,6 +2,7 @@
 #include "lingset_new.h"
 
 #include <algorithm>
+#include <locale>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -171,7 +172,10 @@ CFuzzyDiscreteSet* CNewLSettings::createFuzzyNumberSet(double x, int n, double w
   checkGrid(low, high, n);
   // Written so that NaN fails as well: the quadratic set must not see it.
   if (!(low <= x && x <= high)) {
+    // Printed as the expression prints itself: a decimal point whatever the
+    // process's locale.
     std::ostringstream text;
+    text.imbue(std::locale::classic());
     text << "about " << x;
     throw syntax_expression(0, "fuzzy number out of context", text.str());
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 
 #include "fuzzyset_bothsided.h"
 #include "kassert.h"
@@ -13,13 +14,16 @@
 
 namespace {
 
+// The common case, told apart without the cost of a dynamic_cast.
+inline bool isPlain(const CFuzzyDiscreteSet& fs) { return typeid(fs) == typeid(CFuzzyDiscreteSet); }
+
 // Read-only view of a set's degrees in linear grid order. Sets that store the
 // full grid are read in place; a compressed set, which keeps only part of it,
 // is expanded once through its own valueAt.
 class DegreeView {
  public:
   explicit DegreeView(const CFuzzyDiscreteSet& fs) : m_data(fs.m_values), m_expanded(nullptr) {
-    if (dynamic_cast<const CCompressedFuzzyDiscreteSet*>(&fs) != nullptr) {
+    if (!isPlain(fs) && dynamic_cast<const CCompressedFuzzyDiscreteSet*>(&fs) != nullptr) {
       m_expanded = new double[fs.m_totalMembNum];
       const int dim = fs.m_universe->m_dim;
       std::unique_ptr<int[]> index(new int[dim > 0 ? dim : 1]());
@@ -47,8 +51,9 @@ class DegreeView {
 // claim even spacing and answer membership at the wrong points.
 std::unique_ptr<CFuzzyDiscreteSet> newSetOnGrid(const CFuzzyDiscreteSet& shape) {
   std::unique_ptr<CFuzzyDiscreteSet> result;
-  if (const CFuzzyDiscreteBothsidedSet* twoSided =
-          dynamic_cast<const CFuzzyDiscreteBothsidedSet*>(&shape)) {
+  const CFuzzyDiscreteBothsidedSet* twoSided =
+      isPlain(shape) ? nullptr : dynamic_cast<const CFuzzyDiscreteBothsidedSet*>(&shape);
+  if (twoSided) {
     result.reset(new CFuzzyDiscreteBothsidedSet(
         twoSided->m_rightMembNum[0], twoSided->m_leftMembNum[0], nullptr,
         shape.m_universe->m_bounds->low, shape.m_universe->m_bounds->high, twoSided->m_center[0]));

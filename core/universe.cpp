@@ -131,6 +131,14 @@ bool CACut::isIn(const double* point) const {
   return false;
 }
 
+bool CACut::isIn(double x) const {
+  // Only the first dimension: the point has no other coordinates to read.
+  if (m_dim == 0) return m_intervalsN > 0;
+  for (int i = 0; i < m_intervalsN; ++i)
+    if (m_intervals[i][0].low <= x && x <= m_intervals[i][0].high) return true;
+  return false;
+}
+
 const CInterval& CACut::interval(int i, int d) const {
   KYN_ASSERT(i >= 1 && i <= m_intervalsN && d >= 1 && d <= m_dim);
   return m_intervals[i - 1][d - 1];

@@ -53,7 +53,9 @@ class CACut {
   // Some box contains the point (one coordinate per dimension). A cut with
   // a box of 0 dimensions contains everything, a cut without boxes nothing.
   bool isIn(const double* point) const;
-  bool isIn(double x) const { return isIn(&x); }  // one-dimensional point
+  // A one-dimensional point: compared with the first interval of each box,
+  // the one the interval arithmetic reads (a box of 0 dimensions contains it).
+  bool isIn(double x) const;
   bool isIn(int x) const { return isIn(static_cast<double>(x)); }
 
   // Interval of dimension d of box i, both counted from 1.

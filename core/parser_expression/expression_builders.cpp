@@ -10,7 +10,6 @@
 #include <stdexcept>
 
 #include "expression_factory.h"
-#include "fuzzyset_bothsided.h"
 #include "fuzzyset_discrete.h"
 #include "hedge_model.h"
 #include "lingset_new.h"
@@ -27,42 +26,13 @@ CFuzzyDiscreteSet* required(CFuzzyDiscreteSet* set, const char* what) {
 }
 
 // The operand's set on the given grid, marked temporary for its consumer.
-CFuzzyDiscreteSet* operandSet(ELingExprBase* operand, int count, int countLeft) {
-  IExprBuilder* builder = asExprBuilder(operand);
+// The operations keep a two-sided operand's grid, so a compound result lies
+// on the same grid as its operands, degree for degree.
+CFuzzyDiscreteSet* operandSet(IExprBuilder* builder, int count, int countLeft) {
   CFuzzyDiscreteSet* set = builder->build(count, countLeft);
   if (!set) throw std::runtime_error("no fuzzy set for an operand");
   set->setTemp();
   return set;
-}
-
-// The grid of an operand, remembered before the operation consumes it.
-struct Grid {
-  explicit Grid(const CFuzzyDiscreteSet& set) : twoSided(false), nRight(0), nLeft(0), centre(0) {
-    if (const CFuzzyDiscreteBothsidedSet* s = dynamic_cast<const CFuzzyDiscreteBothsidedSet*>(&set)) {
-      twoSided = true;
-      nRight = s->m_rightMembNum[0];
-      nLeft = s->m_leftMembNum[0];
-      centre = s->m_center[0];
-    }
-  }
-  bool twoSided;
-  int nRight, nLeft;
-  double centre;
-};
-
-// An operation result laid on a plain even grid is put back on the operand's
-// two-sided grid: the degrees belong to the two-sided positions, and reading
-// them on an even grid (membership) would place them wrongly whenever the
-// centre is not midway. The degrees move without copying.
-CFuzzyDiscreteSet* onGrid(CFuzzyDiscreteSet* result, const Grid& grid) {
-  if (!grid.twoSided || dynamic_cast<CFuzzyDiscreteBothsidedSet*>(result)) return result;
-  std::unique_ptr<CFuzzyDiscreteSet> plain(result);
-  CFuzzyDiscreteBothsidedSet* twoSided = new CFuzzyDiscreteBothsidedSet(
-      grid.nRight, grid.nLeft, nullptr, plain->getUnivLow(), plain->getUnivHigh(), grid.centre);
-  twoSided->m_values = plain->m_values;
-  plain->m_values = nullptr;
-  twoSided->setTemp();
-  return twoSided;
 }
 
 }  // namespace
@@ -147,15 +117,14 @@ ENegationExpr::ENegationExpr(CExprContext* context, ELingExprBase* operand,
     : ENegationExprBase(context, operand), m_settings(settings) {}
 
 CFuzzyDiscreteSet* ENegationExpr::build(int count, int countLeft) {
-  CFuzzyDiscreteSet* operand = operandSet(m_expr, count, countLeft);
-  const Grid grid(*operand);
+  CFuzzyDiscreteSet* operand = operandSet(asExprBuilder(m_expr), count, countLeft);
   std::unique_ptr<CFuzzyDiscreteSet> negated(CNegation().apply(*operand));
   const EFuzzyTermBase* term = dynamic_cast<const EFuzzyTermBase*>(m_expr);
-  if (!term) return onGrid(negated.release(), grid);
+  if (!term) return negated.release();
   // On a two-sided scale "not -small" stays on the left half: the negation is
   // cut by the support of the term's sign.
   CFuzzyDiscreteSet* support = m_settings->createSupportSet(term->m_sign, count, countLeft);
-  return onGrid(CMinTNorm().apply(*negated.release(), *support), grid);
+  return CMinTNorm().apply(*negated.release(), *support);
 }
 
 EAtLeastExpr::EAtLeastExpr(CExprContext* context, ELingExprBase* operand,
@@ -163,18 +132,16 @@ EAtLeastExpr::EAtLeastExpr(CExprContext* context, ELingExprBase* operand,
     : EAtLeastExprBase(context, operand), m_settings(settings) {}
 
 CFuzzyDiscreteSet* EAtLeastExpr::build(int count, int countLeft) {
-  CFuzzyDiscreteSet* operand = operandSet(m_expr, count, countLeft);
-  const Grid grid(*operand);
-  return onGrid(CAtLeast().apply(*operand), grid);
+  CFuzzyDiscreteSet* operand = operandSet(asExprBuilder(m_expr), count, countLeft);
+  return CAtLeast().apply(*operand);
 }
 
 EAtMostExpr::EAtMostExpr(CExprContext* context, ELingExprBase* operand, CNewLSettings* settings)
     : EAtMostExprBase(context, operand), m_settings(settings) {}
 
 CFuzzyDiscreteSet* EAtMostExpr::build(int count, int countLeft) {
-  CFuzzyDiscreteSet* operand = operandSet(m_expr, count, countLeft);
-  const Grid grid(*operand);
-  return onGrid(CAtMost().apply(*operand), grid);
+  CFuzzyDiscreteSet* operand = operandSet(asExprBuilder(m_expr), count, countLeft);
+  return CAtMost().apply(*operand);
 }
 
 EBinaryExpr::EBinaryExpr(CExprContext* context, ELingExprBase* left, int connective,
@@ -184,15 +151,14 @@ EBinaryExpr::EBinaryExpr(CExprContext* context, ELingExprBase* left, int connect
 CFuzzyDiscreteSet* EBinaryExpr::build(int count, int countLeft) {
   // Both builders are found before anything is built (a null operand throws
   // std::bad_typeid here).
-  asExprBuilder(m_left);
-  asExprBuilder(m_right);
-  std::unique_ptr<CFuzzyDiscreteSet> left(operandSet(m_left, count, countLeft));
-  std::unique_ptr<CFuzzyDiscreteSet> right(operandSet(m_right, count, countLeft));
+  IExprBuilder* leftBuilder = asExprBuilder(m_left);
+  IExprBuilder* rightBuilder = asExprBuilder(m_right);
+  std::unique_ptr<CFuzzyDiscreteSet> left(operandSet(leftBuilder, count, countLeft));
+  std::unique_ptr<CFuzzyDiscreteSet> right(operandSet(rightBuilder, count, countLeft));
   const CNamedBinaryOper* connective =
       static_cast<const CNamedBinaryOper*>(m_settings->m_binaryOps.getAt(m_connective));
   const C2ArgOper* oper = connective->m_oper;
-  const Grid grid(*left);
   CFuzzyDiscreteSet* l = left.release();
   CFuzzyDiscreteSet* r = right.release();
-  return onGrid(oper->apply(*l, *r), grid);
+  return oper->apply(*l, *r);
 }

@@ -42,32 +42,26 @@ ELingExprBase* ExprBuilderFactory::createIgnor() {
   return new EIgnorExpr(m_context, m_settings);
 }
 
-// The operands passed to the compound creators are owned by the new node; when
-// no node can be made they are deleted here, so nothing is lost.
+// The compound creators take their operands over only once the new node
+// exists: when none can be made they throw and leave the operands with the
+// caller (the parser deletes every node it still lists when a parse fails).
 ELingExprBase* ExprBuilderFactory::createNegation(ELingExprBase* operand) {
-  if (!m_settings || !m_context) delete operand;
   requireLink();
   return new ENegationExpr(m_context, operand, m_settings);
 }
 
 ELingExprBase* ExprBuilderFactory::createAtLeast(ELingExprBase* operand) {
-  if (!m_settings || !m_context) delete operand;
   requireLink();
   return new EAtLeastExpr(m_context, operand, m_settings);
 }
 
 ELingExprBase* ExprBuilderFactory::createAtMost(ELingExprBase* operand) {
-  if (!m_settings || !m_context) delete operand;
   requireLink();
   return new EAtMostExpr(m_context, operand, m_settings);
 }
 
 ELingExprBase* ExprBuilderFactory::createBinary(ELingExprBase* left, int connective,
                                                 ELingExprBase* right) {
-  if (!m_settings || !m_context) {
-    delete left;
-    delete right;
-  }
   requireLink();
   return new EBinaryExpr(m_context, left, connective, right, m_settings);
 }

@@ -14,7 +14,8 @@ struct CExprContext;
 
 // Every context owns one; only a "new" context links it to itself. Unlinked,
 // it reports no user terms and refuses to create nodes that would need a
-// context (syntax_expression), so parsing there fails cleanly.
+// context (syntax_expression), so parsing there fails cleanly. A create that
+// throws has not taken its operands: they stay with the caller.
 class ExprBuilderFactory final : public IExprBuilderFactory {
 public:
   ExprBuilderFactory();  // both links null

@@ -224,6 +224,20 @@ TEST_F(ParserTest, NotANumberInfinityHexAndOverflowAreNoNumbers) {
   EXPECT_EQ(Calls{}, factory.m_calls);
 }
 
+// Formatted number input skips white space before the numeral; blanks and
+// tabs are skipped by the scanner anyway, line breaks only there.
+TEST_F(ParserTest, WhiteSpaceInFrontOfANumeralBelongsToIt) {
+  EXPECT_EQ(Calls{"singleton(3)"}, callsOf("\n3"));
+  EXPECT_EQ("about 0.5", longText("about\r\n0.5"));
+  EXPECT_EQ("about -2", longText("about \f-2"));
+  EXPECT_EQ("0.25", longText("\v 2.5e-1 "));
+  expectError("\n", "parse error", 0);
+  expectError("small\r", "parse error", 5);
+  expectError("\nsmall", "parse error", 0);
+  factory.m_context = &bothSided;
+  expectError("-\n3", "parse error", 1);
+}
+
 TEST_F(ParserTest, SignsAreAllowedInBothSidedContexts) {
   factory.m_context = &bothSided;
   EXPECT_EQ("-very small", longText("-very small"));
@@ -265,6 +279,21 @@ TEST_F(ParserTest, UserTermsComeBeforeKeywordsAndModelWords) {
   expectError("-warm", "Not allowed sign", 1);
   factory.m_context = &bothSided;
   expectError("-warm", "parse error", 1);
+}
+
+TEST_F(ParserTest, EachTextSeesTheCurrentUserTerms) {
+  factory.m_userTerms = {"warm"};
+  EXPECT_EQ(Calls{"userTerm(0)"}, callsOf("warm"));
+  factory.m_userTerms = {"cold", "warm"};
+  EXPECT_EQ((Calls{"userTerm(1)", "userTerm(0)", "binary(1)"}), callsOf("warm or cold"));
+  factory.m_userTerms.clear();
+  expectError("warm", "parse error", 0);
+  // The scanner alone reads them too.
+  factory.m_userTerms = {"hot"};
+  parser.setInput("hot");
+  EXPECT_EQ(CFEParser::USERTERM, parser.lex());
+  EXPECT_EQ(0, parser.m_tokenValue.index);
+  EXPECT_EQ("hot", parser.m_atomText);
 }
 
 TEST_F(ParserTest, TheFirstMatchingUserTermWins) {
@@ -390,6 +419,33 @@ TEST_F(ParserTest, NestingIsBoundedByTheParserStack) {
   deep.release();
   parser.parse("small");
   EXPECT_EQ(1, factory.alive());
+
+  // A chain of connectives nests its left operands without growing the
+  // stacks; its tree may be as deep as the stacks could nest, no deeper.
+  for (const char* connective : {" or ", " and "}) {
+    SCOPED_TRACE(connective);
+    std::string chain = "ze";
+    for (int i = 0; i < 9999; ++i) chain += std::string(connective) + "ze";
+    deep = parser.parse(chain.c_str());   // 9999 binary nodes: 10000 levels
+    EXPECT_EQ(EXPR_BINARY, deep->m_type);
+    deep.release();
+    const std::string oneMore = chain + connective + "ze";
+    expectError(oneMore.c_str(), "parser stack overflow", static_cast<int>(oneMore.size()));
+    const std::string twoMore = oneMore + connective + "ze";
+    expectError(twoMore.c_str(), "parser stack overflow",
+                static_cast<int>(oneMore.size() + 1));
+  }
+  // not (at least^4998 small) has 5000 levels, each "and" adds one.
+  std::string mixed = "not (";
+  for (int i = 0; i < 4998; ++i) mixed += "at least ";
+  mixed += "small)";
+  for (int i = 0; i < 5000; ++i) mixed += " and -small";
+  factory.m_context = &bothSided;
+  deep = parser.parse(mixed.c_str());
+  deep.release();
+  mixed += " and -small";
+  expectError(mixed.c_str(), "parser stack overflow", static_cast<int>(mixed.size()));
+  factory.m_context = &oneSided;
 
   // A failure deep inside many unattached subtrees frees them all.
   std::string open;

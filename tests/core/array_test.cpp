@@ -162,6 +162,24 @@ TEST(DynPtrArray, AppendCopyAndShrink) {
   EXPECT_EQ(nullptr, a.m_pData);
 }
 
+// append resizes with setSize(old size + source size) whatever the source:
+// an empty array that appends an empty one is set to size 0 and releases its
+// buffer; a non-empty one is left as it was.
+TEST(DynPtrArray, AppendOfAnEmptyArray) {
+  CDynPtrArray a, empty;
+  makeABCD(a);
+  EXPECT_EQ(4, a.append(empty));
+  EXPECT_EQ((std::vector<void*>{P(0), P(1), P(2), P(3)}), contents(a));
+  EXPECT_EQ(5, a.m_nMaxSize);
+
+  a.removeAt(0, 4);
+  ASSERT_EQ(5, a.m_nMaxSize);
+  EXPECT_EQ(0, a.append(empty));
+  EXPECT_EQ(nullptr, a.m_pData);
+  EXPECT_EQ(0, a.m_nMaxSize);
+  EXPECT_EQ(0, a.getSize());
+}
+
 TEST(DynPtrArray, Assertions) {
   CDynPtrArray a;
   makeABCD(a);

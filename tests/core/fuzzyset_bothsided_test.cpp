@@ -144,6 +144,12 @@ TEST_F(CompressedSet, ReadsZeroOutsideTheStretch) {
   EXPECT_DOUBLE_EQ(0.7, set.membership(&x));
   x = 5;
   EXPECT_EQ(0, set.membership(&x));
+  // Interpolation reads grid indexes, not storage slots: index 0 holds no
+  // stored degree, index 2 the first one.
+  x = 0;
+  EXPECT_EQ(0, set.membership(&x));
+  x = 1.5;
+  EXPECT_DOUBLE_EQ(0.2, set.membership(&x));
 }
 
 TEST_F(CompressedSet, AgreesWithItsSource) {

@@ -224,6 +224,20 @@ TEST(BasicSettingsTest, ParseTermRejectsConflictingSigns) {
   }
 }
 
+// A context whose hedge matcher fails: parseTerm must still release its
+// working copy (the leak checker of the sanitizer build watches this).
+class FailingHedgeContext : public CBasicSettings {
+ public:
+  FailingHedgeContext() : CBasicSettings(0.0, 1.0) {}
+  int matchHedgeName(char** /*cursor*/) override { throw std::runtime_error("matcher failed"); }
+};
+
+TEST(BasicSettingsTest, ParseTermReleasesItsWorkingCopyWhenAMatcherThrows) {
+  FailingHedgeContext context;
+  CLingTerm term = notParsed();
+  EXPECT_THROW(context.parseTerm("very small", &term), std::runtime_error);
+}
+
 TEST(BasicSettingsTest, CreateFuzzyNumberOnTheNormalisedScale) {
   struct Case {
     double low, high, x;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,61 @@ TEST(LinCSettingsTest, ReportsErrors) {
     std::vector<double> coefs;
     EXPECT_EQ(c.message, readCombination(c.text, c.n, &coefs)) << c.text;
   }
+}
+
+TEST(LinCSettingsTest, NumbersTooLargeForADoubleAreNoNumbers) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"1e999", "real number expected"},
+      {"x1*1e400", "real number expected"},
+      {"-2e999 x1", "real number expected"},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> coefs;
+    EXPECT_EQ(c.message, readCombination(c.text, 1, &coefs)) << c.text;
+  }
+  // Far below the smallest double is 0: unset for a constant, refused after '*'.
+  std::vector<double> coefs;
+  EXPECT_EQ("", readCombination("1e-999 + 3", 1, &coefs));
+  EXPECT_EQ(3.0, coefs[0]);
+  EXPECT_EQ("real number expected", readCombination("x1*1e-999", 1, &coefs));
+}
+
+// Sets the process's numeric locale to one whose decimal point is a comma for
+// the life of the object, when such a locale is installed.
+class CommaLocale {
+ public:
+  CommaLocale() {
+    const char* current = std::setlocale(LC_NUMERIC, nullptr);
+    m_saved = current ? current : "C";
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8",
+                             "fr_FR", "de_DE.ISO-8859-1"}) {
+      if (std::setlocale(LC_NUMERIC, name) && std::strcmp(std::localeconv()->decimal_point, ",") == 0) {
+        m_active = true;
+        return;
+      }
+    }
+    std::setlocale(LC_NUMERIC, m_saved.c_str());
+  }
+  ~CommaLocale() { std::setlocale(LC_NUMERIC, m_saved.c_str()); }
+  bool active() const { return m_active; }
+
+ private:
+  std::string m_saved;
+  bool m_active = false;
+};
+
+TEST(LinCSettingsTest, DecimalPointIsAlwaysAPeriod) {
+  CommaLocale locale;
+  if (!locale.active()) GTEST_SKIP() << "no locale with a decimal comma installed";
+  std::vector<double> coefs;
+  EXPECT_EQ("", readCombination("0.5 + 2.25x1 - x2*1.5e-1", 2, &coefs));
+  EXPECT_DOUBLE_EQ(0.5, coefs[0]);
+  EXPECT_DOUBLE_EQ(2.25, coefs[1]);
+  EXPECT_DOUBLE_EQ(-0.15, coefs[2]);
 }
 
 TEST(LinCSettingsTest, KeepsWhatWasReadBeforeAnError) {

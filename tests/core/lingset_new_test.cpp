@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <locale>
 #include <memory>
 #include <string>
 #include <vector>
@@ -201,6 +202,24 @@ TEST_F(NewContext, FuzzyNumberOutsideTheContextIsASyntaxError) {
   } catch (const syntax_expression& e) {
     EXPECT_EQ("about 12", e.getText());
   }
+}
+
+// A decimal comma in the process's locale must not reach the text of the
+// refused expression, which reads as the expression language writes it.
+struct CommaPoint : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+};
+
+TEST_F(NewContext, FuzzyNumberOutsideTheContextPrintsWithADecimalPoint) {
+  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
+  std::string text;
+  try {
+    delete ctx.createFuzzyNumberSet(12.5, 11, 0.2, -1);
+  } catch (const syntax_expression& e) {
+    text = e.getText();
+  }
+  std::locale::global(previous);
+  EXPECT_EQ("about 12.5", text);
 }
 
 class UserTerms : public NewContext {

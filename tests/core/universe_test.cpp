@@ -171,3 +171,27 @@ TEST(ACut, OperationsCheckBothOperands) {
   EXPECT_KYN_ASSERT(CACut::add(one, flat), "aCut1.m_dim >= 1 && aCut2.m_dim >= 1");
   EXPECT_KYN_ASSERT(flat.distance(one), "aCut1.m_dim >= 1 && aCut2.m_dim >= 1");
 }
+
+// A scalar is a one-dimensional point: it is compared with the first interval
+// of each box only (the one interval arithmetic reads), never with
+// coordinates it does not have.
+TEST(ACut, ScalarPointMeetsTheFirstIntervalOnly) {
+  CACut plane(1, 2);
+  plane.interval(1, 1) = CInterval{-1, 1};
+  plane.interval(1, 2) = CInterval{5, 6};
+  EXPECT_TRUE(plane.isIn(0.0));
+  EXPECT_TRUE(plane.isIn(0));
+  EXPECT_FALSE(plane.isIn(5.5));
+  EXPECT_KYN_ASSERT(CACut::divide(CACut(1.0, 2.0), plane),
+                    "aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1 && !(aCut2.isIn(0))");
+  plane.interval(1, 1) = CInterval{2, 4};
+  expectInterval(CACut::divide(CACut(1.0, 2.0), plane), 0.25, 1);
+
+  CACut twoBoxes(2, 2);
+  twoBoxes.interval(2, 1) = CInterval{-3, -2};
+  EXPECT_TRUE(twoBoxes.isIn(-2.5));
+  EXPECT_FALSE(twoBoxes.isIn(0.0));
+
+  EXPECT_TRUE(CACut(1, 0).isIn(7.0));  // a box without dimensions holds every point
+  EXPECT_FALSE(CACut(0, 0).isIn(7.0));
+}

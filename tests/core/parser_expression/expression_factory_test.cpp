@@ -78,10 +78,16 @@ TEST(UnlinkedFactory, HasNoUserTermsAndMakesNoContextNodes) {
   EXPECT_KYN_ASSERT(f.getUserTermName(0), "nIndex >= 0 && nIndex < m_nSize");
   EXPECT_THROW(f.createFuzzyTerm(kDefault, kSmall), syntax_expression);
   EXPECT_THROW(f.createUndef(), syntax_expression);
-  // operands handed over are not lost (LeakSanitizer checks)
-  EXPECT_THROW(f.createNegation(new ESingletonExpr(1.0)), syntax_expression);
-  EXPECT_THROW(f.createBinary(new ESingletonExpr(1.0), 0, new ESingletonExpr(2.0)),
-               syntax_expression);
+  // A refused create leaves its operands with the caller, as the parser
+  // expects: it deletes every node it still lists when a parse fails, so a
+  // factory that freed them too would free them twice (ASan checks both).
+  std::unique_ptr<ELingExprBase> a(new ESingletonExpr(1.0));
+  std::unique_ptr<ELingExprBase> b(new ESingletonExpr(2.0));
+  EXPECT_THROW(f.createNegation(a.get()), syntax_expression);
+  EXPECT_THROW(f.createAtLeast(a.get()), syntax_expression);
+  EXPECT_THROW(f.createAtMost(b.get()), syntax_expression);
+  EXPECT_THROW(f.createBinary(a.get(), 0, b.get()), syntax_expression);
+  EXPECT_EQ(1.0, static_cast<ESingletonExpr&>(*a).m_value);
   std::unique_ptr<ELingExprBase> single(f.createSingleton(2.5));
   EXPECT_EQ(EXPR_SINGLETON, single->m_type);
 }
@@ -183,6 +189,39 @@ TEST(TwoSidedBuilders, NegationStaysOnTheSideOfItsSign) {
   SetPtr notNear(asExprBuilder(expr.get())->build(11, 11));
   SetPtr nearSet(ctx.discretizeUserTerm(0, 11, 11));
   for (int k = 0; k < 21; ++k) EXPECT_DOUBLE_EQ(1.0 - nearSet->m_values[k], notNear->m_values[k]);
+}
+
+// On an asymmetric two-sided scale (left step 2 over [-10, 0], right step 5
+// over [0, 20]) a compound result keeps its operands' grid: the degrees stay
+// at their indexes and membership reads them at their real positions.
+TEST(TwoSidedBuilders, CompoundResultsKeepTheTwoSidedGrid) {
+  CExprModel model;
+  CNewLBothsidedSettings ctx(&model, 0.0, 20.0, -10.0, 8.0, -4.0);
+  const double d4 = 0.027106147674292515;   // -small at -2
+  const double d8 = 0.9413259945984452;     // roughly big at 15
+  struct Case {
+    const char* text;
+    std::vector<double> degrees;
+    double x, degreeAtX;
+  };
+  const Case cases[] = {
+      {"-small or roughly big", {0, 0, 0, 0, d4, 1, 0, 0, d8, 1}, 17.5, (d8 + 1) / 2},
+      {"at most -small", {1, 1, 1, 1, 1, 1, 0, 0, 0, 0}, 2.5, 0.5},
+      {"not -small", {1, 1, 1, 1, 1 - d4, 0, 0, 0, 0, 0}, -1.0, (1 - d4) / 2}};
+  for (const Case& c : cases) {
+    refc::CountedPtr<ELingExprBase> expr = ctx.m_parser->parse(c.text);
+    SetPtr set(asExprBuilder(expr.get())->build(5, 6));
+    const CFuzzyDiscreteBothsidedSet* twoSided =
+        dynamic_cast<const CFuzzyDiscreteBothsidedSet*>(set.get());
+    ASSERT_NE(nullptr, twoSided) << c.text;
+    EXPECT_EQ(5, twoSided->m_rightMembNum[0]) << c.text;
+    EXPECT_EQ(6, twoSided->m_leftMembNum[0]) << c.text;
+    EXPECT_EQ(0.0, twoSided->m_center[0]) << c.text;
+    EXPECT_TRUE(set->isTemp()) << c.text;
+    ASSERT_EQ(10, set->m_totalMembNum) << c.text;
+    for (int k = 0; k < 10; ++k) EXPECT_NEAR(c.degrees[k], set->m_values[k], 1e-12) << c.text << k;
+    EXPECT_NEAR(c.degreeAtX, set->membership(&c.x), 1e-12) << c.text;
+  }
 }
 
 TEST_F(Builders, FuzzyNumberOutsideTheContextIsRefusedBeforeBuilding) {

@@ -1,0 +1,13 @@
+// Conversion of the real numerals of rule-base files.
+#ifndef KYN_RB_READ_NUMBER_H
+#define KYN_RB_READ_NUMBER_H
+
+#include <string>
+
+// The value of a numeral of the form [+-]digits[.digits][(e|E)[+-]digits],
+// read with a decimal point whatever the process's locale. A value beyond
+// the range of double gives +-infinity, one below its smallest magnitude a
+// signed zero.
+double readRealNumeral(const std::string& numeral);
+
+#endif

@@ -1,0 +1,73 @@
+// A model: blocks with their kinds and dialog parameters, the lines between
+// their ports, and the number of steps. Read from a JSON model file.
+#ifndef KYN_HOST_MODEL_H
+#define KYN_HOST_MODEL_H
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "matrix.h"
+
+namespace kyn {
+namespace sim {
+
+// A model that cannot run as written: the text names the place.
+class ModelError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Dialog parameters are shared between a model and the simulations made from
+// it; blocks only read them.
+using ParamPtr = std::shared_ptr<const mxArray>;
+ParamPtr makeParam(mxArray* array);  // takes ownership
+
+struct PortRef {
+  std::string block;
+  int port = 0;
+};
+
+struct LineSpec {
+  PortRef from;       // an output port
+  PortRef to;         // an input port
+  std::string place;  // "lines[3]", for messages
+};
+
+struct BlockSpec {
+  std::string name;
+  std::string kind;   // a built-in kind or the name of a plug-in
+  std::string place;  // "blocks[2] 'name'", for messages
+  std::vector<ParamPtr> params;            // plug-ins: dialog parameters in order
+  std::vector<std::vector<double>> values; // source: one row per step; constant: one row
+  int inputs = 0;                          // mux: number of input ports
+
+  bool isBuiltin() const;
+};
+
+struct Model {
+  std::string origin;     // file name or "<text>", for messages
+  std::string name;
+  int steps = 0;
+  double stepSize = 1.0;
+  std::vector<BlockSpec> blocks;
+  std::vector<LineSpec> lines;
+
+  const BlockSpec* findBlock(const std::string& name) const;
+};
+
+// The built-in block kinds.
+bool isBuiltinKind(const std::string& kind);
+
+// Reads a model from JSON text. Relative CSV paths are taken from baseDir.
+// Throws ModelError naming origin and the place of the first fault.
+Model parseModel(const std::string& text, const std::string& origin, const std::string& baseDir);
+
+// Reads a model file; CSV paths are relative to the file's folder.
+Model loadModelFile(const std::string& path);
+
+}  // namespace sim
+}  // namespace kyn
+
+#endif

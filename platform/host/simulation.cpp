@@ -1,0 +1,633 @@
+// The run of a model: creating the blocks, calling their methods in order and
+// reading their error status after every call.
+#include "simulation.h"
+
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <sstream>
+
+#include "block_record.h"
+#include "plugin_loader.h"
+
+namespace kyn {
+namespace sim {
+
+namespace {
+
+std::string formatTime(double t) {
+  std::ostringstream s;
+  s << t;
+  return s.str();
+}
+
+bool ready(const kynPort& p) { return portReady(p); }
+
+// Dimension information that owns its dims.
+struct Dims {
+  int_T width = DYNAMICALLY_SIZED;
+  int_T numDims = DYNAMICALLY_SIZED;
+  int_T dims[KYN_MAX_PORT_DIMS] = {};
+
+  // What a port with a known width offers its neighbour: its dimensions
+  // when they are known, else a vector of its width.
+  static Dims of(const kynPort& p) {
+    Dims d;
+    d.width = p.width;
+    if (ready(p)) {
+      d.numDims = p.numDims;
+      for (int_T i = 0; i < p.numDims; ++i) d.dims[i] = p.dims[i];
+    } else {
+      d.numDims = 1;
+      d.dims[0] = p.width;
+    }
+    return d;
+  }
+  static Dims vector(int_T width) {
+    Dims d;
+    d.width = width;
+    d.numDims = 1;
+    d.dims[0] = width;
+    return d;
+  }
+  DimsInfo_T info() {
+    DimsInfo_T di = {width, numDims, dims, nullptr};
+    return di;
+  }
+  void store(kynPort& p) const {
+    p.width = width;
+    p.numDims = numDims;
+    for (int_T i = 0; i < numDims; ++i) p.dims[i] = dims[i];
+  }
+};
+
+std::string endpoint(const PortRef& r) { return "'" + r.block + ":" + std::to_string(r.port) + "'"; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- SimError
+
+SimError::SimError(const std::string& block, const std::string& kind, const std::string& method, int step,
+                   double time, const std::string& text)
+    : std::runtime_error("block '" + block + "' (" + kind + "), " + method +
+                         (step >= 0 ? " at step " + std::to_string(step) + " (t = " + formatTime(time) + ")" : "") +
+                         ": " + text),
+      m_block(block),
+      m_kind(kind),
+      m_method(method),
+      m_step(step),
+      m_text(text) {}
+
+// ---------------------------------------------------------------- calls
+
+template <class F>
+void Simulation::call(BlockRecord& b, const char* method, F&& f) {
+  m_trace.push_back(b.name() + "." + method);
+  std::string text;
+  if (invokeMethod(b, f, text)) {
+    throw SimError(b.name(), b.spec->kind, method, m_currentStep, m_currentStep * m_model.stepSize, text);
+  }
+}
+
+// ---------------------------------------------------------------- life cycle
+
+Simulation::Simulation(Model model, SimOptions options) : m_model(std::move(model)), m_options(std::move(options)) {}
+
+Simulation::~Simulation() { terminateAll(false); }
+
+void Simulation::initialize() {
+  if (m_phase != Phase::Created) throw std::logic_error("Simulation::initialize: already initialized");
+  try {
+    createBlocks();
+    initializeSizes();
+    checkLines();
+    propagateFrameData();
+    propagateDimensions();
+    propagateDataTypes();
+    initializeSampleTimes();
+    sortBlocks();
+    wireSignals();
+  } catch (...) {
+    terminateAll(false);
+    throw;
+  }
+  m_phase = Phase::Initialized;
+}
+
+void Simulation::start() {
+  if (m_phase != Phase::Initialized) throw std::logic_error("Simulation::start: initialize first, and start once");
+  m_phase = Phase::Started;
+  try {
+    for (BlockRecord* b : m_sorted) {
+      if (b->methods->mdlStart) call(*b, "mdlStart", [b] { b->methods->mdlStart(&b->S); });
+    }
+  } catch (...) {
+    terminateAll(false);
+    throw;
+  }
+}
+
+void Simulation::step() {
+  if (m_phase != Phase::Started) throw std::logic_error("Simulation::step: the simulation is not running");
+  double t = m_step * m_model.stepSize;
+  m_currentStep = m_step;
+  try {
+    for (BlockRecord* b : m_sorted) {
+      if (!sampleHit(*b, t)) continue;
+      b->S.kynTime = t;
+      call(*b, "mdlOutputs", [b] { b->methods->mdlOutputs(&b->S, 0); });
+    }
+  } catch (...) {
+    m_currentStep = -1;
+    terminateAll(false);
+    throw;
+  }
+  m_currentStep = -1;
+  ++m_step;
+}
+
+void Simulation::terminate() { terminateAll(true); }
+
+void Simulation::terminateAll(bool rethrow) {
+  if (m_phase == Phase::Terminated) return;
+  m_phase = Phase::Terminated;
+  std::exception_ptr first;
+  for (auto& bp : m_blocks) {
+    BlockRecord* b = bp.get();
+    if (!b->initialized || b->terminated) continue;
+    b->terminated = true;
+    try {
+      call(*b, "mdlTerminate", [b] { b->methods->mdlTerminate(&b->S); });
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  if (rethrow && first) std::rethrow_exception(first);
+}
+
+void Simulation::run(int steps) {
+  if (m_phase == Phase::Created) initialize();
+  start();
+  int n = steps < 0 ? m_model.steps : steps;
+  for (int i = 0; i < n; ++i) step();
+  terminate();
+}
+
+bool Simulation::sampleHit(const BlockRecord& b, double t) const {
+  for (int_T j = 0; j < b.S.kynNumSampleTimes; ++j) {
+    double ts = b.S.kynSampleTimes[j];
+    double offset = b.S.kynOffsetTimes[j];
+    if (ts <= 0.0) return true;  // inherited or continuous: every step
+    double k = (t - offset) / ts;
+    if (t + 1e-9 * ts >= offset && std::fabs(k - std::nearbyint(k)) < 1e-9) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- initialization
+
+void Simulation::createBlocks() {
+  for (const BlockSpec& spec : m_model.blocks) {
+    auto b = std::make_unique<BlockRecord>();
+    b->spec = &spec;
+    if (spec.isBuiltin()) {
+      b->methods = builtinMethods(spec.kind);
+      b->builtin = std::make_unique<BuiltinState>();
+      b->builtin->spec = &spec;
+      b->builtin->step = &m_step;
+      b->S.kynUserData = b->builtin.get();
+    } else {
+      b->methods = &loadPlugin(spec.kind, m_options.pluginDirs, m_model.origin + ": " + spec.place);
+    }
+    attachSimStruct(*b, m_model.name.c_str());
+    m_blocks.push_back(std::move(b));
+  }
+}
+
+void Simulation::initializeSizes() {
+  for (auto& bp : m_blocks) {
+    BlockRecord* b = bp.get();
+    b->inSizes = true;
+    try {
+      call(*b, "mdlInitializeSizes", [b] { b->methods->mdlInitializeSizes(&b->S); });
+    } catch (...) {
+      b->inSizes = false;
+      throw;
+    }
+    b->inSizes = false;
+    const SimStruct& S = b->S;
+    auto fail = [&](const std::string& text) {
+      throw SimError(b->name(), b->spec->kind, "mdlInitializeSizes", -1, 0.0, text);
+    };
+    if (S.kynNumSFcnParams != S.kynSFcnParamsCount) {
+      fail("the block expects " + std::to_string(S.kynNumSFcnParams) + " dialog parameters, the model gives " +
+           std::to_string(S.kynSFcnParamsCount));
+    }
+    if (S.kynNumContStates != 0 || S.kynNumDiscStates != 0) fail("blocks with states need a solver; this host has none");
+    if (S.kynNumSampleTimes < 1 || S.kynNumSampleTimes > KYN_MAX_SAMPLE_TIMES) {
+      fail("declares " + std::to_string(S.kynNumSampleTimes) + " sample times (1 to " +
+           std::to_string(KYN_MAX_SAMPLE_TIMES) + " are supported)");
+    }
+    for (size_t i = 0; i < b->inputs.size(); ++i) {
+      if (b->inputs[i].complexSignal == COMPLEX_YES) fail("input port " + std::to_string(i) + " is complex; signals are real here");
+    }
+    for (size_t i = 0; i < b->outputs.size(); ++i) {
+      if (b->outputs[i].complexSignal == COMPLEX_YES) fail("output port " + std::to_string(i) + " is complex; signals are real here");
+    }
+    // Zero-filled now, so that mdlTerminate finds empty elements even when
+    // the run stops before mdlStart.
+    if (!allocateWork(*b)) fail("work vector sizes must be known in mdlInitializeSizes and reasonable");
+    b->initialized = true;
+  }
+}
+
+BlockRecord& Simulation::record(const std::string& name) const {
+  for (const auto& b : m_blocks) {
+    if (b->name() == name) return *b;
+  }
+  throw std::out_of_range("no block named '" + name + "'");
+}
+
+void Simulation::checkLines() {
+  const std::string& origin = m_model.origin;
+  for (auto& b : m_blocks) b->drivers.assign(b->inputs.size(), InputLink());
+  for (const LineSpec& l : m_model.lines) {
+    BlockRecord& src = record(l.from.block);
+    BlockRecord& dst = record(l.to.block);
+    if (l.from.port < 0 || static_cast<size_t>(l.from.port) >= src.outputs.size()) {
+      throw ModelError(origin + ": " + l.place + ": block '" + src.name() + "' has no output port " +
+                       std::to_string(l.from.port) + " (it has " + std::to_string(src.outputs.size()) + ")");
+    }
+    if (l.to.port < 0 || static_cast<size_t>(l.to.port) >= dst.inputs.size()) {
+      throw ModelError(origin + ": " + l.place + ": block '" + dst.name() + "' has no input port " +
+                       std::to_string(l.to.port) + " (it has " + std::to_string(dst.inputs.size()) + ")");
+    }
+    InputLink& link = dst.drivers[static_cast<size_t>(l.to.port)];
+    if (link.line) {
+      throw ModelError(origin + ": " + l.place + ": input port " + std::to_string(l.to.port) + " of block '" +
+                       dst.name() + "' is already driven by " + link.line->place);
+    }
+    link.source = &src;
+    link.port = l.from.port;
+    link.line = &l;
+  }
+  for (auto& b : m_blocks) {
+    for (size_t i = 0; i < b->drivers.size(); ++i) {
+      if (!b->drivers[i].line) {
+        throw ModelError(origin + ": " + b->spec->place + ": input port " + std::to_string(i) + " is not connected");
+      }
+    }
+  }
+}
+
+void Simulation::propagateFrameData() {
+  const unsigned int inherited = kynFrameField(FRAME_INHERITED);
+  for (auto& bp : m_blocks) {
+    BlockRecord* b = bp.get();
+    for (size_t i = 0; i < b->inputs.size(); ++i) {
+      if (b->inputs[i].frameData != inherited) continue;
+      const InputLink& link = b->drivers[i];
+      Frame_T frame = link.source->outputs[static_cast<size_t>(link.port)].frameData == 1u ? FRAME_YES : FRAME_NO;
+      if (b->methods->mdlSetInputPortFrameData) {
+        int_T port = static_cast<int_T>(i);
+        call(*b, "mdlSetInputPortFrameData", [b, port, frame] { b->methods->mdlSetInputPortFrameData(&b->S, port, frame); });
+      }
+      if (b->inputs[i].frameData == inherited) b->inputs[i].frameData = kynFrameField(frame);
+    }
+  }
+  for (auto& b : m_blocks) {
+    for (kynPort& p : b->outputs) {
+      if (p.frameData == inherited) p.frameData = kynFrameField(FRAME_NO);
+    }
+  }
+}
+
+void Simulation::propagateDimensions() {
+  auto readyCount = [this] {
+    size_t n = 0;
+    for (auto& b : m_blocks) {
+      for (const kynPort& p : b->inputs) n += ready(p);
+      for (const kynPort& p : b->outputs) n += ready(p);
+    }
+    return n;
+  };
+  size_t total = 0;
+  for (auto& b : m_blocks) total += b->inputs.size() + b->outputs.size();
+
+  auto setInput = [this](BlockRecord* b, int_T port, Dims d) {
+    if (b->methods->mdlSetInputPortDimensionInfo) {
+      DimsInfo_T di = d.info();
+      call(*b, "mdlSetInputPortDimensionInfo",
+           [b, port, &di] { b->methods->mdlSetInputPortDimensionInfo(&b->S, port, &di); });
+    } else {
+      d.store(b->inputs[static_cast<size_t>(port)]);
+    }
+  };
+  auto setOutput = [this](BlockRecord* b, int_T port, Dims d) {
+    if (b->methods->mdlSetOutputPortDimensionInfo) {
+      DimsInfo_T di = d.info();
+      call(*b, "mdlSetOutputPortDimensionInfo",
+           [b, port, &di] { b->methods->mdlSetOutputPortDimensionInfo(&b->S, port, &di); });
+    } else {
+      d.store(b->outputs[static_cast<size_t>(port)]);
+    }
+  };
+  auto mismatch = [this](const LineSpec& l, int_T out, int_T in) {
+    throw ModelError(m_model.origin + ": " + l.place + " (" + endpoint(l.from) + " -> " + endpoint(l.to) +
+                     "): width " + std::to_string(out) + " at the output, " + std::to_string(in) + " at the input");
+  };
+
+  // Each pass moves known dimensions along every line, forwards and
+  // backwards; when a pass changes nothing, the first block with an open port
+  // gets its defaults. A block that keeps reopening its ports would cycle, so
+  // the passes are bounded.
+  size_t passes = 0;
+  const size_t maxPasses = 8 * (total + 2);
+  while (readyCount() < total) {
+    if (++passes > maxPasses) throw ModelError(m_model.origin + ": the port dimensions do not settle");
+    size_t before = readyCount();
+    for (auto& bp : m_blocks) {
+      BlockRecord* dst = bp.get();
+      for (size_t i = 0; i < dst->inputs.size(); ++i) {
+        const InputLink& link = dst->drivers[i];
+        BlockRecord* src = link.source;
+        kynPort& out = src->outputs[static_cast<size_t>(link.port)];
+        kynPort& in = dst->inputs[i];
+        if (out.width >= 0 && !ready(in)) {
+          if (in.width >= 0 && in.width != out.width) mismatch(*link.line, out.width, in.width);
+          setInput(dst, static_cast<int_T>(i), Dims::of(out));
+        }
+        kynPort& inNow = dst->inputs[i];
+        kynPort& outNow = src->outputs[static_cast<size_t>(link.port)];
+        if (ready(inNow) && !ready(outNow)) {
+          if (outNow.width >= 0 && outNow.width != inNow.width) mismatch(*link.line, outNow.width, inNow.width);
+          setOutput(src, link.port, Dims::of(inNow));
+        }
+      }
+    }
+    if (readyCount() > before) continue;
+
+    for (auto& bp : m_blocks) {
+      BlockRecord* b = bp.get();
+      bool open = false;
+      for (const kynPort& p : b->inputs) open = open || !ready(p);
+      for (const kynPort& p : b->outputs) open = open || !ready(p);
+      if (!open) continue;
+      if (b->methods->mdlSetDefaultPortDimensionInfo) {
+        call(*b, "mdlSetDefaultPortDimensionInfo", [b] { b->methods->mdlSetDefaultPortDimensionInfo(&b->S); });
+      }
+      // Whatever is still open becomes a vector of its width, or a scalar.
+      for (size_t i = 0; i < b->inputs.size(); ++i) {
+        if (!ready(b->inputs[i])) {
+          setInput(b, static_cast<int_T>(i), Dims::vector(b->inputs[i].width >= 0 ? b->inputs[i].width : 1));
+        }
+        if (!ready(b->inputs[i])) Dims::vector(b->inputs[i].width >= 0 ? b->inputs[i].width : 1).store(b->inputs[i]);
+      }
+      for (size_t i = 0; i < b->outputs.size(); ++i) {
+        if (!ready(b->outputs[i])) {
+          setOutput(b, static_cast<int_T>(i), Dims::vector(b->outputs[i].width >= 0 ? b->outputs[i].width : 1));
+        }
+        if (!ready(b->outputs[i])) Dims::vector(b->outputs[i].width >= 0 ? b->outputs[i].width : 1).store(b->outputs[i]);
+      }
+      break;
+    }
+  }
+
+  for (auto& b : m_blocks) {
+    for (size_t i = 0; i < b->inputs.size(); ++i) {
+      const InputLink& link = b->drivers[i];
+      int_T out = link.source->outputs[static_cast<size_t>(link.port)].width;
+      if (out != b->inputs[i].width) mismatch(*link.line, out, b->inputs[i].width);
+    }
+  }
+}
+
+void Simulation::propagateDataTypes() {
+  auto openCount = [this] {
+    size_t n = 0;
+    for (auto& b : m_blocks) {
+      for (const kynPort& p : b->inputs) n += p.dataType == DYNAMICALLY_TYPED;
+      for (const kynPort& p : b->outputs) n += p.dataType == DYNAMICALLY_TYPED;
+    }
+    return n;
+  };
+  auto setInput = [this](BlockRecord* b, int_T port, DTypeId type) {
+    if (b->methods->mdlSetInputPortDataType) {
+      call(*b, "mdlSetInputPortDataType", [b, port, type] { b->methods->mdlSetInputPortDataType(&b->S, port, type); });
+    } else {
+      b->inputs[static_cast<size_t>(port)].dataType = type;
+    }
+  };
+  auto setOutput = [this](BlockRecord* b, int_T port, DTypeId type) {
+    if (b->methods->mdlSetOutputPortDataType) {
+      call(*b, "mdlSetOutputPortDataType", [b, port, type] { b->methods->mdlSetOutputPortDataType(&b->S, port, type); });
+    } else {
+      b->outputs[static_cast<size_t>(port)].dataType = type;
+    }
+  };
+
+  while (openCount() > 0) {
+    size_t before = openCount();
+    for (auto& bp : m_blocks) {
+      BlockRecord* dst = bp.get();
+      for (size_t i = 0; i < dst->inputs.size(); ++i) {
+        const InputLink& link = dst->drivers[i];
+        BlockRecord* src = link.source;
+        DTypeId out = src->outputs[static_cast<size_t>(link.port)].dataType;
+        if (out != DYNAMICALLY_TYPED && dst->inputs[i].dataType == DYNAMICALLY_TYPED) {
+          setInput(dst, static_cast<int_T>(i), out);
+        }
+        DTypeId in = dst->inputs[i].dataType;
+        if (in != DYNAMICALLY_TYPED && src->outputs[static_cast<size_t>(link.port)].dataType == DYNAMICALLY_TYPED) {
+          setOutput(src, link.port, in);
+        }
+      }
+    }
+    if (openCount() < before) continue;
+    // Stuck: the first block with an open port gets its defaults, and what
+    // its defaults leave open becomes double.
+    for (auto& bp : m_blocks) {
+      BlockRecord* b = bp.get();
+      bool open = false;
+      for (const kynPort& p : b->inputs) open = open || p.dataType == DYNAMICALLY_TYPED;
+      for (const kynPort& p : b->outputs) open = open || p.dataType == DYNAMICALLY_TYPED;
+      if (!open) continue;
+      if (b->methods->mdlSetDefaultPortDataTypes) {
+        call(*b, "mdlSetDefaultPortDataTypes", [b] { b->methods->mdlSetDefaultPortDataTypes(&b->S); });
+      }
+      for (kynPort& p : b->inputs) {
+        if (p.dataType == DYNAMICALLY_TYPED) p.dataType = SS_DOUBLE;
+      }
+      for (kynPort& p : b->outputs) {
+        if (p.dataType == DYNAMICALLY_TYPED) p.dataType = SS_DOUBLE;
+      }
+      break;
+    }
+  }
+
+  for (auto& b : m_blocks) {
+    for (size_t i = 0; i < b->inputs.size(); ++i) {
+      if (b->inputs[i].dataType != SS_DOUBLE) {
+        throw ModelError(m_model.origin + ": " + b->spec->place + ": input port " + std::to_string(i) +
+                         " has data type " + std::to_string(b->inputs[i].dataType) +
+                         "; signals are double here");
+      }
+    }
+    for (size_t i = 0; i < b->outputs.size(); ++i) {
+      if (b->outputs[i].dataType != SS_DOUBLE) {
+        throw ModelError(m_model.origin + ": " + b->spec->place + ": output port " + std::to_string(i) +
+                         " has data type " + std::to_string(b->outputs[i].dataType) +
+                         "; signals are double here");
+      }
+    }
+  }
+}
+
+void Simulation::initializeSampleTimes() {
+  const double unset = std::numeric_limits<double>::quiet_NaN();
+  for (auto& bp : m_blocks) {
+    BlockRecord* b = bp.get();
+    for (int_T j = 0; j < KYN_MAX_SAMPLE_TIMES; ++j) {
+      b->S.kynSampleTimes[j] = unset;
+      b->S.kynOffsetTimes[j] = 0.0;
+    }
+    call(*b, "mdlInitializeSampleTimes", [b] { b->methods->mdlInitializeSampleTimes(&b->S); });
+    for (int_T j = 0; j < b->S.kynNumSampleTimes; ++j) {
+      double ts = b->S.kynSampleTimes[j];
+      double offset = b->S.kynOffsetTimes[j];
+      std::string which = "sample time " + std::to_string(j);
+      auto fail = [&](const std::string& text) {
+        throw SimError(b->name(), b->spec->kind, "mdlInitializeSampleTimes", -1, 0.0, text);
+      };
+      if (std::isnan(ts)) fail(which + " was not set");
+      if (ts < 0.0 && ts != INHERITED_SAMPLE_TIME) fail(which + " is negative");
+      if (ts > 0.0 && !(offset >= 0.0 && offset < ts)) fail(which + ": the offset must lie in [0, sample time)");
+    }
+  }
+}
+
+void Simulation::sortBlocks() {
+  // Kahn's order over the lines into direct-feedthrough inputs; among the
+  // blocks that are free to run, model order decides.
+  size_t n = m_blocks.size();
+  std::vector<size_t> pending(n, 0);
+  std::vector<std::vector<size_t>> next(n);
+  auto indexOf = [this](const BlockRecord* b) {
+    for (size_t k = 0; k < m_blocks.size(); ++k) {
+      if (m_blocks[k].get() == b) return k;
+    }
+    return m_blocks.size();
+  };
+  for (size_t k = 0; k < n; ++k) {
+    BlockRecord* b = m_blocks[k].get();
+    for (size_t i = 0; i < b->inputs.size(); ++i) {
+      if (!b->inputs[i].directFeedThrough) continue;
+      next[indexOf(b->drivers[i].source)].push_back(k);
+      ++pending[k];
+    }
+  }
+  std::vector<bool> done(n, false);
+  m_sorted.clear();
+  while (m_sorted.size() < n) {
+    size_t k = 0;
+    while (k < n && (done[k] || pending[k] > 0)) ++k;
+    if (k == n) break;
+    done[k] = true;
+    m_sorted.push_back(m_blocks[k].get());
+    for (size_t j : next[k]) --pending[j];
+  }
+  if (m_sorted.size() == n) return;
+
+  // A loop: walk backwards along direct-feedthrough inputs from a blocked
+  // block until a block repeats, and report that cycle.
+  size_t k = 0;
+  while (done[k]) ++k;
+  std::vector<size_t> path;
+  std::vector<int> seenAt(n, -1);
+  while (seenAt[k] < 0) {
+    seenAt[k] = static_cast<int>(path.size());
+    path.push_back(k);
+    BlockRecord* b = m_blocks[k].get();
+    for (size_t i = 0; i < b->inputs.size(); ++i) {
+      size_t s = indexOf(b->drivers[i].source);
+      if (b->inputs[i].directFeedThrough && !done[s]) {
+        k = s;
+        break;
+      }
+    }
+  }
+  // path[p + 1] drives path[p], and k drives the last block of the path.
+  std::string cycle = "'" + m_blocks[k]->name() + "'";
+  for (size_t p = path.size(); p-- > static_cast<size_t>(seenAt[k]);) cycle += " -> '" + m_blocks[path[p]]->name() + "'";
+  throw ModelError(m_model.origin + ": a data-flow loop: " + cycle +
+                   " (every input has direct feedthrough, so no block of the loop can run first)");
+}
+
+void Simulation::wireSignals() {
+  for (auto& b : m_blocks) {
+    b->outBuffers.resize(b->outputs.size());
+    for (size_t o = 0; o < b->outputs.size(); ++o) {
+      b->outBuffers[o].assign(static_cast<size_t>(std::max<int_T>(b->outputs[o].width, 1)), 0.0);
+      b->outputs[o].kynOutput = b->outBuffers[o].data();
+    }
+  }
+  for (auto& b : m_blocks) {
+    b->inPtrs.resize(b->inputs.size());
+    for (size_t i = 0; i < b->inputs.size(); ++i) {
+      const InputLink& link = b->drivers[i];
+      const std::vector<real_T>& buffer = link.source->outBuffers[static_cast<size_t>(link.port)];
+      b->inputs[i].kynInput = buffer.data();
+      b->inPtrs[i].clear();
+      for (int_T e = 0; e < b->inputs[i].width; ++e) b->inPtrs[i].push_back(&buffer[static_cast<size_t>(e)]);
+      if (b->inPtrs[i].empty()) b->inPtrs[i].push_back(buffer.data());
+      b->inputs[i].kynInputPtrs = b->inPtrs[i].data();
+    }
+  }
+}
+
+// ---------------------------------------------------------------- services for tests and reports
+
+std::string Simulation::checkParameters(const std::string& block, const std::vector<ParamPtr>& params) {
+  if (m_phase != Phase::Initialized && m_phase != Phase::Started) {
+    throw std::logic_error("Simulation::checkParameters: the simulation is not initialized");
+  }
+  BlockRecord& b = record(block);
+  std::vector<ParamPtr> oldParams = b.params;
+  setParams(b, params);
+  if (!b.methods->mdlCheckParameters) return "";
+  BlockRecord* bp = &b;
+  try {
+    call(b, "mdlCheckParameters", [bp] { bp->methods->mdlCheckParameters(&bp->S); });
+    return "";
+  } catch (const SimError& e) {
+    setParams(b, oldParams);
+    return e.text();
+  }
+}
+
+const SinkRecord& Simulation::sink(const std::string& name) const {
+  BlockRecord& b = record(name);
+  if (b.spec->kind != "sink") throw std::out_of_range("block '" + name + "' is not a sink");
+  return b.builtin->record;
+}
+
+std::vector<std::string> Simulation::sortedOrder() const {
+  std::vector<std::string> names;
+  for (const BlockRecord* b : m_sorted) names.push_back(b->name());
+  return names;
+}
+
+int Simulation::inputWidth(const std::string& block, int port) const {
+  return record(block).inputs.at(static_cast<size_t>(port)).width;
+}
+
+int Simulation::outputWidth(const std::string& block, int port) const {
+  return record(block).outputs.at(static_cast<size_t>(port)).width;
+}
+
+int Simulation::inputFrameData(const std::string& block, int port) const {
+  return static_cast<int>(record(block).inputs.at(static_cast<size_t>(port)).frameData);
+}
+
+}  // namespace sim
+}  // namespace kyn

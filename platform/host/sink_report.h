@@ -1,0 +1,23 @@
+// Showing what the sinks of a run received: a table per sink, or CSV files.
+#ifndef KYN_HOST_SINK_REPORT_H
+#define KYN_HOST_SINK_REPORT_H
+
+#include <ostream>
+#include <string>
+
+#include "simulation.h"
+
+namespace kyn {
+namespace sim {
+
+// A header line "sink NAME (width W)", then one line per step: the step, the
+// time and the values, in aligned columns.
+void printSinkTable(std::ostream& out, const std::string& name, const SinkRecord& record);
+
+// "time,NAME[0],NAME[1],..." then one line per step; numbers round-trip.
+void writeSinkCsv(std::ostream& out, const std::string& name, const SinkRecord& record);
+
+}  // namespace sim
+}  // namespace kyn
+
+#endif

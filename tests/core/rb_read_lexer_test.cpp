@@ -1,0 +1,334 @@
+// The rule-base scanner on its own: longest match with the first listed
+// pattern winning ties, start conditions, line counting, token values, the
+// fixed input buffer and the start-condition stack.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "rb_read.h"
+
+namespace {
+
+struct Tok {
+  int code;
+  std::string text;   // the scanner's token text
+  std::string value;  // the text value, when the token has one
+  int line;
+  int integer;
+  double real;
+};
+
+// Every token of `input` up to the end of the input (which is included).
+std::vector<Tok> scan(const std::string& input, int limit = 100000) {
+  std::istringstream in(input);
+  RBLexer lexer(&in);
+  std::vector<Tok> tokens;
+  for (int i = 0; i < limit; ++i) {
+    RBValue value;
+    const int code = lexer.lex(&value);
+    Tok t{code, lexer.m_text, value.m_text ? value.m_text : "", lexer.m_line, value.m_integer,
+          value.m_real};
+    free(value.m_text);
+    tokens.push_back(t);
+    if (code == RB_END) break;
+  }
+  return tokens;
+}
+
+std::vector<int> codes(const std::vector<Tok>& tokens) {
+  std::vector<int> out;
+  for (const Tok& t : tokens) out.push_back(t.code);
+  return out;
+}
+
+// Scans `body` in the header's start condition (after a minimal comment).
+std::vector<Tok> scanHeader(const std::string& body) {
+  std::vector<Tok> all = scan("!COMMENT!\n\n!END_COMMENT!\n" + body);
+  return std::vector<Tok>(all.begin() + 3, all.end());
+}
+
+// Scans `body` inside a variable block.
+std::vector<Tok> scanVariable(const std::string& body) {
+  std::vector<Tok> all = scanHeader("AntVariable1\n" + body);
+  return std::vector<Tok>(all.begin() + 1, all.end());
+}
+
+}  // namespace
+
+TEST(RBLexer, CommentBlockGivesOpenBodyCloseWithLines) {
+  const std::vector<Tok> t = scan("  \n!COMMENT!\nfirst\nsecond\n!END_COMMENT!\nInfMethod");
+  ASSERT_EQ(5u, t.size());
+  EXPECT_EQ(RB_COMMENT_OPEN, t[0].code);
+  EXPECT_EQ(3, t[0].line);  // its own newline is counted already
+  EXPECT_EQ(RB_COMMENT_BODY, t[1].code);
+  EXPECT_EQ("first\nsecond", t[1].value);
+  EXPECT_EQ(RB_COMMENT_CLOSE, t[2].code);
+  EXPECT_EQ(5, t[2].line);
+  EXPECT_EQ(RB_INF_METHOD, t[3].code);
+  EXPECT_EQ(6, t[3].line);
+  EXPECT_EQ(RB_END, t[4].code);
+  EXPECT_EQ("", t[4].text);
+}
+
+TEST(RBLexer, CommentEdgeCases) {
+  // A single empty line is an empty description.
+  std::vector<Tok> t = scan("!COMMENT!\n\n!END_COMMENT!\n");
+  EXPECT_EQ(RB_COMMENT_BODY, t[1].code);
+  EXPECT_EQ("", t[1].value);
+  // An end marker right after the opening line is a description line.
+  t = scan("!COMMENT!\n!END_COMMENT!\nx\n!END_COMMENT!\n");
+  EXPECT_EQ("!END_COMMENT!\nx", t[1].value);
+  // A longer line that starts with the marker is a description line too.
+  t = scan("!COMMENT!\n!END_COMMENT!!\n!END_COMMENT!\n");
+  EXPECT_EQ("!END_COMMENT!!", t[1].value);
+  // "!COMMENT!" as a non-final description line re-opens: its token text
+  // carries the lines gathered before it.
+  t = scan("!COMMENT!\na\n!COMMENT!\nb\n!END_COMMENT!\n");
+  EXPECT_EQ(RB_COMMENT_OPEN, t[1].code);
+  EXPECT_EQ("a\n!COMMENT!\n", t[1].text);
+  EXPECT_EQ(4, t[1].line);
+  // ... but as the last line it belongs to the description.
+  t = scan("!COMMENT!\na\n!COMMENT!\n!END_COMMENT!\n");
+  EXPECT_EQ("a\n!COMMENT!", t[1].value);
+  // A block that never closes ends with the end of the input, empty token.
+  t = scan("!COMMENT!\na\nb\n");
+  ASSERT_EQ(2u, t.size());
+  EXPECT_EQ(RB_END, t[1].code);
+  EXPECT_EQ("", t[1].text);
+  EXPECT_EQ(4, t[1].line);
+}
+
+TEST(RBLexer, CarriageReturnIsAStrayCharacter) {
+  const std::vector<Tok> t = scan("!COMMENT!\r\n");
+  EXPECT_EQ('!', t[0].code);
+  EXPECT_EQ("!", t[0].text);
+  EXPECT_EQ(1, t[0].line);
+}
+
+TEST(RBLexer, KeywordsIdentifiersAndNumbersByLongestMatch) {
+  const std::vector<Tok> t =
+      scanHeader("new newer names 5. 012 +5 .5 1e3 -1.5E-2 -0 1e true false 0x");
+  const std::vector<int> expected = {RB_NEW,  RB_IDENT, RB_IDENT,   RB_INTEGER, '.',
+                                     RB_REAL, RB_REAL,  RB_REAL,    RB_REAL,    RB_REAL,
+                                     RB_INTEGER, RB_INTEGER, RB_IDENT, RB_BOOLEAN, RB_BOOLEAN,
+                                     RB_INTEGER, RB_IDENT, RB_END};
+  EXPECT_EQ(expected, codes(t));
+  EXPECT_EQ(5, t[3].integer);
+  EXPECT_DOUBLE_EQ(12.0, t[5].real);
+  EXPECT_DOUBLE_EQ(5.0, t[6].real);
+  EXPECT_DOUBLE_EQ(0.5, t[7].real);
+  EXPECT_DOUBLE_EQ(1000.0, t[8].real);
+  EXPECT_DOUBLE_EQ(-0.015, t[9].real);
+  EXPECT_EQ(0, t[10].integer);
+  EXPECT_EQ(1, t[11].integer);
+  EXPECT_EQ("e", t[12].value);
+}
+
+TEST(RBLexer, IntegersOutsideIntAreNoIntegers) {
+  const std::vector<Tok> t =
+      scanHeader("2147483647 -2147483648 2147483648 -2147483649 99999999999999999999999");
+  const std::vector<int> expected = {RB_INTEGER,     RB_INTEGER,     RB_BAD_INTEGER,
+                                     RB_BAD_INTEGER, RB_BAD_INTEGER, RB_END};
+  EXPECT_EQ(expected, codes(t));
+  EXPECT_EQ(2147483647, t[0].integer);
+  EXPECT_EQ(-2147483647 - 1, t[1].integer);
+  EXPECT_EQ("2147483648", t[2].text);
+}
+
+TEST(RBLexer, RealsBeyondDoubleSaturate) {
+  const std::vector<Tok> t = scanHeader("1e999 -1e999 1e-999 0.0000e999");
+  EXPECT_EQ(HUGE_VAL, t[0].real);
+  EXPECT_EQ(-HUGE_VAL, t[1].real);
+  EXPECT_EQ(0.0, t[2].real);
+  EXPECT_EQ(0.0, t[3].real);
+}
+
+TEST(RBLexer, VariableOpenersNeedADirectInteger) {
+  const std::vector<Tok> t =
+      scanHeader("AntVariable7 End_AntVariable2 AntVariable01 SucVariable-3 AntVariable");
+  // AntVariable7 enters the variable block, End_AntVariable2 leaves it.
+  const std::vector<int> expected = {RB_ANT_VARIABLE, RB_END_ANT_VARIABLE, RB_IDENT,
+                                     RB_SUC_VARIABLE, RB_IDENT, RB_END};
+  EXPECT_EQ(expected, codes(t));
+  EXPECT_EQ("AntVariable01", t[2].value);
+}
+
+TEST(RBLexer, MethodNameTakesBlanksAndLosesToEarlyKeywords) {
+  std::vector<Tok> t = scanHeader("DefuzzMethod = Smooth Deffuz Ling Expr  \nX");
+  ASSERT_GE(t.size(), 4u);
+  EXPECT_EQ(RB_DEFUZZ_METHOD, t[0].code);
+  EXPECT_EQ('=', t[1].code);
+  EXPECT_EQ(RB_IDENT, t[2].code);
+  EXPECT_EQ("Smooth Deffuz Ling Expr  ", t[2].value);
+  EXPECT_EQ(RB_IDENT, t[3].code);  // back in the header: a plain identifier
+  // Keywords listed before the method name win a tie, later ones lose it.
+  t = scanHeader("DefuzzMethod=InfMethod");
+  EXPECT_EQ(RB_INF_METHOD, t[2].code);
+  t = scanHeader("DefuzzMethod=type");
+  EXPECT_EQ(RB_IDENT, t[2].code);
+  EXPECT_EQ("type", t[2].value);
+  t = scanHeader("DefuzzMethod=newer one");
+  EXPECT_EQ("newer one", t[2].value);
+}
+
+TEST(RBLexer, LineValues) {
+  std::vector<Tok> t = scanVariable("name= x \nsettings");
+  std::vector<int> expected = {RB_NAME, '=', RB_LINE_TEXT, RB_SETTINGS, RB_END};
+  EXPECT_EQ(expected, codes(t));
+  EXPECT_EQ(" x ", t[2].value);
+  EXPECT_EQ(5, t[2].line);  // the newline after the value is not part of it
+  EXPECT_EQ(6, t[3].line);
+  // Blank, "=" and x form one line value.
+  t = scanVariable("name =x\n");
+  EXPECT_EQ(RB_LINE_TEXT, t[1].code);
+  EXPECT_EQ(" =x", t[1].value);
+  // A value must not begin with "=": the second "=" is a character token
+  // (which the parser rejects).
+  t = scanVariable("name==x\n");
+  expected = {RB_NAME, '=', '=', RB_LINE_TEXT, RB_END};
+  EXPECT_EQ(expected, codes(t));
+  // An empty value lets the next whole line be the value.
+  t = scanVariable("name=\nsettings=new\ncontext");
+  EXPECT_EQ(RB_LINE_TEXT, t[2].code);
+  EXPECT_EQ("settings=new", t[2].value);
+  EXPECT_EQ(RB_CONTEXT, t[3].code);
+  // Without a following newline there is no line value.
+  t = scanVariable("name=x");
+  EXPECT_EQ(RB_IDENT, t[2].code);
+  // "!COMMENT!" and its newline tie with a line value and win.
+  t = scanVariable("name=!COMMENT!\n");
+  EXPECT_EQ(RB_COMMENT_OPEN, t[2].code);
+  // "names" is an identifier, not the keyword.
+  t = scanVariable("names=x\n");
+  EXPECT_EQ(RB_IDENT, t[0].code);
+}
+
+TEST(RBLexer, BracesAndStartConditions) {
+  // "{" is skipped in the header, a variable block and a user-term block,
+  // "}" everywhere; elsewhere "{" is a character token.
+  EXPECT_EQ('{', scan("{")[0].code);
+  EXPECT_EQ(RB_END, scanHeader("{ }")[0].code);
+  std::vector<Tok> t = scanVariable("{ UserTerm { End_UserTerm } }");
+  std::vector<int> expected = {RB_USER_TERM, RB_END_USER_TERM, RB_END};
+  EXPECT_EQ(expected, codes(t));
+  t = scanHeader("RULES\n{ } END_RULES {");
+  expected = {RB_RULES, RB_NEWLINE, '{', RB_END_RULES, RB_END};
+  EXPECT_EQ(expected, codes(t));
+  // "name" is a keyword only inside variable and user-term blocks.
+  EXPECT_EQ(RB_IDENT, scanHeader("name")[0].code);
+  // END_RULES is a keyword only in the rules section.
+  EXPECT_EQ(RB_IDENT, scanHeader("END_RULES")[0].code);
+}
+
+TEST(RBLexer, RulesSectionNewlinesAndQuotedTexts) {
+  const std::vector<Tok> t =
+      scanHeader("RULES  \n  # \"ve sm\" 'a \"b\"' | \"\"\nEND_RULES\n\n");
+  const std::vector<int> expected = {RB_RULES,   RB_NEWLINE, '#',          RB_QSTRING, RB_QSTRING,
+                                     '|',        RB_QSTRING, RB_NEWLINE,   RB_END_RULES, RB_END};
+  EXPECT_EQ(expected, codes(t));
+  EXPECT_EQ("ve sm", t[3].value);
+  EXPECT_EQ("\"ve sm\"", t[3].text);
+  EXPECT_EQ("a \"b\"", t[4].value);
+  EXPECT_EQ("", t[6].value);
+  EXPECT_EQ(6, t[8].line);
+  EXPECT_EQ(8, t[9].line);
+}
+
+TEST(RBLexer, HighBytesAreTextInsideTextsAndTokensElsewhere) {
+  const std::string e = "\xC3\xA9";  // UTF-8 e with acute accent
+  std::vector<Tok> t = scan("!COMMENT!\nCaf" + e + "\n!END_COMMENT!\n");
+  EXPECT_EQ("Caf" + e, t[1].value);
+  t = scanVariable("name=Temp" + e + "rature\n");
+  EXPECT_EQ("Temp" + e + "rature", t[2].value);
+  t = scanHeader("RULES\n\"" + e + "\"");
+  EXPECT_EQ(e, t[2].value);
+  t = scanHeader("x" + e);
+  const std::vector<int> expected = {RB_IDENT, 0xC3, 0xA9, RB_END};
+  EXPECT_EQ(expected, codes(t));
+}
+
+TEST(RBLexer, NulByteIsNeitherTextNorEnd) {
+  const std::vector<Tok> t = scanHeader(std::string("a\0b", 3));
+  const std::vector<int> expected = {RB_IDENT, RB_NUL, RB_IDENT, RB_END};
+  EXPECT_EQ(expected, codes(t));
+}
+
+TEST(RBLexer, EndUserTermOnAnEmptyStackKeepsTheStartCondition) {
+  std::istringstream in("!COMMENT!\n\n!END_COMMENT!\nEnd_UserTerm");
+  RBLexer lexer(&in);
+  RBValue value;
+  for (int i = 0; i < 3; ++i) lexer.lex(&value), free(value.m_text);
+  EXPECT_EQ(SC_HEADER, lexer.m_startCondition);
+  EXPECT_EQ(RB_END_USER_TERM, lexer.lex(&value));
+  EXPECT_EQ(SC_HEADER, lexer.m_startCondition);
+  EXPECT_TRUE(g_startConditionStack.empty());
+}
+
+TEST(RBLexer, EachScanStartsWithAnEmptyStack) {
+  g_startConditionStack.push(SC_RULES);
+  g_startConditionStack.push(SC_USER_TERM);
+  std::istringstream in("x");
+  RBLexer lexer(&in);
+  RBValue value;
+  lexer.lex(&value);
+  free(value.m_text);
+  EXPECT_TRUE(g_startConditionStack.empty());
+  EXPECT_EQ(SC_INITIAL, lexer.m_startCondition);
+}
+
+TEST(RBLexer, PushAndPopPairUp) {
+  std::vector<Tok> t = scanVariable("UserTerm name=a b\nEnd_UserTerm DefuzzMethod=x y\nRULES\nEND_RULES");
+  EXPECT_TRUE(g_startConditionStack.empty());
+  const std::vector<int> expected = {RB_USER_TERM, RB_NAME,    '=',          RB_LINE_TEXT,
+                                     RB_END_USER_TERM, RB_DEFUZZ_METHOD, '=', RB_IDENT,
+                                     RB_RULES,     RB_NEWLINE, RB_END_RULES, RB_END};
+  EXPECT_EQ(expected, codes(t));
+}
+
+TEST(RBLexer, ATokenLongerThanTheBufferIsFatal) {
+  // Short descriptions fit; the comment body is one token, so a description
+  // beyond the buffer's 16384 characters cannot be read.
+  std::string lines;
+  for (int i = 0; i < 1000; ++i) lines += "a description line\n";  // 19000 characters
+  std::vector<Tok> t = scan("!COMMENT!\n" + lines.substr(0, 600 * 19) + "!END_COMMENT!\n");
+  EXPECT_EQ(RB_COMMENT_BODY, t[1].code);
+  try {
+    scan("!COMMENT!\n" + lines + "!END_COMMENT!\n");
+    FAIL() << "no fatal error";
+  } catch (const syntax_rb& e) {
+    EXPECT_STREQ("fatal error - scanner input buffer overflow", e.what());
+  }
+  // Many short tokens are no problem, however long the file.
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += "abcdefgh ";
+  t = scanHeader(many);
+  EXPECT_EQ(5001u, t.size());
+}
+
+namespace {
+
+// A stream buffer that fails while it is read.
+class FailingBuf : public std::streambuf {
+ protected:
+  int_type underflow() override { throw std::runtime_error("device error"); }
+};
+
+}  // namespace
+
+TEST(RBLexer, StreamErrorIsFatal) {
+  FailingBuf buf;
+  std::istream in(&buf);
+  RBLexer lexer(&in);
+  RBValue value;
+  try {
+    lexer.lex(&value);
+    FAIL() << "no fatal error";
+  } catch (const syntax_rb& e) {
+    EXPECT_STREQ("YY_INPUT() in flex scanner failed", e.what());
+    EXPECT_EQ(1, e.m_position);
+  }
+}
