@@ -43,9 +43,11 @@ CFuzzyDiscreteSet* LLogInfCrisp(CRuleBase* rb, const double* inputs) {
   // u[i]: the running minimum of the implications at point i; a point that
   // reached 0 looks at no further rule.
   double* u = result->m_values;
+  std::vector<double> degree(rules.m_nRules);
+  rules.antecedentDegrees(inputs, true, degree.data());
   for (int r = 0; r < rules.m_nRules; ++r) {
     if (!rules.enabled(r)) continue;
-    const double a = rules.antecedentDegree(r, inputs, true);
+    const double a = degree[r];
     if (a == 0) continue;
     const double* c = rules.consequent(r);
     bool fired = false;
@@ -123,15 +125,15 @@ CFuzzyDiscreteSet* LLogInfPreCrisp(CRuleBase* rb, const double* inputs) {
 
   // Selection: the rules fired to the highest level up to the threshold,
   // of those the least specific number (most specific rules) win.
-  std::vector<double> degree(rules.m_nRules, 0.0);
+  std::vector<double> degree(rules.m_nRules);
+  rules.antecedentDegrees(inputs, true, degree.data());
   std::vector<int> list;  // rule indexes, all of one specificity
   list.reserve(rules.m_nRules);
   double level = 0;
   double v = 0;  // degree of the rule heading the list
   for (int r = 0; r < rules.m_nRules; ++r) {
     if (!rules.enabled(r)) continue;
-    const double b = rules.antecedentDegree(r, inputs, true);
-    degree[r] = b;
+    const double b = degree[r];
     if (!(b > 0)) continue;
     if (level < threshold && b > level) {
       list.assign(1, r);
@@ -194,18 +196,22 @@ CFuzzyDiscreteSet* FunctionalApproximation(CRuleBase* rb, const double* inputs, 
   // there reaches the maximum so far (ties included); points where its
   // consequent is 0 it leaves alone.
   double* f = result->m_values;
+  std::vector<double> degree(rules.m_nRules);
+  rules.antecedentDegrees(inputs, false, degree.data());
   for (int r = 0; r < rules.m_nRules; ++r) {
     if (!rules.enabled(r)) continue;
-    const double a = rules.antecedentDegree(r, inputs, false);
+    const double a = degree[r];
     if (a == 0) continue;
     KYN_ASSERT((a >= 0) && (a <= 1));
     const double l = a;
     const double* c = rules.consequent(r);
-    checkDegreeArray(c, n);
+    // Every consequent degree the t-norm meets is checked, in the same pass.
+    bool inRange = true;
     bool fired = false;
     switch (tnorm) {
       case 1:
         for (int i = 0; i < n; ++i) {
+          inRange &= (c[i] >= 0) & (c[i] <= 1);
           const double q = l * c[i];
           const bool take = (c[i] != 0) & (q >= f[i]);
           f[i] = take ? q : f[i];
@@ -214,6 +220,7 @@ CFuzzyDiscreteSet* FunctionalApproximation(CRuleBase* rb, const double* inputs, 
         break;
       case 2:
         for (int i = 0; i < n; ++i) {
+          inRange &= (c[i] >= 0) & (c[i] <= 1);
           const double t = l + c[i] - 1;
           const double q = t > 0 ? t : 0;
           const bool take = (c[i] != 0) & (q >= f[i]);
@@ -223,6 +230,7 @@ CFuzzyDiscreteSet* FunctionalApproximation(CRuleBase* rb, const double* inputs, 
         break;
       default:
         for (int i = 0; i < n; ++i) {
+          inRange &= (c[i] >= 0) & (c[i] <= 1);
           const double q = c[i] < l ? c[i] : l;
           const bool take = (c[i] != 0) & (q >= f[i]);
           f[i] = take ? q : f[i];
@@ -230,6 +238,7 @@ CFuzzyDiscreteSet* FunctionalApproximation(CRuleBase* rb, const double* inputs, 
         }
         break;
     }
+    if (!inRange) checkDegreeArray(c, n);
     if (fired) rb->m_fired[r] = 1;
   }
   countFired(rb, rules.m_nRules);

@@ -64,11 +64,12 @@ class RuleTable {
   // withConsequents false skips the consequent sets (Takagi-Sugeno).
   RuleTable(CRuleBase* rb, bool withConsequents);
 
-  // Antecedent degree of rule r for crisp inputs x: the minimum of the
-  // memberships of x[k] in the rule's antecedent sets, 0 as soon as one term
-  // is 0. With newContextsOnly, only antecedents in new contexts (kinds 0
-  // and 1) take part.
-  double antecedentDegree(int r, const double* x, bool newContextsOnly) const;
+  // Antecedent degrees of every rule for crisp inputs x into out (one per
+  // rule, 0 for a disabled rule): the minimum of the memberships of x[k] in
+  // the rule's antecedent sets, 0 as soon as one term is 0. With
+  // newContextsOnly, only antecedents in new contexts (kinds 0 and 1) take
+  // part. Each distinct antecedent value is evaluated once.
+  void antecedentDegrees(const double* x, bool newContextsOnly, double* out) const;
   const CFuzzyDiscreteSet* antecedentSet(int r, int k) const { return m_antSets[r * m_nAnt + k]; }
   const double* consequent(int r) const { return m_consequents[r]; }
   bool enabled(int r) const { return m_enabled[r] != 0; }
@@ -80,6 +81,9 @@ class RuleTable {
  private:
   const char* m_enabled;                             // borrowed: the rule base's flags
   std::vector<const CFuzzyDiscreteSet*> m_antSets;   // borrowed, rule-major
+  std::vector<int> m_cellSlot;                       // rule-major: distinct (antecedent, value)
+  std::vector<const CFuzzyDiscreteSet*> m_slotSets;  // borrowed, per slot
+  mutable std::vector<double> m_slotDegrees;         // per slot, -1 until computed
   std::vector<const double*> m_consequents;          // borrowed or into m_scratch
   std::vector<bool> m_newContext;                    // per antecedent: kind 0 or 1
   std::vector<std::vector<double>> m_scratch;        // copies of sets stored otherwise

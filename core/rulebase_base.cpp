@@ -154,9 +154,15 @@ void CRuleBase::appendAntecedent(CLingVariable* var, int source) {
   m_antecedents.putAt(index, var);
   const int nCells = src->m_cells.getSize();
   var->m_cells.setSize(nCells);
-  for (int r = 0; r < nCells; ++r) {
-    const char* text = getValue(src->m_cells.getAt(r))->m_text;
-    var->m_cells.setAt(r, addValue(text, index));
+  int r = 0;
+  try {
+    for (; r < nCells; ++r) {
+      const char* text = getValue(src->m_cells.getAt(r))->m_text;
+      var->m_cells.setAt(r, addValue(text, index));
+    }
+  } catch (...) {
+    var->m_cells.setSize(r);  // only cells that hold a reference
+    throw;
   }
   prepare();
 }
@@ -241,7 +247,15 @@ void CRuleBase::installRules(char** table, int nRules, bool byRows) {
     const int index = j < nAnt ? j : ~(j - nAnt);
     CDynArray<int>& cells = getVariable(index)->m_cells;
     cells.setSize(nRules);
-    for (int r = 0; r < nRules; ++r) cells.setAt(r, addValue(entry(r, 1 + j), index));
+    int r = 0;
+    try {
+      for (; r < nRules; ++r) cells.setAt(r, addValue(entry(r, 1 + j), index));
+    } catch (...) {
+      // Only cells that hold a reference may stay: the variable's removal
+      // releases every cell it holds.
+      cells.setSize(r);
+      throw;
+    }
   }
 
   m_fired = new char[nRules]();

@@ -18,13 +18,22 @@ void CRuleBase::prepare() {
 }
 
 void CRuleBase::sizeRuleBuffers(int nRules) {
-  if (nRules == m_ruleBuffers && m_ruleEnabled != nullptr) return;
-  // Rules installed other than through setRules*: every rule enabled, none
-  // fired yet.
+  // The buffers only ever grow here: the rule count drops to 0 while no
+  // antecedent holds cells, and the flags of the rules that the succedents
+  // still hold must survive until an antecedent is appended again.
+  if (nRules <= m_ruleBuffers && m_ruleEnabled != nullptr) return;
+  // Rules beyond the buffers were installed other than through setRules*:
+  // they are enabled and have not fired.
+  const int kept = m_ruleEnabled != nullptr ? m_ruleBuffers : 0;
   char* enabled = new char[nRules];
   char* fired = new char[nRules]();
   double* specificity = new double[nRules]();
   memset(enabled, 1, nRules);
+  if (kept > 0) {
+    memcpy(enabled, m_ruleEnabled, kept);
+    if (m_fired != nullptr) memcpy(fired, m_fired, kept);
+    if (m_ruleSpecificity != nullptr) memcpy(specificity, m_ruleSpecificity, sizeof(double) * kept);
+  }
   delete[] m_ruleEnabled;
   delete[] m_fired;
   delete[] m_ruleSpecificity;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sets everything up and builds the library, the tests and the benchmarks.
+# Sets everything up, builds the library, the platform stand-in, the tests and
+# the benchmarks, and runs an example model through the model runner.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$(nproc)"
+build/platform/kynsim examples/models/signals.json

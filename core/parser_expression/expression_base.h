@@ -66,7 +66,8 @@ std::string connectiveName(int connective);
 // -1 "-", 1 "+", anything else "".
 std::string signPrefix(int sign);
 
-// value limited to [low, high]; low wins when the interval is empty.
+// value limited to [low, high]: low when value lies below low, otherwise the
+// smaller of value and high (so an empty interval gives low or high).
 double clampValue(double low, double value, double high);
 
 #endif

@@ -414,3 +414,29 @@ TEST(InferenceTables, RowsNameTheirMethods) {
   EXPECT_EQ(5u, sizeof g_crispInfMethods / sizeof g_crispInfMethods[0]);
   EXPECT_EQ(8u, sizeof g_allInfMethods / sizeof g_allInfMethods[0]);
 }
+
+TEST(CrispInference, RulesSharingAnAntecedentValueKeepTheirOwnDegrees) {
+  CRuleBase rb;
+  addAntecedent(rb, oneSided("x1", 0, 4, 5));
+  addAntecedent(rb, oneSided("x2", 0, 4, 5));
+  addSuccedent(rb, oneSided("y", 0, 4, 5));
+  CRuleList list;
+  const char* rules[3][3] = {{"sm", "sm", "sm"}, {"sm", "bi", "me"}, {"bi", "bi", "bi"}};
+  for (auto& r : rules) {
+    CRuleStrings rule;
+    rule.m_terms = {r[0], r[1], r[2]};
+    list.m_rules.push_back(rule);
+  }
+  rb.setRules(list);
+  ASSERT_EQ(rb.getCellValue(0, 0), rb.getCellValue(0, 1));  // one shared value
+  ASSERT_EQ(rb.getCellValue(1, 1), rb.getCellValue(1, 2));
+  setDegrees(rb, 0, 0, {0, 0, 0.75, 0, 0});   // x1 "sm", rules 0 and 1
+  setDegrees(rb, 0, 2, {0, 0, 0.5, 0, 0});    // x1 "bi", rule 2
+  setDegrees(rb, 1, 0, {0, 0, 0.25, 0, 0});   // x2 "sm", rule 0
+  setDegrees(rb, 1, 1, {0, 0, 1, 0, 0});      // x2 "bi", rules 1 and 2
+  setDegrees(rb, -1, 0, {1, 0, 0, 0, 0});
+  setDegrees(rb, -1, 1, {0, 0, 1, 0, 0});
+  setDegrees(rb, -1, 2, {0, 0, 0, 0, 1});
+  // Degrees 0.25, 0.75 and 0.5.
+  EXPECT_EQ((std::vector<double>{0.25, 0, 0.75, 0, 0.5}), infer(&LZadInfCrisp, rb, {2, 2}));
+}

@@ -184,13 +184,13 @@ const ErrorCase kErrorCases[] = {
      36, "END_RULES"},
     {"rule line with two bars", {{36, " \"slow\" | \"sm\" | \"x\""}}, kParse, 36, "|"},
     {"# after the first text", {{36, " \"slow\" # | \"sm\""}}, kParse, 36, "#"},
-    {"rule line without a bar", {{36, " \"slow\" \"sm\""}}, kParse, 36, "\n"},
+    {"rule line without a bar", {{36, " \"slow\" \"sm\""}}, kParse, 37, "\n"},
     {"empty succedent side", {{36, " \"slow\" |"}}, kParse, 37, "\n"},
     {"unquoted text", {{36, " slow | \"sm\""}}, kParse, 36, "slow"},
-    {"quoted text across a line end", {{36, " \"slow | \"sm\""}}, kParse, 36, "\""},
+    {"unbalanced quotes", {{36, " \"slow | \"sm\""}}, kParse, 36, "sm"},
     {"second rules section", {{38, "END_RULES\n\n\nRULES"}}, kParse, 41, "RULES"},
     {"identifier after END_RULES", {{38, "END_RULES x"}}, kParse, 38, "x"},
-    {"end of input inside the rules", {{38, ""}}, kParse, 39, ""},
+    {"empty line instead of END_RULES", {{38, ""}}, kParse, 39, "\n"},
     // --- stray bytes
     {"byte above 127 outside a text", {{16, " name=Speed\n \xC3"}}, kParse, 17, "\xC3"},
     {"NUL byte", {{9, std::string("UseFuzzyFilter=\0", 16)}}, kParse, 9, std::string("\0", 1)},
@@ -485,6 +485,22 @@ TEST(RBRead, FailedReadsLeaveNoStackEntriesBehindForTheNextRead) {
   // End_UserTerm between blocks pops nothing.
   EXPECT_THROW(load(fixture({{26, "End_UserTerm"}})), syntax_rb);
   EXPECT_TRUE(g_startConditionStack.empty());
+}
+
+TEST(RBRead, EndOfInputTooEarlyHasAnEmptyToken) {
+  const std::string whole = fixture();
+  for (const char* cut : {"\nEND_RULES", "\nRULES", "\nEnd_SucVariable1"}) {
+    SCOPED_TRACE(cut);
+    const std::string text = whole.substr(0, whole.find(cut) + 1);
+    try {
+      load(text);
+      FAIL() << "accepted";
+    } catch (const syntax_rb& e) {
+      EXPECT_STREQ("parse error", e.what());
+      EXPECT_EQ("", e.m_token);
+      EXPECT_EQ(1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')), e.m_position);
+    }
+  }
 }
 
 TEST(RBRead, SyntaxRbMessage) {

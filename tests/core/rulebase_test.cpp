@@ -247,6 +247,69 @@ TEST_F(SmallRuleBase, SetRulesInstallsTextsFlagsAndPreparedValues) {
   EXPECT_EQ(7.0, rb.m_inputValues[1].m_value);
 }
 
+TEST(RuleBaseValues, RemovingASuccedentRenumbersTheValuesOfTheLaterSuccedents) {
+  CRuleBase rb;
+  addAnt(rb, newVar("x", 0, 1, 5));
+  addSuc(rb, newVar("u", 0, 1, 5));
+  addSuc(rb, newVar("v", 0, 2, 7));
+  addSuc(rb, newVar("w", 0, 3, 9));
+  installRows(rb, {{"sm", "me", "bi", "sm"}});
+  // Values: 0 x:sm, 1 u:me, 2 v:bi, 3 w:sm.
+  rb.removeVariable(-1);
+  EXPECT_EQ(nullptr, rb.getValue(1));
+  EXPECT_EQ(0, rb.getValue(0)->m_varIndex);   // antecedents are not touched
+  EXPECT_EQ(-1, rb.getValue(2)->m_varIndex);  // v is succedent 0 now
+  EXPECT_EQ(-2, rb.getValue(3)->m_varIndex);  // w is succedent 1 now
+  rb.prepare();
+  EXPECT_EQ(7, static_cast<CFuzValue*>(rb.getValue(2))->m_fuzzySet->getMembNum(0));
+  EXPECT_EQ(3.0, static_cast<CFuzValue*>(rb.getValue(3))->m_fuzzySet->getUnivHigh());
+}
+
+TEST_F(SmallRuleBase, RuleFlagsOutliveTheAntecedentsWhileTheSuccedentsHoldTheRules) {
+  rb.setRules(listOf({rule({"sm", "bi", "me"}), rule({"bi", "sm", "bi"}, false)}));
+  rb.removeVariable(0);
+  rb.removeVariable(0);
+  EXPECT_EQ(0, rb.getRuleCount());
+  rb.prepare();  // no antecedent: no rule to rank, the flags stay
+  // Only setRules* install flags: the two rules that come back through a new
+  // antecedent are still the enabled one and the disabled one.
+  rb.appendAntecedent(newVar("x", 0, 4, 5), -1);
+  ASSERT_EQ(2, rb.getRuleCount());
+  EXPECT_EQ(1, rb.m_ruleEnabled[0]);
+  EXPECT_EQ(0, rb.m_ruleEnabled[1]);
+  EXPECT_STREQ("bi", rb.getCellValue(0, 1)->m_text);
+}
+
+TEST_F(SmallRuleBase, PreparingAgainKeepsTheBuffersWhoseSizesDidNotChange) {
+  rb.setRules(listOf({rule({"sm", "bi", "me"}), rule({"bi", "sm", "bi"}, false)}));
+  const CInferenceInput* inputs = rb.m_inputValues;
+  const char* enabled = rb.m_ruleEnabled;
+  const char* fired = rb.m_fired;
+  const double* specificity = rb.m_ruleSpecificity;
+  rb.prepare();
+  EXPECT_EQ(inputs, rb.m_inputValues);
+  EXPECT_EQ(enabled, rb.m_ruleEnabled);
+  EXPECT_EQ(fired, rb.m_fired);
+  EXPECT_EQ(specificity, rb.m_ruleSpecificity);
+  EXPECT_EQ(0, rb.m_ruleEnabled[1]);
+  // One more antecedent: the input array follows the antecedent count.
+  rb.appendAntecedent(newVar("w", 0, 1, 5), 0);
+  double three[3] = {1, 2, 0.5};
+  rb.setInputs(three);
+  EXPECT_EQ(0.5, rb.m_inputValues[2].m_value);
+}
+
+TEST(RuleBaseValues, AFailedInstallationLeavesOnlyCellsThatHoldAReference) {
+  // A variable without a context cannot make values; what was installed
+  // before the failure must still be released cleanly with the rule base.
+  CRuleBase rb;
+  addAnt(rb, new CLingVariable(strdup("x"), nullptr, 5, 0));
+  addSuc(rb, newVar("z", 0, 1, 5));
+  EXPECT_KYN_ASSERT(installRows(rb, {{"sm", "bi"}, {"me", "bi"}}), "context != NULL");
+  EXPECT_EQ(0, rb.getVariable(0)->m_cells.getSize());
+  EXPECT_EQ(0, rb.m_values.getSize());
+}
+
 TEST_F(SmallRuleBase, SetRulesWithAnEmptyListLeavesNoCells) {
   rb.setRules(listOf({rule({"sm", "bi", "me"})}));
   rb.setRules(CRuleList());

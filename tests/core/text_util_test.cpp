@@ -78,6 +78,22 @@ TEST(TextCursor, ToLineEndLandsOnTheNextLine) {
   EXPECT_EQ(text + 6, toLineEnd(&p));  // last line: the end of the text
 }
 
+// The cursor goes back to the line break in front of its line, then back
+// over that break as backEol does: it lands where the break begins, except
+// that of two equal break characters only the last is passed.
+TEST(TextCursor, ToLineStartStepsBackOverTheBreakInFrontOfTheLine) {
+  const struct {
+    const char* text;
+    int from, to;
+  } cases[] = {{"ab\ncd", 4, 2},      {"ab\r\ncd", 5, 2}, {"ab\n\rcd", 5, 2},
+               {"a\n\ncd", 4, 1},     {"\r\n\r\nx", 4, 1}, {"ab\ncd", 2, 2}};
+  for (const auto& c : cases) {
+    const char* p = c.text + c.from;
+    EXPECT_EQ(c.text + c.to, toLineStart(&p)) << c.text << " from " << c.from;
+    EXPECT_EQ(c.text + c.to, p);
+  }
+}
+
 TEST(TextCursor, SkipControlAndSkipNumber) {
   const char* text = " \t\r\n\x01x";
   const char* p = text;
@@ -346,6 +362,10 @@ TEST(GetKeyValue, ValueUpToEndKey) {
 
   Freed inline_(getKeyValue(&out, "[a, b ]", "[", "]", 1));
   EXPECT_STREQ("a, b", out);
+
+  // Of two equal line breaks in front of the end key only one is dropped.
+  Freed twoBreaks(getKeyValue(&out, "begin\nvalue\n\n  end", "begin", "end", 1));
+  EXPECT_STREQ("value\n", out);
 }
 
 TEST(GetKeyValue, MissingKeys) {

@@ -41,7 +41,8 @@ TEST(ExpressionHelpers, NamesPrefixesAndClamping) {
   EXPECT_EQ(0.0, clampValue(0, -1, 1));
   EXPECT_EQ(1.0, clampValue(0, 2, 1));
   EXPECT_EQ(0.5, clampValue(0, 0.5, 1));
-  EXPECT_EQ(2.0, clampValue(2, 1.5, 1));   // an empty interval gives low
+  EXPECT_EQ(2.0, clampValue(2, 1.5, 1));   // empty interval: below low gives low,
+  EXPECT_EQ(1.0, clampValue(2, 3, 1));     // otherwise high
 
   ESingletonExprBase s(1);
   EXPECT_EQ("x", bracketed(&s, "x"));

@@ -1,0 +1,17 @@
+#include "fuzz_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "kassert.h"
+
+namespace {
+
+bool abortOnAssertion(const char* expression, const char* file, int line) {
+  std::fprintf(stderr, "assertion failed: %s (%s:%d)\n", expression, file, line);
+  std::abort();
+}
+
+}  // namespace
+
+void installAbortingAssertHandler() { kynSetAssertHandler(&abortOnAssertion); }
