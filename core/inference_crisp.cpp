@@ -123,8 +123,9 @@ CFuzzyDiscreteSet* LLogInfPreCrisp(CRuleBase* rb, const double* inputs) {
     throw std::runtime_error("The two-sided succedent has no usable left grid part.");
   const double threshold = PerceptionThreshold(rb, inputs);
 
-  // Selection: the rules fired to the highest level up to the threshold,
-  // of those the least specific number (most specific rules) win.
+  // Selection: the rules fired to the highest level up to the threshold;
+  // among them those with the smallest specificity number (the most specific
+  // rules) conclude.
   std::vector<double> degree(rules.m_nRules);
   rules.antecedentDegrees(inputs, true, degree.data());
   std::vector<int> list;  // rule indexes, all of one specificity

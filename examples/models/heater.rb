@@ -8,36 +8,36 @@ NumberOfAntecedentVariables = 2
 NumberOfSuccedentVariables = 1
 NumberOfRules = 4
 AntVariable1
-  name =temperature
+  name=temperature
   settings = new
   context = <0,1>
   discretization = 301
 End_AntVariable1
 AntVariable2
-  name =cooling
+  name=cooling
   settings = new
   context = <0,1>
   discretization = 301
 End_AntVariable2
 SucVariable1
-  name =power
+  name=power
   settings = new
   context = <0,1>
   discretization = 301
   UserTerm
-    name = low
+    name=low
     type = triang
-    parameters = -0.5 0 0.5
+    parameters = 0 0 0.5
   End_UserTerm
   UserTerm
-    name = half
+    name=half
     type = triang
     parameters = 0 0.5 1
   End_UserTerm
   UserTerm
-    name = full
+    name=full
     type = triang
-    parameters = 0.5 1 1.5
+    parameters = 0.5 1 1
   End_UserTerm
 End_SucVariable1
 RULES
