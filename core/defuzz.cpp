@@ -71,18 +71,24 @@ class ReleaseTemporaries {
 };
 
 double centerOfGravity(const double* d, const SuccedentGrid& g, bool aboveFloor) {
-  double floor = -1;  // below every degree: the plain form sums all points
-  if (aboveFloor) {
-    floor = 1;
-    for (int k = 0; k < g.n; ++k)
-      if (d[k] < floor) floor = d[k];
-  }
   double sum = 0;
   double moment = 0;
-  for (int k = 0; k < g.n; ++k) {
-    if (!(d[k] > floor)) continue;
-    sum += d[k];
-    moment += k * d[k];
+  if (aboveFloor) {
+    // Only the points strictly above the lowest degree (at most 1) weigh.
+    double floor = 1;
+    for (int k = 0; k < g.n; ++k)
+      if (d[k] < floor) floor = d[k];
+    for (int k = 0; k < g.n; ++k) {
+      if (!(d[k] > floor)) continue;
+      sum += d[k];
+      moment += k * d[k];
+    }
+  } else {
+    // Every point weighs.
+    for (int k = 0; k < g.n; ++k) {
+      sum += d[k];
+      moment += k * d[k];
+    }
   }
   if (g.n < 1 || sum == 0) return (g.low + g.high) / 2;
   return g.low + (moment / sum) / (g.n - 1) * (g.high - g.low);

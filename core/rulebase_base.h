@@ -117,11 +117,8 @@ class CRuleBase {
   int ruleToText(int rule, char* out, size_t capacity) const;
   void setUseFuzzyFilter(bool on) { m_useFuzzyFilter = on; }
 
-  // Defined with the rule-base reader and writer.
+  // Defined with the rule-base reader.
   void readFile(const char* path, CExprModel* model);
-  int save(const char* path);
-  int write(FILE* file);
-  int writeVariable(FILE* file, int kind, int index);
 
   // --- fields --------------------------------------------------------------
   bool m_useFuzzyFilter;      // file key UseFuzzyFilter; no computation reads it

@@ -474,6 +474,30 @@ TEST(RBRead, RejectedRuleCellEndsTheLoadWithTheParsersError) {
   EXPECT_THROW(load(fixture({{36, " \"slow\" | \"nonsense words\""}})), syntax_expression);
 }
 
+TEST(RBRead, ActionsRunBeforeTheNextTokenIsScanned) {
+  // The method lookup fails before the scanner meets the next token, which
+  // would overflow its buffer.
+  const std::string huge(20000, 'x');
+  try {
+    load(fixture({{7, "InfMethod=nothing"}, {8, huge}}));
+    FAIL() << "accepted";
+  } catch (const syntax_rb& e) {
+    EXPECT_STREQ("unknown type of inference method ", e.what());
+    EXPECT_EQ(7, e.m_position);
+  }
+  try {
+    load(fixture({{8, "DefuzzMethod=nothing\n" + huge}}));
+    FAIL() << "accepted";
+  } catch (const syntax_rb& e) {
+    EXPECT_STREQ("unknown type of defuzzification method ", e.what());
+    EXPECT_EQ(8, e.m_position);
+  }
+  // The rules are installed right after END_RULES: a bad cell is reported
+  // before the stray text that follows.
+  EXPECT_THROW(load(fixture({{36, " \"slow\" | \"nonsense words\""}, {38, "END_RULES x"}})),
+               syntax_expression);
+}
+
 TEST(RBRead, FailedReadsLeaveNoStackEntriesBehindForTheNextRead) {
   // A failure inside a user-term block (pushed) leaves its entry; the next
   // read starts afresh.
