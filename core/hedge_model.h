@@ -8,11 +8,16 @@
 #define KYN_HEDGE_MODEL_H
 
 #include <iosfwd>
+#include <list>
 #include <locale>
 #include <string>
 #include <vector>
 
 #include "counted_ptr.h"
+
+class ELingExprBase;
+class IExprBuilderFactory;
+struct CExprContext;
 
 class CHedge {
 public:
@@ -122,6 +127,13 @@ public:
   // Removes a hedge (a pointer taken from this model: identity counts) from
   // every atomic term and from the hedge list; later hedges move forward.
   void removeHedge(const refc::CountedPtr<CHedge>& hedge);
+
+  // Every "hedge atomic" text of context's model (and its "-" form) that a
+  // parser over factory (borrowed) accepts, plus "+ze", sorted with
+  // lessSharedExpr. Texts the parser rejects are left out; nothing thrown by
+  // a parse leaves this function. A null factory accepts nothing.
+  static std::list<refc::CountedPtr<ELingExprBase> > enumerateTerms(
+      const CExprContext& context, IExprBuilderFactory* factory);
 
   // The process-wide default model, built from the built-in text on first
   // use. Callers borrow it; it lives until setDefault replaces it or the

@@ -5,6 +5,7 @@
 #include "lingset_base.h"
 #include "lingset_basic.h"
 #include "lingset_linc.h"
+#include "lingset_std.h"
 #include "lingset_new.h"
 #include "lingset_bothsided.h"
 

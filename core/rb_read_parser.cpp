@@ -290,8 +290,8 @@ void RBParser::ruleLine() {
       line = m_lexer.m_line;
     } while (peek() == RB_QSTRING);
   }
-  // Only a line that ends here is complete; anything else is a parse error
-  // on that token.
-  if (peek() != RB_NEWLINE) error(kParseError);
+  // The line is complete as soon as a token other than a text follows, so it
+  // is checked and kept before that token is judged: whatever stands there
+  // besides the line end is the caller's parse error.
   finishRuleLine(line);
 }

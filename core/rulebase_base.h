@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "array.h"
 #include "inference_types.h"
@@ -119,6 +120,49 @@ class CRuleBase {
 
   // Defined with the rule-base reader.
   void readFile(const char* path, CExprModel* model);
+  // Defined with the rule-base writer (rb_write.h). save opens path ("w")
+  // and calls write; write writes the whole rule base under the "C" locale
+  // and closes file (taken over, closed on every path); writeVariable
+  // writes the block of antecedent (kind 0) or succedent (kind 1) `index`.
+  // All return 0; failures throw std::runtime_error.
+  int save(const char* path);
+  int write(FILE* file);
+  int writeVariable(FILE* file, int kind, int index);
+
+  // --- rule analysis (rule_analysis.cpp) ---------------------------------
+  // Work on a prepared rule base. Cell codes: 0 equal, 1 the first cell's set
+  // lies within the second's, 2 the reverse, 100 not comparable, -1 a cell
+  // without a fuzzy set, 1000 (compareCells only) different texts, equal sets.
+  int compareCellSets(int var, int rule1, int rule2) const;
+  int compareCells(int varA, int ruleA, int varB, int ruleB) const;
+  // 0 when the two rules stand in the relation of `mode` (0 identical,
+  // 1 conflicting, 2 equal succedents and differing antecedents, -1 both
+  // parts differ), else -1. The covering variant counts code 2 as equal.
+  int compareRules(int rule1, int rule2, int mode) const;
+  int compareRulesCovering(int rule1, int rule2, int mode) const;
+  // 0 equal, 1 rule1's antecedents are narrower, 2 wider, 100 neither.
+  int compareAntecedents(int rule1, int rule2) const;
+  int hasConflict(int rule) const;
+  int isRedundant(int rule) const;
+  // Rule groups: a new array (the caller owns it and its new'ed
+  // CDynArray<int> items; release with deleteRuleGroups), null for none.
+  CDynPtrArray* findRuleGroups(int mode) const;
+  CDynPtrArray* findCoveringRules() const;
+  CDynPtrArray* findConflictTermGroups() const;
+  CRuleStrings getRuleStrings(int rule) const;
+  // A new list (owned by the caller) of all rules, in unique mode.
+  CRuleList* getRuleList() const;
+  // One line per rule: "\t1\t&\t[#]a\t&\tb\t&\t --> \t&\tc\n".
+  std::string rulesToText() const;
+  // A new rule base (owned by the caller) holding the selected rules (one
+  // int per rule, nonzero keeps; null all) and variables (one role per
+  // variable, antecedents first: 0 drop, 1 antecedent, 2 succedent; null
+  // keeps every side). Only "triang" and "linguistic" contexts are copied.
+  // The values are not evaluated.
+  CRuleBase* createSubRuleBase(const int* rules, const int* roles) const;
+  // Replaces each group of conflicting rules by one rule whose consequent is
+  // "about" the mean representative value of the group's consequents.
+  bool mergeConflicts();
 
   // --- fields --------------------------------------------------------------
   bool m_useFuzzyFilter;      // file key UseFuzzyFilter; no computation reads it

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class CRuleBase;
+
 // One rule: the antecedent cell texts, then the succedent cell texts, in
 // variable order.
 class CRuleStrings {
@@ -22,11 +24,23 @@ class CRuleStrings {
 class CRuleList {
  public:
   explicit CRuleList(bool unique = false) : m_unique(unique) {}
+  // Every rule of rb (borrowed) in order, not in unique mode.
+  explicit CRuleList(const CRuleBase& rb);
 
   // Appends a copy of the rule and returns 1; in unique mode a rule whose
   // texts equal those of a stored one is merged instead: the stored rule's
   // count rises by 1 (its enabled flag stays) and 0 is returned.
   int AddRule(const CRuleStrings& rule);
+
+  // Cells that are "at least"/"at most" expressions in their variable's
+  // context of rb (borrowed) become their operand's short text. Every record
+  // holds one text per variable of rb, antecedents first. Throws
+  // syntax_expression for a text the context rejects.
+  void removeBounds(CRuleBase* rb);
+  // removeBounds, then prefixes every antecedent cell with "atl " (kind 12)
+  // or "atm " (kind 13) and every succedent cell by succedentKind likewise.
+  // Throws std::invalid_argument for another kind, before anything changes.
+  void applyBounds(CRuleBase* rb, int antecedentKind, int succedentKind);
 
   std::deque<CRuleStrings> m_rules;  // in insertion order
   bool m_unique;                     // AddRule merges equal rules

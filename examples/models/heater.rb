@@ -1,5 +1,7 @@
 !COMMENT!
 Heater power in percent from the room temperature and how fast it falls.
+The contexts span the intervals of the blocks of heater.json, which rewrite
+only their bounds: each typical value must lie inside them.
 !END_COMMENT!
 TypeOfDescription = linguistic
 InfMethod = Logical_Deduction
@@ -10,34 +12,34 @@ NumberOfRules = 4
 AntVariable1
   name=temperature
   settings = new
-  context = <0,1>
+  context = <10,18,26>
   discretization = 301
 End_AntVariable1
 AntVariable2
   name=cooling
   settings = new
-  context = <0,1>
+  context = <0,2.5,5>
   discretization = 301
 End_AntVariable2
 SucVariable1
   name=power
   settings = new
-  context = <0,1>
+  context = <0,50,100>
   discretization = 301
   UserTerm
     name=low
     type = triang
-    parameters = 0 0 0.5
+    parameters = 0 0 50
   End_UserTerm
   UserTerm
     name=half
     type = triang
-    parameters = 0 0.5 1
+    parameters = 0 50 100
   End_UserTerm
   UserTerm
     name=full
     type = triang
-    parameters = 0.5 1 1
+    parameters = 50 100 100
   End_UserTerm
 End_SucVariable1
 RULES

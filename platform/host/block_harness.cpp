@@ -137,7 +137,7 @@ std::string BlockHarness::start() {
 }
 
 std::string BlockHarness::outputs() {
-  if (!m_wired) wire();
+  if (!wiredToCurrentWidths()) wire();
   BlockRecord& b = *m_block;
   return invoke("mdlOutputs", true, [&b] { b.methods->mdlOutputs(&b.S, 0); });
 }
@@ -149,6 +149,21 @@ std::string BlockHarness::terminate() {
 }
 
 void BlockHarness::setParameters(const std::vector<ParamPtr>& params) { setParams(*m_block, params); }
+
+// A width changed after the buffers were made (a dimension method called
+// late) would let the block read or write past them.
+bool BlockHarness::wiredToCurrentWidths() const {
+  if (!m_wired) return false;
+  const BlockRecord& b = *m_block;
+  if (m_inputs.size() != b.inputs.size() || b.outBuffers.size() != b.outputs.size()) return false;
+  for (size_t i = 0; i < b.inputs.size(); ++i) {
+    if (m_inputs[i].size() != static_cast<size_t>(std::max<int_T>(b.inputs[i].width, 1))) return false;
+  }
+  for (size_t o = 0; o < b.outputs.size(); ++o) {
+    if (b.outBuffers[o].size() != static_cast<size_t>(std::max<int_T>(b.outputs[o].width, 1))) return false;
+  }
+  return true;
+}
 
 void BlockHarness::wire() {
   BlockRecord& b = *m_block;
@@ -170,7 +185,7 @@ void BlockHarness::wire() {
 }
 
 std::vector<double>& BlockHarness::input(int port) {
-  if (!m_wired) wire();
+  if (!wiredToCurrentWidths()) wire();
   return m_inputs.at(static_cast<size_t>(port));
 }
 

@@ -54,7 +54,8 @@ class BlockHarness {
   void setParameters(const std::vector<ParamPtr>& params);
 
   // Signal buffers sized from the current port widths (an open width counts
-  // as 1); outputs() wires them on its first call. Inputs are written by the
+  // as 1); input() and outputs() wire them again whenever a width has changed
+  // since (input values already written are kept). Inputs are written by the
   // test before outputs(), outputs read after.
   void wire();
   std::vector<double>& input(int port);
@@ -62,6 +63,7 @@ class BlockHarness {
 
  private:
   std::string invoke(const char* name, bool present, const std::function<void()>& method);
+  bool wiredToCurrentWidths() const;
 
   BlockSpec m_spec;
   std::unique_ptr<BlockRecord> m_block;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +20,11 @@ using nlohmann::json;
 namespace {
 
 const int kMaxSteps = 100000000;
+
+// No model needs more than a handful of levels (a matrix parameter inside a
+// typed object inside a block); the bound keeps the recursive operations of
+// the JSON values (copies, dumps in messages) off the end of the stack.
+const int kMaxDepth = 32;
 
 [[noreturn]] void fail(const std::string& origin, const std::string& place, const std::string& text) {
   throw ModelError(origin + ": " + (place.empty() ? "" : place + ": ") + text);
@@ -237,10 +243,22 @@ class ModelReader {
 
   Model read(const std::string& text) {
     json root;
+    bool tooDeep = false;
+    auto depthGuard = [&tooDeep](int depth, json::parse_event_t event, json&) {
+      if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+          depth >= kMaxDepth) {
+        tooDeep = true;
+        throw std::length_error("nested too deeply");
+      }
+      return true;
+    };
     try {
-      root = json::parse(text);
+      root = json::parse(text, depthGuard);
     } catch (const json::exception& e) {
       fail(m_origin, "", std::string("malformed JSON: ") + e.what());
+    } catch (const std::length_error&) {
+      if (!tooDeep) throw;
+      fail(m_origin, "", "lists and objects nested more than " + std::to_string(kMaxDepth) + " deep");
     }
     if (!root.is_object()) fail(m_origin, "", "the model is a JSON object with \"blocks\", \"lines\" and \"steps\"");
 

@@ -357,9 +357,11 @@ void Simulation::propagateDimensions() {
           if (in.width >= 0 && in.width != out.width) mismatch(*link.line, out.width, in.width);
           setInput(dst, static_cast<int_T>(i), Dims::of(out));
         }
+        // Backwards as soon as the input knows its width: a port declared
+        // with a width but open dimensions must still reach an open driver.
         kynPort& inNow = dst->inputs[i];
         kynPort& outNow = src->outputs[static_cast<size_t>(link.port)];
-        if (ready(inNow) && !ready(outNow)) {
+        if (inNow.width >= 0 && !ready(outNow)) {
           if (outNow.width >= 0 && outNow.width != inNow.width) mismatch(*link.line, outNow.width, inNow.width);
           setOutput(src, link.port, Dims::of(inNow));
         }

@@ -154,7 +154,23 @@ static inline time_T* kynSampleTimeSlot(SimStruct* S, time_T* table, int_T index
   return &S->kynScratchTime;
 }
 
+/* A width alone leaves dimensions that are still open to the host's
+ * propagation (a port declared by dimension information with open dimensions
+ * and then given its width stays "dimensions dynamic" until the block's
+ * dimension methods settle it); known dimensions become a vector of the new
+ * width, and DYNAMICALLY_SIZED reopens both. */
 static inline void kynSetWidth(kynPort* p, int_T width) {
+  p->width = width;
+  if (width == DYNAMICALLY_SIZED) {
+    p->numDims = DYNAMICALLY_SIZED;
+  } else if (p->numDims != DYNAMICALLY_SIZED) {
+    p->numDims = 1;
+    p->dims[0] = width;
+  }
+}
+
+/* A vector of the given width, its one dimension fixed at once. */
+static inline void kynSetVector(kynPort* p, int_T width) {
   p->width = width;
   if (width == DYNAMICALLY_SIZED) {
     p->numDims = DYNAMICALLY_SIZED;
@@ -175,7 +191,7 @@ static inline void kynSetMatrix(kynPort* p, int_T rows, int_T cols) {
  * together; returns 0 and sets the error status when it does not. */
 static inline int_T kynSetDimsInfo(SimStruct* S, kynPort* p, const DimsInfo_T* di) {
   int_T i;
-  int_T product = 1;
+  long long product = 1;
   int_T known = 1;
   if (di == NULL) {
     S->kynOps->fail(S, "null dimension information");
@@ -191,13 +207,17 @@ static inline int_T kynSetDimsInfo(SimStruct* S, kynPort* p, const DimsInfo_T* d
       known = 0;
     } else {
       product *= di->dims[i];
+      if (product > 0x7fffffffLL) {
+        S->kynOps->fail(S, "dimension information: more elements than a port can carry");
+        return 0;
+      }
     }
   }
   if (di->numDims > 0 && known && di->width != DYNAMICALLY_SIZED && di->width != product) {
     S->kynOps->fail(S, "dimension information: width differs from the product of the dimensions");
     return 0;
   }
-  p->width = (di->width == DYNAMICALLY_SIZED && di->numDims > 0 && known) ? product : di->width;
+  p->width = (di->width == DYNAMICALLY_SIZED && di->numDims > 0 && known) ? (int_T)product : di->width;
   p->numDims = di->numDims;
   for (i = 0; i < di->numDims; ++i) p->dims[i] = di->dims[i];
   return 1;
@@ -237,18 +257,20 @@ static inline boolean_T ssSetNumOutputPorts(SimStruct* S, int_T n) { return S->k
 static inline int_T ssGetNumInputPorts(SimStruct* S) { return S->kynNumInputPorts; }
 static inline int_T ssGetNumOutputPorts(SimStruct* S) { return S->kynNumOutputPorts; }
 
-/* Widths and dimensions. Setting a width makes the port a vector of that
- * width; DYNAMICALLY_SIZED leaves width and dimensions open. */
+/* Widths and dimensions. Setting a width keeps open dimensions open and
+ * turns known ones into a vector of that width (see kynSetWidth);
+ * DYNAMICALLY_SIZED leaves width and dimensions open. The vector and matrix
+ * setters fix the dimensions too. */
 static inline void ssSetInputPortWidth(SimStruct* S, int_T port, int_T width) { kynSetWidth(kynInputPort(S, port), width); }
 static inline void ssSetOutputPortWidth(SimStruct* S, int_T port, int_T width) { kynSetWidth(kynOutputPort(S, port), width); }
 static inline int_T ssGetInputPortWidth(SimStruct* S, int_T port) { return kynInputPort(S, port)->width; }
 static inline int_T ssGetOutputPortWidth(SimStruct* S, int_T port) { return kynOutputPort(S, port)->width; }
 static inline boolean_T ssSetInputPortVectorDimension(SimStruct* S, int_T port, int_T width) {
-  kynSetWidth(kynInputPort(S, port), width);
+  kynSetVector(kynInputPort(S, port), width);
   return 1;
 }
 static inline boolean_T ssSetOutputPortVectorDimension(SimStruct* S, int_T port, int_T width) {
-  kynSetWidth(kynOutputPort(S, port), width);
+  kynSetVector(kynOutputPort(S, port), width);
   return 1;
 }
 static inline boolean_T ssSetInputPortMatrixDimensions(SimStruct* S, int_T port, int_T rows, int_T cols) {

@@ -3,6 +3,7 @@
 // centroid, the frame's grid test and the release of temporary sets.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ TEST(CenterOfGravity, SimpleFormWeighsEveryPoint) {
   Grid k(-1, 3, 5);
   // (1 * 0.5 + 4 * 1) / 1.5 = 3 grid steps of 1 from -1.
   EXPECT_DOUBLE_EQ(2.0, k.value(&SimpleCenterOfGravity, {0, 0.5, 0, 0, 1}));
+  // Every degree is summed as it is: a NaN degree is not skipped, it spoils
+  // the value.
+  EXPECT_TRUE(std::isnan(g.value(&SimpleCenterOfGravity, {0, std::nan(""), 1})));
 }
 
 TEST(CenterOfGravity, ModifiedFormIgnoresTheFloor) {

@@ -3,6 +3,8 @@
 // one-line edits of one fixture file, which as it stands is accepted.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -226,9 +228,20 @@ const ErrorCase kErrorCases[] = {
      "parameters of user term 'slow' are not in ascending order", 23, "0.6"},
     {"rule line with too many texts", {{37, "#\"ve sm\" \"x\" | \"bi\""}},
      "wrong number of texts in rule line", 37, "3 texts, 2 expected"},
-    {"rule line with too few texts", {{36, " \"slow\" | \"sm\" \"me\"\n \"a\" | \"b\""},
-                                      {37, " \"me\" | "}},
+    {"rule line with too many texts before further lines",
+     {{36, " \"slow\" | \"sm\" \"me\"\n \"a\" | \"b\""}, {37, " \"me\" | "}},
      "wrong number of texts in rule line", 36, "3 texts, 2 expected"},
+    {"rule line with too few texts",
+     {{25, "End_AntVariable1\nAntVariable2\n name=B\n settings=new\n context=<0,1>\n"
+           " discretization=11\nEnd_AntVariable2"}},
+     "wrong number of texts in rule line", 42, "2 texts, 3 expected"},
+    // A rule line is complete once a token other than a text follows it, so
+    // its count is checked before that token is judged.
+    {"too many texts, then a second bar", {{36, " \"slow\" \"x\" | \"sm\" | \"y\""}},
+     "wrong number of texts in rule line", 36, "3 texts, 2 expected"},
+    {"too many texts, then #", {{36, " \"slow\" | \"sm\" \"x\" #"}},
+     "wrong number of texts in rule line", 36, "3 texts, 2 expected"},
+    {"right count, then #", {{36, " \"slow\" | \"sm\" #"}}, kParse, 36, "#"},
 };
 
 TEST_P(RBReadError, MessageLineAndToken) {
@@ -527,6 +540,27 @@ TEST(RBRead, EndOfInputTooEarlyHasAnEmptyToken) {
   }
 }
 
+TEST(RBRead, RuleLineCutByTheEndOfInputIsCountedFirst) {
+  const std::string whole = fixture({{37, "#\"ve sm\" | \"bi\" \"x\""}});
+  try {
+    load(whole.substr(0, whole.find("\nEND_RULES")));
+    FAIL() << "accepted";
+  } catch (const syntax_rb& e) {
+    EXPECT_STREQ("wrong number of texts in rule line", e.what());
+    EXPECT_EQ(37, e.m_position);
+  }
+  // With the right count the end of the input is the parse error.
+  const std::string right = fixture();
+  try {
+    load(right.substr(0, right.find("\nEND_RULES")));
+    FAIL() << "accepted";
+  } catch (const syntax_rb& e) {
+    EXPECT_STREQ("parse error", e.what());
+    EXPECT_EQ(37, e.m_position);
+    EXPECT_EQ("", e.m_token);
+  }
+}
+
 TEST(RBRead, SyntaxRbMessage) {
   syntax_rb e("parse error", 12, "x");
   EXPECT_STREQ("parse error", e.what());
@@ -571,6 +605,22 @@ TEST(RBReadFile, MissingFileIsAParseErrorOnLineOne) {
     EXPECT_EQ(1, e.m_position);
     EXPECT_EQ("", e.m_token);
   }
+}
+
+TEST(RBReadFile, DirectoryIsAStreamErrorOnLineOne) {
+  // A directory opens as a stream but fails when it is read: the scanner's
+  // input error, not an empty file.
+  char dir[] = "/tmp/kyn_rb_read_dir_XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(dir));
+  try {
+    loadRuleBase(dir, model());
+    FAIL() << "accepted";
+  } catch (const syntax_rb& e) {
+    EXPECT_STREQ("YY_INPUT() in flex scanner failed", e.what());
+    EXPECT_EQ(1, e.m_position);
+    EXPECT_EQ("", e.m_token);
+  }
+  rmdir(dir);
 }
 
 namespace {

@@ -84,6 +84,85 @@ TEST(BlockHarness, InputsReachTheBlock) {
   EXPECT_EQ(h.output(0)[1], 314159265355.0);
 }
 
+// A block that declares a port by dimension information with open
+// dimensions, and its output also by width, finds both ports still
+// "dimensions dynamic" when its default method runs.
+mxArray* int8Param(int8_T value) {
+  mxArray* a = mxCreateNumericMatrix(1, 1, mxINT8_CLASS, mxREAL);
+  static_cast<int8_T*>(mxGetData(a))[0] = value;
+  return a;
+}
+
+std::vector<int> inputDims(SimStruct* S) {
+  int n = ssGetInputPortNumDimensions(S, 0);
+  return n < 0 ? std::vector<int>{} : std::vector<int>(ssGetInputPortDimensions(S, 0), ssGetInputPortDimensions(S, 0) + n);
+}
+
+std::vector<int> outputDims(SimStruct* S) {
+  int n = ssGetOutputPortNumDimensions(S, 0);
+  return n < 0 ? std::vector<int>{} : std::vector<int>(ssGetOutputPortDimensions(S, 0), ssGetOutputPortDimensions(S, 0) + n);
+}
+
+TEST(BlockHarness, WidthsKnownAndDimensionsOpenAfterSizes) {
+  BlockHarness h("kyntest_dims", {makeParam(int8Param(-3))}, kDirs);
+  ASSERT_EQ(h.initializeSizes(), "");
+  EXPECT_EQ(ssGetInputPortWidth(h.S(), 0), 2);
+  EXPECT_EQ(ssGetInputPortNumDimensions(h.S(), 0), DYNAMICALLY_SIZED);
+  // int8(-3) read unsigned is 253.
+  EXPECT_EQ(ssGetOutputPortWidth(h.S(), 0), 253);
+  EXPECT_EQ(ssGetOutputPortNumDimensions(h.S(), 0), DYNAMICALLY_SIZED);
+  EXPECT_EQ(ssGetInputPortFrameData(h.S(), 0), 0);
+  EXPECT_EQ(ssGetOptions(h.S()), 0x20000002u);
+  // A width given to a port with known dimensions makes it a vector.
+  EXPECT_EQ(h.setInputPortDimensionInfo(0, 2, {2, 1}), "");
+  ssSetInputPortWidth(h.S(), 0, 2);
+  EXPECT_EQ(inputDims(h.S()), std::vector<int>{2});
+  ssSetInputPortWidth(h.S(), 0, DYNAMICALLY_SIZED);
+  EXPECT_EQ(ssGetInputPortNumDimensions(h.S(), 0), DYNAMICALLY_SIZED);
+}
+
+TEST(BlockHarness, DefaultDimensionsFollowTheFrameSetting) {
+  const struct {
+    int frame;
+    std::vector<int> in, out;
+  } cases[] = {{1, {2, 1}, {3, 1}}, {0, {2}, {3}}, {-1, {2}, {3}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frame);
+    BlockHarness h("kyntest_dims", {makeParam(int8Param(3))}, kDirs);
+    ASSERT_EQ(h.initializeSizes(), "");
+    ASSERT_EQ(h.setInputPortFrameData(0, c.frame), "");
+    ASSERT_EQ(h.setDefaultPortDimensionInfo(), "");
+    EXPECT_EQ(inputDims(h.S()), c.in);
+    EXPECT_EQ(outputDims(h.S()), c.out);
+    EXPECT_EQ(ssGetInputPortWidth(h.S(), 0), 2);
+    EXPECT_EQ(ssGetOutputPortWidth(h.S(), 0), 3);
+  }
+}
+
+TEST(BlockHarness, DefaultDimensionsLeaveSettledPortsAlone) {
+  BlockHarness h("kyntest_dims", {makeParam(int8Param(3))}, kDirs);
+  ASSERT_EQ(h.initializeSizes(), "");
+  ASSERT_EQ(h.setInputPortFrameData(0, 1), "");
+  ASSERT_EQ(h.setOutputPortDimensionInfo(0, 3, {3}), "");
+  ASSERT_EQ(h.setDefaultPortDimensionInfo(), "");
+  EXPECT_EQ(inputDims(h.S()), (std::vector<int>{2, 1}));
+  EXPECT_EQ(outputDims(h.S()), std::vector<int>{3});
+}
+
+TEST(BlockHarness, BuffersFollowWidthsSetAfterWiring) {
+  BlockHarness h("kyntest_consumer", {}, kDirs);
+  ASSERT_EQ(h.initializeSizes(), "");
+  EXPECT_EQ(h.input(0).size(), 1u);  // still open: one element
+  h.input(0)[0] = 7.0;
+  ASSERT_EQ(h.setInputPortDimensionInfo(0, 4, {4}), "");
+  ASSERT_EQ(h.input(0).size(), 4u);
+  EXPECT_EQ(h.input(0)[0], 7.0);
+  ASSERT_EQ(h.start(), "");
+  // The magic number of the first pair lies beyond the buffer wired first.
+  EXPECT_EQ(h.outputs(), "Bad magic number.");
+  EXPECT_EQ(h.output(0).size(), 2u);
+}
+
 TEST(BlockHarness, BuiltinMuxDefaults) {
   BlockHarness h("mux", {}, {});
   ASSERT_EQ(h.initializeSizes(), "");

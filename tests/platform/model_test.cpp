@@ -169,6 +169,20 @@ TEST(ModelFile, FaultsNameTheirPlace) {
   }
 }
 
+TEST(ModelFile, DeepNestingIsAnErrorNotACrash) {
+  // Deep enough to overflow the stack of any recursive walk of the values.
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  for (const std::string& text :
+       {withBlocks(R"({"name": "p", "kind": "plug", "params": [)" + deep + "]}"),
+        withBlocks(R"({"name": "u", "kind": "source", "values": [)" + deep + "]}"),
+        "{\"steps\": 1, \"comment\": " + deep + "}", deep}) {
+    EXPECT_NE(errorOf(text).find("m.json: lists and objects nested more than 32 deep"), std::string::npos);
+  }
+  // The levels a model needs are far from the bound.
+  const mxArray* c = paramOf(R"({"complex": [[1, 2], [3, 4]]})");
+  EXPECT_EQ(mxGetNumberOfElements(c), 2u);
+}
+
 TEST(ModelFile, LoadsFilesAndReportsMissingOnes) {
   Model m = kyn::sim::loadModelFile(KYN_TEST_SOURCE_DIR "/models/handles.json");
   EXPECT_EQ(m.origin, KYN_TEST_SOURCE_DIR "/models/handles.json");

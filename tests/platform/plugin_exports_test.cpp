@@ -20,7 +20,9 @@ std::vector<std::string> pluginFiles() {
   return files;
 }
 
-// Names of the defined, global or weak symbols of the dynamic symbol table.
+// Names of the defined, global, weak or unique symbols of the dynamic symbol
+// table. A unique symbol (the static variable of an inline function, say) is
+// bound process-wide whatever RTLD_LOCAL asks, so it must not show either.
 std::vector<std::string> exportedSymbols(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -37,7 +39,9 @@ std::vector<std::string> exportedSymbols(const std::string& path) {
     size_t count = sections[s].sh_size / sizeof(Elf64_Sym);
     for (size_t i = 0; i < count; ++i) {
       unsigned bind = ELF64_ST_BIND(syms[i].st_info);
-      if (syms[i].st_shndx == SHN_UNDEF || (bind != STB_GLOBAL && bind != STB_WEAK)) continue;
+      if (syms[i].st_shndx == SHN_UNDEF || (bind != STB_GLOBAL && bind != STB_WEAK && bind != STB_GNU_UNIQUE)) {
+        continue;
+      }
       names.push_back(base + strtab.sh_offset + syms[i].st_name);
     }
   }

@@ -110,6 +110,55 @@ TEST(Simulation, WidthsAlsoPropagateBackwards) {
   EXPECT_EQ(sim.inputFrameData("a", 0), 0);
 }
 
+TEST(Simulation, PortsDeclaredWithOpenDimensionsSettleAlongTheLines) {
+  // The block declares input width 2 and output width 3 with open
+  // dimensions: the ground takes width 2 backwards, the sink 3 forwards.
+  Simulation grounded(model(R"({"steps": 1, "blocks": [
+      {"name": "g", "kind": "ground"}, {"name": "d", "kind": "kyntest_dims", "params": [{"int8": 3}]},
+      {"name": "y", "kind": "sink"}],
+      "lines": [{"from": "g", "to": "d"}, {"from": "d", "to": "y"}]})"),
+                      options());
+  grounded.run();
+  EXPECT_EQ(grounded.outputWidth("g", 0), 2);
+  EXPECT_EQ(grounded.inputWidth("y", 0), 3);
+  EXPECT_EQ(grounded.sink("y").rows, (std::vector<std::vector<double>>{{0, 0, 0}}));
+  EXPECT_EQ(count(callsOf(grounded, "mdlSetOutputPortDimensionInfo"), "d"), 1u);
+
+  Simulation fed(model(R"({"steps": 1, "blocks": [
+      {"name": "k", "kind": "constant", "value": [4, 5]},
+      {"name": "d", "kind": "kyntest_dims", "params": [{"int8": 3}]}, {"name": "y", "kind": "sink"}],
+      "lines": [{"from": "k", "to": "d"}, {"from": "d", "to": "y"}]})"),
+                 options());
+  fed.run();
+  EXPECT_EQ(fed.sink("y").rows, (std::vector<std::vector<double>>{{4, 5, 4}}));
+  EXPECT_EQ(count(callsOf(fed, "mdlSetInputPortDimensionInfo"), "d"), 1u);
+}
+
+TEST(Simulation, OpenDataTypesComeFromTheLinesOrTheDefaults) {
+  // Driven by a double output: the input takes double through the block's
+  // method. The output drives nothing, so the block's default method
+  // settles it.
+  Simulation alone(model(R"({"steps": 1, "blocks": [
+      {"name": "g", "kind": "ground"}, {"name": "d", "kind": "kyntest_dims", "params": [{"int8": 1}, "typed"]}],
+      "lines": [{"from": "g", "to": "d"}]})"),
+                   options());
+  alone.initialize();
+  EXPECT_EQ(callsOf(alone, "mdlSetInputPortDataType"), std::vector<std::string>{"d"});
+  EXPECT_EQ(callsOf(alone, "mdlSetDefaultPortDataTypes"), std::vector<std::string>{"d"});
+  EXPECT_TRUE(callsOf(alone, "mdlSetOutputPortDataType").empty());
+
+  // Driving a sink (double): the output takes the type backwards.
+  Simulation driving(model(R"({"steps": 1, "blocks": [
+      {"name": "g", "kind": "ground"}, {"name": "d", "kind": "kyntest_dims", "params": [{"int8": 1}, "typed"]},
+      {"name": "y", "kind": "sink"}],
+      "lines": [{"from": "g", "to": "d"}, {"from": "d", "to": "y"}]})"),
+                     options());
+  driving.run();
+  EXPECT_EQ(callsOf(driving, "mdlSetOutputPortDataType"), std::vector<std::string>{"d"});
+  EXPECT_TRUE(callsOf(driving, "mdlSetDefaultPortDataTypes").empty());
+  EXPECT_EQ(driving.sink("y").rows, (std::vector<std::vector<double>>{{0}}));
+}
+
 TEST(Simulation, MethodsRunInThePlatformOrder) {
   Simulation sim(model(kHandles), options());
   sim.run(2);
@@ -348,6 +397,9 @@ TEST(Simulation, ModelFaultsAreErrorsNamingThePlace) {
       {R"({"steps": 1, "blocks": [{"name": "u", "kind": "constant", "value": [1, 2]},
           {"name": "a", "kind": "kyntest_producer", "params": [1]}], "lines": [{"from": "u", "to": "a"}]})",
        "test.json: lines[0] ('u:0' -> 'a:0'): width 2 at the output, 1 at the input"},
+      {R"({"steps": 1, "blocks": [{"name": "u", "kind": "constant", "value": [1, 2, 3]},
+          {"name": "d", "kind": "kyntest_dims", "params": [{"int8": 1}]}], "lines": [{"from": "u", "to": "d"}]})",
+       "test.json: lines[0] ('u:0' -> 'd:0'): width 3 at the output, 2 at the input"},
       {R"({"steps": 1, "blocks": [{"name": "m", "kind": "mux", "inputs": 1}, {"name": "y", "kind": "sink"}],
           "lines": [{"from": "m", "to": "m:0"}, {"from": "m", "to": "y"}]})",
        "test.json: a data-flow loop: 'm' -> 'm'"},

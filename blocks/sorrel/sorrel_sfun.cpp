@@ -1,0 +1,94 @@
+// The input variable block: dialog parameters low and high (real doubles),
+// one input of width 1 (the crisp value), one output of width 2 (the handle
+// of its input variable), inherited sample time.
+#define S_FUNCTION_NAME sorrel
+#define S_FUNCTION_LEVEL 2
+
+#include <vector>
+
+#include "simstruc.h"
+
+#include "framework/library_errors.h"
+#include "framework/output_step.h"
+#include "framework/sfun_common.h"
+#include "framework/w_double.h"
+#include "sorrel/sorrel.h"
+
+namespace {
+
+const int PARAM_COUNT = 2;
+const int PWORK_COUNT = 2;  // 0: the node, 1: the WDouble carrying the input
+
+void checkParameters(SimStruct* S) { kyn::checkNumericParameters(S, PARAM_COUNT); }
+
+}  // namespace
+
+#define MDL_CHECK_PARAMETERS
+static void mdlCheckParameters(SimStruct* S) { checkParameters(S); }
+
+static void mdlInitializeSizes(SimStruct* S) {
+  if (!kyn::declareParameters(S, PARAM_COUNT, checkParameters)) return;
+  ssSetNumContStates(S, 0);
+  ssSetNumDiscStates(S, 0);
+  if (!ssSetNumInputPorts(S, 1)) return;
+  kyn::declareInputPort(S, 0, 1, false, false);
+  if (!ssSetNumOutputPorts(S, 1)) return;
+  kyn::declareOutputPort(S, 0, 2, false, false);
+  kyn::declareWork(S, PWORK_COUNT);
+}
+
+static void mdlInitializeSampleTimes(SimStruct* S) { kyn::setSampleTime(S, INHERITED_SAMPLE_TIME); }
+
+#define MDL_SET_INPUT_PORT_FRAME_DATA
+static void mdlSetInputPortFrameData(SimStruct* S, int_T port, Frame_T frameData) {
+  ssSetInputPortFrameData(S, port, frameData);
+}
+
+#define MDL_SET_INPUT_PORT_DATA_TYPE
+static void mdlSetInputPortDataType(SimStruct* S, int_T, DTypeId dataType) {
+  ssSetInputPortDataType(S, 0, dataType);
+}
+
+#define MDL_SET_OUTPUT_PORT_DATA_TYPE
+static void mdlSetOutputPortDataType(SimStruct* S, int_T, DTypeId dataType) {
+  ssSetOutputPortDataType(S, 0, dataType);
+}
+
+#define MDL_SET_DEFAULT_PORT_DATA_TYPES
+static void mdlSetDefaultPortDataTypes(SimStruct* S) {
+  ssSetInputPortDataType(S, 0, SS_DOUBLE);
+  ssSetOutputPortDataType(S, 0, SS_DOUBLE);
+}
+
+#define MDL_START
+static void mdlStart(SimStruct* S) {
+  // The host checks the parameters before a start; checked again so that
+  // element 0 of each is surely there to read.
+  if (!kyn::checkNumericParameters(S, PARAM_COUNT)) return;
+  const double low = kyn::doubleParameter(S, 0);
+  const double high = kyn::doubleParameter(S, 1);
+  kyn::Sorrel* node = nullptr;
+  try {
+    node = new kyn::Sorrel(low, high);
+  } catch (...) {
+    kyn::reportLibraryException(S);
+    return;
+  }
+  ssGetPWork(S)[0] = node;
+  ssGetPWork(S)[1] = new kyn::WDouble(0.0);
+}
+
+static void mdlOutputs(SimStruct* S, int_T) {
+  kyn::WDouble* input = static_cast<kyn::WDouble*>(ssGetPWork(S)[1]);
+  if (!input) {
+    ssSetErrorStatus(S, "The block has no node: its start failed.");
+    return;
+  }
+  // A plain double, not a handle: no magic number to test.
+  input->m_value = ssGetInputPortRealSignal(S, 0)[0];
+  kyn::runNodeStep(S, std::vector<kyn::WrapperBase*>(1, input), kyn::reportLibraryException);
+}
+
+static void mdlTerminate(SimStruct* S) { kyn::terminateNode(S, true); }
+
+#include "simulink.c"

@@ -1,0 +1,12 @@
+#include "framework/rules.h"
+
+#include "hedge_model.h"
+#include "rb_read.h"
+
+namespace kyn {
+
+// The default hedge model lives as long as the plug-in, so it outlives the
+// contexts of every rule base loaded with it.
+WRules::WRules(const std::string& path) : m_ruleBase(loadRuleBase(path.c_str(), CExprModel::getDefault())) {}
+
+}  // namespace kyn

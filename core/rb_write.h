@@ -1,0 +1,24 @@
+// Writing rule bases as rule-base files: CRuleBase::save, CRuleBase::write
+// and CRuleBase::writeVariable (declared with the rule base, defined in
+// rb_write.cpp) and the lookups that give the file key of a method function.
+//
+// The writer produces the same text format that loadRuleBase reads. Numbers
+// are written with %g (six significant digits) under the "C" locale, texts as
+// they are stored. Some rule bases cannot be read back as written (shared
+// contexts written as alias(...), contexts other than the new ones, gaussian
+// user terms, rule bases without rules); the writer does not refuse them.
+#ifndef KYN_RB_WRITE_H
+#define KYN_RB_WRITE_H
+
+#include "inference_types.h"
+#include "rulebase.h"
+
+// The key of the first row of g_allInfMethods whose function is `function`;
+// null when no row holds it.
+const char* getInfMethodKey(InferenceFunction function);
+
+// The key of the first row of g_defuzzMethods whose function is `function`;
+// null when no row holds it.
+const char* getDefuzzMethodKey(DefuzzFunction function);
+
+#endif

@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Expected levels of the model tests, computed from the definitions of the
+discrete sets, the inference methods and the levels block (not from a run).
+
+Every set lies on 301 points over [0, 1]; user terms are triangles sampled at
+x_j = j / 300; a crisp input reads a sampled set by linear interpolation
+between its two neighbouring grid points."""
+import math
+
+N = 301
+
+
+def triang(a, k, b, x):
+    if x < k:
+        if x < a:
+            return 0.0
+        return 1.0 if k == a else (x - a) / (k - a)
+    if x > b:
+        return 0.0
+    return 1.0 if k == b else (b - x) / (b - k)
+
+
+def sample(term):
+    return [triang(*term, j / (N - 1)) for j in range(N)]
+
+
+def membership(values, x):
+    pos = x * (N - 1)
+    i = math.floor(pos)
+    if i + 1 == N:
+        return values[i]
+    f = pos - i
+    return values[i] * (1 - f) + values[i + 1] * f
+
+
+def zad_crisp(rules, x):  # disjunctive form with the minimum
+    out = []
+    for j in range(N):
+        f = 0.0
+        for ant, con in rules:
+            g = con[j]
+            a = membership(ant, x)
+            if g == 0 or a == 0:
+                continue
+            f = max(f, min(a, g))
+        out.append(f)
+    return out
+
+
+def log_crisp(rules, x):  # conjunctive form with the Lukasiewicz implication
+    out = []
+    for j in range(N):
+        u = 1.0
+        for ant, con in rules:
+            n = con[j]
+            if n == 1:
+                continue
+            a = membership(ant, x)
+            if a == 0:
+                continue
+            p = min(1.0, 1 - a + n)
+            if p == 0:
+                u = 0.0
+                break
+            u = min(u, p)
+        out.append(u)
+    return out
+
+
+def log_fuz(rules, inp):  # logical composition over the input set
+    out = [0.0] * N
+    for t in range(N):
+        m = inp[t]
+        if m == 0:
+            continue
+        acc = [1.0] * N
+        for ant, con in rules:
+            d = ant[t]
+            for j in range(N):
+                if acc[j] != 0 and con[j] != 1:
+                    acc[j] = min(acc[j], min(1.0, 1 - d + con[j]))
+        for j in range(N):
+            if out[j] != 1:
+                out[j] = max(out[j], max(0.0, m + acc[j] - 1))
+    return out
+
+
+def zad_fuz(rules, inp):  # sup-min composition over the input set
+    out = [0.0] * N
+    for t in range(N):
+        acc = [0.0] * N
+        for ant, con in rules:
+            d = ant[t]
+            for j in range(N):
+                acc[j] = max(acc[j], min(d, con[j]))
+        for j in range(N):
+            out[j] = max(out[j], min(inp[t], acc[j]))
+    return out
+
+
+def levels(terms, result):
+    return [max(min(s, r) for s, r in zip(sample(t), result)) for t in terms]
+
+
+cool, warm = (0, 0, 1), (0, 1, 1)
+weak, half, strong = (0, 0, 0.5), (0, 0.5, 1), (0.5, 1, 1)
+ramp = [(sample(cool), sample(weak)), (sample(warm), sample(strong))]
+mid = half
+open_, shut, ajar = strong, weak, half
+chain = [(sample(mid), sample(open_)), (sample(strong), sample(shut))]
+
+for x in (0.3, 0.55, 1.0):
+    print("ramp, method 3, x =", x, levels((weak, half, strong), zad_crisp(ramp, x)))
+for x in (0.3, 0.55, 1.0):
+    print("ramp, method 2, x =", x, levels((weak, half, strong), log_crisp(ramp, x)))
+for x in (0.3, 0.9):
+    first = zad_crisp(ramp, x)
+    print("chain, 3 then 2, x =", x, levels((open_, shut, ajar), log_fuz(chain, first)))
+    print("chain, 3 then 3, x =", x, levels((open_, shut, ajar), zad_fuz(chain, first)))

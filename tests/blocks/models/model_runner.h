@@ -1,0 +1,87 @@
+// Runs small models of the block plug-ins from the tests: a model is JSON
+// text (the kynsim format) and the result the rows of one sink, or the first
+// error a block reported.
+#ifndef KYN_TESTS_BLOCKS_MODEL_RUNNER_H
+#define KYN_TESTS_BLOCKS_MODEL_RUNNER_H
+
+#include <string>
+#include <vector>
+
+#include "model.h"
+#include "simulation.h"
+
+namespace kyntest {
+
+inline kyn::sim::SimOptions pluginOptions() {
+  kyn::sim::SimOptions options;
+  options.pluginDirs = {KYN_PLUGIN_DIR};
+  return options;
+}
+
+// The number of entries of a JSON list of numbers such as "[1, 2, 3]".
+inline int countSteps(const std::string& values) {
+  int n = 1;
+  for (char c : values) n += c == ',';
+  return n;
+}
+
+// Runs the model and returns the rows of sink `sink`. Block errors leave as
+// kyn::sim::SimError.
+inline std::vector<std::vector<double>> runSink(const kyn::sim::Model& model, const std::string& sink) {
+  kyn::sim::Simulation simulation(model, pluginOptions());
+  simulation.run();
+  return simulation.sink(sink).rows;
+}
+
+inline std::vector<std::vector<double>> runSink(const std::string& json, const std::string& sink) {
+  return runSink(kyn::sim::parseModel(json, "<test>", KYN_SOURCE_DIR), sink);
+}
+
+// The text of the first block error of the run, "" when it completes.
+inline std::string runError(const std::string& json) {
+  try {
+    kyn::sim::Simulation simulation(kyn::sim::parseModel(json, "<test>", KYN_SOURCE_DIR), pluginOptions());
+    simulation.run();
+  } catch (const kyn::sim::SimError& e) {
+    return e.block() + ": " + e.text();
+  }
+  return "";
+}
+
+// Dialog parameter i of block `block` becomes the double `value`.
+inline void setDoubleParam(kyn::sim::Model& model, const std::string& block, std::size_t i, double value) {
+  for (kyn::sim::BlockSpec& spec : model.blocks)
+    if (spec.name == block) spec.params.at(i) = kyn::sim::makeParam(mxCreateDoubleScalar(value));
+}
+
+// One inference system: source -> input variable -> inference (with the rule
+// base) -> output variable -> levels -> sink "levels". The arguments are JSON
+// texts: the source values, the parameter lists of the blocks and the rule
+// base path (relative to the source root).
+struct SystemSpec {
+  std::string values = "[0.3]";
+  std::string inputParams = "[0, 1]";
+  std::string ruleBase = "tests/blocks/models/data/ramp.rb";
+  std::string method = "3";
+  std::string outputParams = "[0, 1]";
+  std::string levelsParams = "[{\"int8\": 3}]";
+};
+
+inline std::string systemModel(const SystemSpec& spec) {
+  return R"({"steps": )" + std::to_string(countSteps(spec.values)) + R"(, "blocks": [
+    {"name": "x", "kind": "source", "values": )" + spec.values + R"(},
+    {"name": "x_var", "kind": "sorrel", "params": )" + spec.inputParams + R"(},
+    {"name": "rules", "kind": "tambour", "params": [")" + spec.ruleBase + R"("]},
+    {"name": "inference", "kind": "corvina", "params": [)" + spec.method + R"(]},
+    {"name": "y", "kind": "pelmet", "params": )" + spec.outputParams + R"(},
+    {"name": "y_levels", "kind": "levels", "params": )" + spec.levelsParams + R"(},
+    {"name": "levels", "kind": "sink"}],
+  "lines": [
+    {"from": "x", "to": "x_var"}, {"from": "x_var", "to": "inference:1"},
+    {"from": "rules", "to": "inference:0"}, {"from": "inference", "to": "y"},
+    {"from": "y", "to": "y_levels"}, {"from": "y_levels", "to": "levels"}]})";
+}
+
+}  // namespace kyntest
+
+#endif

@@ -1,0 +1,55 @@
+// Whole inference systems run through the host: input variable, rule base,
+// inference, output variable and levels blocks together, also chained. The
+// expected degrees are worked out in expected_levels.py from the definitions
+// of the methods (user-term triangles sampled on 301 points over [0, 1]).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "models/model_runner.h"
+
+namespace {
+
+using kyn::sim::loadModelFile;
+using kyntest::runSink;
+using kyntest::setDoubleParam;
+
+const double kTol = 1e-9;
+
+void expectRows(const std::vector<std::vector<double>>& rows, const std::vector<std::vector<double>>& expected) {
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t s = 0; s < rows.size(); ++s) {
+    ASSERT_EQ(rows[s].size(), expected[s].size()) << "step " << s;
+    for (std::size_t i = 0; i < rows[s].size(); ++i)
+      EXPECT_NEAR(rows[s][i], expected[s][i], kTol) << "step " << s << ", level " << i;
+  }
+}
+
+std::string path(const char* relative) { return std::string(KYN_SOURCE_DIR) + "/" + relative; }
+
+// x = 0.3, 0.55, 1 through the rules cool -> weak, warm -> strong; the
+// levels are those of weak, half and strong.
+TEST(Models, CrispSystemWithMinimumDisjunctiveForm) {
+  expectRows(runSink(loadModelFile(path("tests/blocks/models/ramp.json")), "levels"),
+             {{0.7, 0.5, 0.3}, {0.45, 0.5, 0.55}, {0.0, 0.5, 1.0}});
+}
+
+TEST(Models, CrispSystemWithLukasiewiczConjunctiveForm) {
+  kyn::sim::Model model = loadModelFile(path("tests/blocks/models/ramp.json"));
+  setDoubleParam(model, "inference", 0, 2);
+  expectRows(runSink(model, "levels"),
+             {{0.7, 0.6466666666666667, 0.3}, {0.45, 0.55, 0.55}, {0.0, 0.5, 1.0}});
+}
+
+// The fuzzy result of the first system is the input of the second: method 2
+// there becomes the logical composition, method 3 the sup-min composition,
+// and the two differ.
+TEST(Models, ChainedSystemsUseTheFuzzyInputMethods) {
+  kyn::sim::Model model = loadModelFile(path("tests/blocks/models/chain.json"));
+  expectRows(runSink(model, "levels"), {{0.7, 0.7, 0.7}, {0.1, 0.9, 0.5}});
+  setDoubleParam(model, "inference2", 0, 3);
+  expectRows(runSink(model, "levels"), {{0.5, 0.3, 0.5}, {0.5, 0.9, 0.5}});
+}
+
+}  // namespace

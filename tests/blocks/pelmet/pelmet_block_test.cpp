@@ -1,0 +1,184 @@
+// The output variable plug-in: its declarations and parameter check, and its
+// inference step inside small models (rule bases in tests/blocks/models/data).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "block_harness.h"
+
+#include "models/model_runner.h"
+
+namespace {
+
+using kyn::sim::BlockHarness;
+using kyn::sim::makeParam;
+using kyn::sim::ParamPtr;
+using kyntest::runError;
+using kyntest::runSink;
+using kyntest::SystemSpec;
+using kyntest::systemModel;
+
+const std::vector<std::string> kDirs = {KYN_PLUGIN_DIR};
+
+std::vector<ParamPtr> bounds(double low, double high) {
+  return {makeParam(mxCreateDoubleScalar(low)), makeParam(mxCreateDoubleScalar(high))};
+}
+
+std::string parameterMessage(char digit) {
+  std::string text =
+      "The data type and/or complexity of parameter    does not match the information specified in "
+      "the S-function Builder dialog. For non-double parameters you will need to cast them using "
+      "int8, int16,int32, uint8, uint16, uint32 or boolean.";
+  text[46] = digit;
+  return text;
+}
+
+TEST(PelmetBlock, Declarations) {
+  BlockHarness h("pelmet", bounds(0, 100), kDirs);
+  ASSERT_EQ(h.initializeSizes(), "");
+  SimStruct* S = h.S();
+  EXPECT_EQ(ssGetNumSFcnParams(S), 2);
+  ASSERT_EQ(ssGetNumInputPorts(S), 1);
+  EXPECT_EQ(ssGetInputPortWidth(S, 0), 2);
+  EXPECT_EQ(ssGetInputPortFrameData(S, 0), 0);
+  EXPECT_EQ(ssGetInputPortDirectFeedThrough(S, 0), 1);
+  ASSERT_EQ(ssGetNumOutputPorts(S), 1);
+  EXPECT_EQ(ssGetOutputPortWidth(S, 0), 2);
+  EXPECT_EQ(ssGetOutputPortFrameData(S, 0), 0);
+  EXPECT_EQ(ssGetNumPWork(S), 1);
+  EXPECT_EQ(ssGetOptions(S), 0x20000002u);
+  ASSERT_EQ(h.initializeSampleTimes(), "");
+  EXPECT_EQ(ssGetSampleTime(S, 0), -1.0);
+  EXPECT_EQ(h.setInputPortFrameData(0, -1), "");
+  EXPECT_EQ(ssGetInputPortFrameData(S, 0), 3);
+}
+
+TEST(PelmetBlock, ParameterCheckNamesTheFailingParameter) {
+  {
+    BlockHarness h("pelmet", {makeParam(mxCreateLogicalScalar(true)), makeParam(mxCreateDoubleScalar(1))}, kDirs);
+    EXPECT_EQ(h.initializeSizes(), parameterMessage('1'));
+  }
+  {
+    BlockHarness h("pelmet", {makeParam(mxCreateDoubleScalar(0)), makeParam(mxCreateDoubleMatrix(1, 1, mxCOMPLEX))},
+                   kDirs);
+    EXPECT_EQ(h.initializeSizes(), parameterMessage('2'));
+  }
+  {
+    // Only element 0 of a matrix is used.
+    BlockHarness h("pelmet", {makeParam(mxCreateDoubleMatrix(2, 2, mxREAL)), makeParam(mxCreateDoubleScalar(1))},
+                   kDirs);
+    EXPECT_EQ(h.initializeSizes(), "");
+  }
+}
+
+TEST(PelmetBlock, StartAndTerminateWithoutSteps) {
+  BlockHarness h("pelmet", bounds(0, 100), kDirs);
+  ASSERT_EQ(h.initializeSizes(), "");
+  EXPECT_EQ(h.terminate(), "");  // no node yet: nothing to delete
+  BlockHarness started("pelmet", bounds(0, 100), kDirs);
+  ASSERT_EQ(started.initializeSizes(), "");
+  ASSERT_EQ(started.start(), "");
+  EXPECT_NE(ssGetPWork(started.S())[0], nullptr);
+  EXPECT_EQ(started.terminate(), "");
+}
+
+TEST(PelmetBlock, BadMagicNumberAndForeignInputs) {
+  BlockHarness h("pelmet", bounds(0, 1), kDirs);
+  ASSERT_EQ(h.initializeSizes(), "");
+  ASSERT_EQ(h.start(), "");
+  h.input(0) = {0.0, 0.0};
+  EXPECT_EQ(h.outputs(), "Bad magic number.");
+  h.input(0) = {0.0, 314159265355.0};
+  EXPECT_EQ(h.outputs(), "'FN3kyn18WInferenceSettingsEvE' value expected. Received 'null'");
+}
+
+// Input contexts of the file over [-5, 5] take the input's [-1, 1]: both
+// are symmetric. The only rule ignores its input and concludes weak.
+TEST(PelmetBlock, SymmetricInputsReplaceTheFileInterval) {
+  SystemSpec spec;
+  spec.ruleBase = "tests/blocks/models/data/sym.rb";
+  spec.values = "[-0.5, 1]";
+  spec.inputParams = "[-1, 1]";
+  const std::vector<std::vector<double>> rows = runSink(systemModel(spec), "levels");
+  ASSERT_EQ(rows.size(), 2u);
+  for (const std::vector<double>& row : rows) {
+    ASSERT_EQ(row.size(), 3u);
+    EXPECT_DOUBLE_EQ(row[0], 1.0);
+    EXPECT_DOUBLE_EQ(row[1], 0.5);
+    EXPECT_DOUBLE_EQ(row[2], 0.0);
+  }
+}
+
+TEST(PelmetBlock, SymmetryMismatches) {
+  SystemSpec spec;
+  spec.ruleBase = "tests/blocks/models/data/sym.rb";
+  spec.values = "[0.5]";
+  spec.inputParams = "[0, 10]";
+  EXPECT_EQ(runError(systemModel(spec)), "y: Symmetricity of input variable 1 does not match.");
+
+  spec.inputParams = "[-1, 1]";
+  spec.outputParams = "[-1, 1]";
+  EXPECT_EQ(runError(systemModel(spec)), "y: Symmetricity of outpuput variable does not match.");
+
+  // A symmetric input against the one-sided context of ramp.rb.
+  spec.ruleBase = "tests/blocks/models/data/ramp.rb";
+  spec.outputParams = "[0, 1]";
+  EXPECT_EQ(runError(systemModel(spec)), "y: Symmetricity of input variable 1 does not match.");
+}
+
+TEST(PelmetBlock, MethodNumbersOutsideTheTableAreRejected) {
+  SystemSpec spec;
+  for (const char* method : {"0", "6", "-3", "1e300"}) {
+    spec.method = method;
+    EXPECT_EQ(runError(systemModel(spec)), "y: Inference method number must be 1 to 5.") << method;
+  }
+  // Truncation toward zero: 5.9 is row 4, 0.5 is row 0.
+  for (const char* method : {"5.9", "0.5", "1.7"}) {
+    spec.method = method;
+    EXPECT_EQ(runError(systemModel(spec)), "") << method;
+  }
+}
+
+// A NaN passes the input variable block but no crisp method can read a set at
+// it; the step fails with an error instead of an assertion.
+TEST(PelmetBlock, NotANumberInputIsReported) {
+  SystemSpec spec;
+  spec.values = "[0.3, \"nan\"]";
+  EXPECT_EQ(runError(systemModel(spec)), "y: Input 1 is not a number.");
+}
+
+// A handle of address 0 on the inference block's second input makes a fuzzy
+// vector with a null item, which the output variable block reports.
+TEST(PelmetBlock, NullFuzzyItemIsReported) {
+  const std::string model = R"({"steps": 1, "blocks": [
+    {"name": "null_handle", "kind": "constant", "value": [0, 314159265355]},
+    {"name": "rules", "kind": "tambour", "params": ["tests/blocks/models/data/ramp.rb"]},
+    {"name": "inference", "kind": "corvina", "params": [3]},
+    {"name": "y", "kind": "pelmet", "params": [0, 1]},
+    {"name": "out", "kind": "sink"}],
+  "lines": [{"from": "null_handle", "to": "inference:1"}, {"from": "rules", "to": "inference:0"},
+    {"from": "inference", "to": "y"}, {"from": "y", "to": "out"}]})";
+  EXPECT_EQ(runError(model), "y: Input 1 is not an inference result.");
+}
+
+// The result handle stays the same from step to step.
+TEST(PelmetBlock, ResultHandleIsStable) {
+  const std::string model = R"({"steps": 3, "blocks": [
+    {"name": "x", "kind": "source", "values": [0.1, 0.5, 0.9]},
+    {"name": "x_var", "kind": "sorrel", "params": [0, 1]},
+    {"name": "rules", "kind": "tambour", "params": ["tests/blocks/models/data/ramp.rb"]},
+    {"name": "inference", "kind": "corvina", "params": [1]},
+    {"name": "y", "kind": "pelmet", "params": [0, 1]},
+    {"name": "out", "kind": "sink"}],
+  "lines": [{"from": "x", "to": "x_var"}, {"from": "x_var", "to": "inference:1"},
+    {"from": "rules", "to": "inference:0"}, {"from": "inference", "to": "y"}, {"from": "y", "to": "out"}]})";
+  const std::vector<std::vector<double>> rows = runSink(model, "out");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_NE(rows[0][0], 0.0);
+  EXPECT_EQ(rows[0][1], 314159265355.0);
+  EXPECT_EQ(rows[1], rows[0]);
+  EXPECT_EQ(rows[2], rows[0]);
+}
+
+}  // namespace

@@ -1,0 +1,627 @@
+// Writing rule bases: the exact text of the format for small rule bases, the
+// forms the reader never produces (shared contexts, other context kinds,
+// gaussian terms, several names), round trips of every example file, the
+// methods that cannot be written, and the locale.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <locale>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "assert_throw.h"
+#include "fuzzyset.h"
+#include "hedge_model.h"
+#include "inference.h"
+#include "lingset.h"
+#include "rb_read.h"
+#include "rb_write.h"
+#include "rulebase.h"
+
+namespace {
+
+CExprModel* model() { return CExprModel::getDefault(); }
+
+std::unique_ptr<CRuleBase> loadText(const std::string& text) {
+  std::istringstream in(text);
+  return std::unique_ptr<CRuleBase>(loadRuleBase(in, "fixture", model()));
+}
+
+// What CRuleBase::write puts into a stream (write closes it).
+std::string writeToText(CRuleBase& rb) {
+  char* buffer = nullptr;
+  size_t size = 0;
+  FILE* file = open_memstream(&buffer, &size);
+  EXPECT_EQ(0, rb.write(file));
+  std::string text(buffer, size);
+  free(buffer);
+  return text;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::string tempPath(const char* name) {
+  return ::testing::TempDir() + "kyn_rb_write_" + std::to_string(getpid()) + "_" + name;
+}
+
+// Three cells per rule: the enabled flag, then one text per variable.
+struct RuleTable {
+  std::vector<char> flags;
+  std::vector<std::string> texts;
+  std::vector<char*> entries;
+  RuleTable(std::initializer_list<std::initializer_list<const char*>> rows) {
+    flags.reserve(rows.size());
+    for (const auto& row : rows) {
+      auto it = row.begin();
+      flags.push_back(static_cast<char>(std::strcmp(*it, "1") == 0));
+      for (++it; it != row.end(); ++it) texts.push_back(*it);
+    }
+    size_t t = 0;
+    size_t r = 0;
+    for (const auto& row : rows) {
+      entries.push_back(&flags[r++]);
+      for (size_t c = 1; c < row.size(); ++c) entries.push_back(&texts[t++][0]);
+    }
+  }
+};
+
+void add(CDynPtrArray& vars, CLingVariable* var) { vars.putAt(vars.getSize(), var); }
+
+CLingVariable* variable(const char* name, CSettings* context, int n, int nLeft = 0) {
+  return new CLingVariable(strdup(name), context, n, nLeft);
+}
+
+// --- a rule base as the reader builds it ------------------------------------
+
+// The input uses forms the writer normalises: a short inference name, a short
+// defuzzification name, a filter flag that is not stored, a two-number
+// one-sided and a symmetric two-number two-sided context, a padded term name,
+// single quotes, "#" directly before the first quote.
+const char* const kLoadedInput =
+    "!COMMENT!\n"
+    "Belt drive\n"
+    "second line\n"
+    "!END_COMMENT!\n"
+    "\n"
+    "InfMethod=LLogInfPreCrisp\n"
+    "DefuzzMethod=MOM\n"
+    "UseFuzzyFilter=true\n"
+    "NumberOfAntecedentVariables=2 NumberOfSuccedentVariables=1\n"
+    "NumberOfRules=3\n"
+    "AntVariable1\n"
+    " name=Speed\n"
+    " settings=new\n"
+    " context=<0,1>\n"
+    " discretization=101\n"
+    " UserTerm\n"
+    "  name= slow \n"
+    "  type=triang\n"
+    "  parameters= 0 0.2 0.4\n"
+    " End_UserTerm\n"
+    " UserTerm\n"
+    "  name=fast\n"
+    "  type=trapezoid\n"
+    "  parameters= 0.5 0.7 1 1\n"
+    " End_UserTerm\n"
+    "End_AntVariable1\n"
+    "AntVariable2\n"
+    " name=Load\n"
+    " settings=linguistic\n"
+    " context=<-2,2>\n"
+    " discretization=21\n"
+    " lingparams=0.1 0.2 0.3 0.4\n"
+    "End_AntVariable2\n"
+    "SucVariable1\n"
+    " name=Force\n"
+    " settings=new\n"
+    " context=<-1,-0.3,0.1,0.45,1.5>\n"
+    " discretization=151\n"
+    " discretization_left=31\n"
+    " UserTerm\n"
+    "  name=peak\n"
+    "  type=quadratic\n"
+    "  parameters= -1 -0.5 0 0.1 0.4 1.5\n"
+    " End_UserTerm\n"
+    "End_SucVariable1\n"
+    "RULES\n"
+    " \"slow\" '+sm' | \"sm\"\n"
+    "#\"ve sm\" \"-bi\" | \"+bi\"\n"
+    " \"fast\" \"ze\" | \"-ex bi\"\n"
+    "END_RULES\n";
+
+// Worked out line by line from the format: <0,1> has typical 0.4 and <-2,2>
+// left typical -0.8, centre 0, typical 0.8 and as many left points as right.
+const char* const kLoadedOutput =
+    "!COMMENT!\n"
+    "Belt drive\n"
+    "second line\n"
+    "!END_COMMENT!\n"
+    "\n"
+    "TypeOfDescription=linguistic\n"
+    "InfMethod=Logical_Deduction\n"
+    "DefuzzMethod=MeanOfMaxima\n"
+    "UseFuzzyFilter=false\n"
+    "\n"
+    "NumberOfAntecedentVariables=2\n"
+    "NumberOfSuccedentVariables=1\n"
+    "NumberOfRules=3\n"
+    "\n"
+    "AntVariable1\n"
+    " name=Speed\n"
+    " settings=new\n"
+    " context=<0,0.4,1>\n"
+    " discretization=101\n"
+    " UserTerm\n"
+    "  name=slow\n"
+    "  type=triang\n"
+    "  parameters= 0 0.2 0.4\n"
+    " End_UserTerm\n"
+    " UserTerm\n"
+    "  name=fast\n"
+    "  type=trapezoid\n"
+    "  parameters= 0.5 0.7 1 1\n"
+    " End_UserTerm\n"
+    "End_AntVariable1\n"
+    "\n"
+    "AntVariable2\n"
+    " name=Load\n"
+    " settings=new\n"
+    " context=<-2,-0.8,0,0.8,2>\n"
+    " discretization=21\n"
+    " discretization_left=21\n"
+    "End_AntVariable2\n"
+    "\n"
+    "SucVariable1\n"
+    " name=Force\n"
+    " settings=new\n"
+    " context=<-1,-0.3,0.1,0.45,1.5>\n"
+    " discretization=151\n"
+    " discretization_left=31\n"
+    " UserTerm\n"
+    "  name=peak\n"
+    "  type=quadratic\n"
+    "  parameters= -1 -0.5 0 0.1 0.4 1.5\n"
+    " End_UserTerm\n"
+    "End_SucVariable1\n"
+    "\n"
+    "RULES\n"
+    " \"slow\" \"+sm\" | \"sm\"\n"
+    "# \"ve sm\" \"-bi\" | \"+bi\"\n"
+    " \"fast\" \"ze\" | \"-ex bi\"\n"
+    "END_RULES\n";
+
+}  // namespace
+
+TEST(RBWrite, LoadedRuleBaseWritesTheCanonicalText) {
+  std::unique_ptr<CRuleBase> rb = loadText(kLoadedInput);
+  EXPECT_EQ(kLoadedOutput, writeToText(*rb));
+  // The canonical text reads back into a rule base that writes it again.
+  std::unique_ptr<CRuleBase> again = loadText(kLoadedOutput);
+  EXPECT_EQ(kLoadedOutput, writeToText(*again));
+}
+
+// --- hand-built rule bases: forms the reader never produces -----------------
+
+TEST(RBWrite, SharedContextIsAnAliasAndOtherContextKindsWriteTheirBounds) {
+  CRuleBase rb;
+  rb.m_description = strdup("");
+  rb.m_typeOfDescription = 1;
+  rb.m_infMethod = &LLogInfCrisp;
+  rb.m_defuzzMethod = &SimpleCenterOfGravity;
+  rb.setUseFuzzyFilter(true);
+  CSettings* shared = new CNewLSettings(model(), 0, 10, 4);
+  CBasicSettings* basic = new CBasicSettings(-1, 2.5);
+  basic->addUserTerm(makeNameList("low", "small"),
+                     new CFuzzyGaussianSet(0.5, -1, 0, 0.25, -1, 2.5));
+  add(rb.m_antecedents, variable("a", shared, 11));
+  add(rb.m_antecedents, variable("b", shared, 11));
+  add(rb.m_succedents, variable("y", basic, 7));
+  RuleTable rules{{"1", "sm", "bi", "low"}, {"0", "ze", "me", "small"}};
+  rb.setRulesByRows(rules.entries.data(), 2);
+
+  EXPECT_EQ(
+      "TypeOfDescription=takagi_sugeno\n"
+      "InfMethod=Fuzzy_Approximation-logical\n"
+      "DefuzzMethod=SimpleCenterOfGravity\n"
+      "UseFuzzyFilter=true\n"
+      "\n"
+      "NumberOfAntecedentVariables=2\n"
+      "NumberOfSuccedentVariables=1\n"
+      "NumberOfRules=2\n"
+      "\n"
+      "AntVariable1\n"
+      " name=a\n"
+      " settings=new\n"
+      " context=<0,4,10>\n"
+      " discretization=11\n"
+      "End_AntVariable1\n"
+      "\n"
+      "AntVariable2\n"
+      " name=b\n"
+      " settings=alias(a)\n"
+      "End_AntVariable2\n"
+      "\n"
+      "SucVariable1\n"
+      " name=y\n"
+      " settings=basic\n"
+      " context=<-1,2.5>\n"
+      " discretization=7\n"
+      " UserTerm\n"
+      "  name=low, small\n"
+      "  type=gaussian\n"
+      "  parameters= 0.5 -1 0 0.25\n"
+      " End_UserTerm\n"
+      "End_SucVariable1\n"
+      "\n"
+      "RULES\n"
+      " \"sm\" \"bi\" | \"low\"\n"
+      "# \"ze\" \"me\" | \"small\"\n"
+      "END_RULES\n",
+      writeToText(rb));
+}
+
+TEST(RBWrite, AntecedentNamesASuccedentThatHoldsItsContext) {
+  // The holder is searched among the succedents first, so the antecedent,
+  // written first, names the succedent written after it.
+  CRuleBase rb;
+  rb.m_infMethod = &LLogInfPreCrisp;
+  CSettings* shared = new CNewLBothsidedSettings(model(), 0, 1, -1, 0.5, -0.5);
+  add(rb.m_antecedents, variable("u", shared, 5, 3));
+  add(rb.m_succedents, variable("v", shared, 5, 3));
+  RuleTable rules{{"1", "ze", "ze"}};
+  rb.setRulesByRows(rules.entries.data(), 1);
+  const std::string text = writeToText(rb);
+  EXPECT_NE(std::string::npos, text.find("AntVariable1\n name=u\n settings=alias(v)\n"
+                                         "End_AntVariable1\n\n"));
+  EXPECT_NE(std::string::npos,
+            text.find("SucVariable1\n name=v\n settings=new\n context=<-1,-0.5,0,0.5,1>\n"
+                      " discretization=5\n discretization_left=3\nEnd_SucVariable1\n\n"));
+}
+
+TEST(RBWrite, LinguisticContextWritesLingparamsAndNoContextLine) {
+  CRuleBase rb;
+  rb.m_infMethod = &LLogInfPreCrisp;
+  CLinguisticSettings* ling = new CLinguisticSettings(0, 1);
+  ling->setLingParams(0.1, 0.9, 0.3, 0.45);
+  add(rb.m_succedents, variable("w", ling, 9));
+  const std::string text = writeToText(rb);
+  EXPECT_NE(std::string::npos,
+            text.find("SucVariable1\n name=w\n settings=linguistic\n"
+                      " lingparams=0.1 0.3 0.45 0.9\n discretization=9\nEnd_SucVariable1\n"));
+  EXPECT_EQ(std::string::npos, text.find("context="));
+}
+
+TEST(RBWrite, RuleBaseWithoutAntecedentsHasNoRules) {
+  CRuleBase rb;
+  rb.m_description = strdup("only an output");
+  rb.m_typeOfDescription = 2;
+  rb.m_infMethod = &LZadInfCrispLuk;
+  rb.m_defuzzMethod = &SmoothDeffuzLingExpr;
+  add(rb.m_succedents, variable("out", new CNewLSettings(model(), 0, 1, 0.4), 3));
+  EXPECT_EQ(
+      "!COMMENT!\n"
+      "only an output\n"
+      "!END_COMMENT!\n"
+      "\n"
+      "TypeOfDescription=singleton\n"
+      "InfMethod=Fuzzy_Approximation-func_luk\n"
+      "DefuzzMethod=Smooth Deffuz Ling Expr\n"
+      "UseFuzzyFilter=false\n"
+      "\n"
+      "NumberOfAntecedentVariables=0\n"
+      "NumberOfSuccedentVariables=1\n"
+      "NumberOfRules=0\n"
+      "\n"
+      "SucVariable1\n"
+      " name=out\n"
+      " settings=new\n"
+      " context=<0,0.4,1>\n"
+      " discretization=3\n"
+      "End_SucVariable1\n"
+      "\n"
+      "RULES\n"
+      "END_RULES\n",
+      writeToText(rb));
+}
+
+TEST(RBWrite, TypeOfDescriptionNames) {
+  const struct {
+    int type;
+    const char* line;
+  } cases[] = {{0, "TypeOfDescription=linguistic\n"},
+               {1, "TypeOfDescription=takagi_sugeno\n"},
+               {2, "TypeOfDescription=singleton\n"},
+               {5, "TypeOfDescription=takagi_sugeno\n"},
+               {-1, "TypeOfDescription=takagi_sugeno\n"}};
+  for (const auto& c : cases) {
+    CRuleBase rb;
+    rb.m_infMethod = &LLogInfPreCrisp;
+    rb.m_typeOfDescription = c.type;
+    const std::string text = writeToText(rb);
+    // Without a description the header starts the file.
+    EXPECT_EQ(0u, text.find(c.line)) << c.type;
+  }
+}
+
+TEST(RBWrite, LongTextsAndBytesAbove127AreWrittenWhole) {
+  CRuleBase rb;
+  rb.m_infMethod = &LLogInfPreCrisp;
+  std::string description;
+  for (int i = 0; i < 5000; ++i) description += "Gr\xC3\xB6\xC3\x9F" "e \xCE\x94 line\n";
+  description += "end";
+  rb.m_description = strdup(description.c_str());
+  const std::string name(3000, 'n');
+  const std::string cell = "ve sm " + std::string(4000, 'x') + " \xFF\x80";
+  add(rb.m_antecedents, variable(name.c_str(), new CNewLSettings(model(), 0, 1, 0.4), 3));
+  add(rb.m_succedents, variable("\xC3\xA9t\xC3\xA9", new CNewLSettings(model(), 0, 1, 0.4), 3));
+  RuleTable rules{{"1", cell.c_str(), "sm"}};
+  rb.setRulesByRows(rules.entries.data(), 1);
+  const std::string text = writeToText(rb);
+  EXPECT_EQ(0u, text.find("!COMMENT!\n" + description + "\n!END_COMMENT!\n\n"));
+  EXPECT_NE(std::string::npos, text.find("AntVariable1\n name=" + name + "\n"));
+  EXPECT_NE(std::string::npos, text.find(" name=\xC3\xA9t\xC3\xA9\n"));
+  EXPECT_NE(std::string::npos, text.find("RULES\n \"" + cell + "\" | \"sm\"\nEND_RULES\n"));
+}
+
+// --- method keys ----------------------------------------------------------------
+
+TEST(RBWrite, MethodKeys) {
+  EXPECT_STREQ("Fuzzy_Approximation-logical", getInfMethodKey(&LLogInfCrisp));
+  EXPECT_STREQ("Logical_Deduction", getInfMethodKey(&LLogInfPreCrisp));
+  EXPECT_STREQ("LLogInfFuz", getInfMethodKey(&LLogInfFuz));
+  EXPECT_STREQ("Takagi-Sugeno Inference", getInfMethodKey(takagiSugenoInference()));
+  EXPECT_EQ(nullptr, getInfMethodKey(nullptr));
+  EXPECT_EQ(nullptr, getInfMethodKey(&SampledPerceptionDeduction));
+  EXPECT_STREQ("SimpleCenterOfGravity", getDefuzzMethodKey(&SimpleCenterOfGravity));
+  EXPECT_STREQ("Smooth Deffuz Ling Expr", getDefuzzMethodKey(&SmoothDeffuzLingExpr));
+  EXPECT_EQ(nullptr, getDefuzzMethodKey(nullptr));
+  // Every row's function gives that row's key (no two rows share a function).
+  for (const CMethodEntry& row : g_allInfMethods)
+    EXPECT_STREQ(row.m_key, getInfMethodKey(row.inference()));
+  for (const CMethodEntry& row : g_defuzzMethods)
+    EXPECT_STREQ(row.m_key, getDefuzzMethodKey(row.defuzzification()));
+}
+
+TEST(RBWrite, EveryCrispMethodAndDefuzzificationIsWrittenByItsKey) {
+  for (const CMethodEntry& inf : g_crispInfMethods) {
+    for (const CMethodEntry& defuzz : g_defuzzMethods) {
+      CRuleBase rb;
+      rb.m_infMethod = inf.inference();
+      rb.m_defuzzMethod = defuzz.defuzzification();
+      const std::string text = writeToText(rb);
+      EXPECT_NE(std::string::npos, text.find(std::string("\nInfMethod=") + inf.m_key + "\n"));
+      EXPECT_NE(std::string::npos,
+                text.find(std::string("\nDefuzzMethod=") + defuzz.m_key + "\n"));
+    }
+  }
+}
+
+TEST(RBWrite, MethodsWithoutAFileKeyFailBeforeAnythingIsWritten) {
+  const InferenceFunction unwritable[] = {&LLogInfFuz, &LZadInfFuz, takagiSugenoInference(),
+                                          nullptr};
+  const std::string path = tempPath("kept.txt");
+  for (InferenceFunction f : unwritable) {
+    { std::ofstream(path) << "old contents\n"; }
+    CRuleBase rb;
+    rb.m_infMethod = f;
+    EXPECT_THROW(rb.save(path.c_str()), std::runtime_error);
+    EXPECT_EQ("old contents\n", readFile(path));
+    // write() closes the stream it was given, with nothing in it.
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* file = open_memstream(&buffer, &size);
+    EXPECT_THROW(rb.write(file), std::runtime_error);
+    ASSERT_NE(nullptr, buffer);  // set by the stream's closing
+    EXPECT_EQ(0u, size);
+    free(buffer);
+  }
+  CRuleBase rb;
+  rb.m_infMethod = &LLogInfPreCrisp;
+  rb.m_defuzzMethod = nullptr;
+  EXPECT_THROW(rb.save(path.c_str()), std::runtime_error);
+  EXPECT_EQ("old contents\n", readFile(path));
+  std::remove(path.c_str());
+}
+
+TEST(RBWrite, PathThatCannotBeOpenedIsAnError) {
+  CRuleBase rb;
+  rb.m_infMethod = &LLogInfPreCrisp;
+  const std::string path = tempPath("no_such_dir") + "/rules.txt";
+  EXPECT_THROW(rb.save(path.c_str()), std::runtime_error);
+  EXPECT_THROW(rb.save(nullptr), std::runtime_error);
+}
+
+TEST(RBWrite, FailedWriteIsReported) {
+  // /dev/full accepts the open and refuses the data.
+  struct stat st;
+  if (stat("/dev/full", &st) != 0) GTEST_SKIP() << "no /dev/full";
+  CRuleBase rb;
+  rb.m_infMethod = &LLogInfPreCrisp;
+  EXPECT_THROW(rb.save("/dev/full"), std::runtime_error);
+}
+
+TEST(RBWrite, WriteVariableAlone) {
+  CRuleBase rb;
+  add(rb.m_antecedents, variable("x", new CNewLSettings(model(), -3, 5, 1.25), 17));
+  char* buffer = nullptr;
+  size_t size = 0;
+  FILE* file = open_memstream(&buffer, &size);
+  EXPECT_EQ(0, rb.writeVariable(file, 0, 0));
+  fclose(file);
+  EXPECT_EQ("AntVariable1\n name=x\n settings=new\n context=<-3,1.25,5>\n discretization=17\n"
+            "End_AntVariable1\n\n",
+            std::string(buffer, size));
+  free(buffer);
+}
+
+TEST(RBWrite, WriteVariableEdges) {
+  CRuleBase rb;
+  // A variable without a context still writes its grid.
+  add(rb.m_succedents, variable("bare", nullptr, 4));
+  char* buffer = nullptr;
+  size_t size = 0;
+  FILE* file = open_memstream(&buffer, &size);
+  EXPECT_EQ(0, rb.writeVariable(file, 1, 0));
+  EXPECT_KYN_ASSERT(rb.writeVariable(file, 2, 0), "(kind == 0) || (kind == 1)");
+  fclose(file);
+  EXPECT_EQ("SucVariable1\n name=bare\n discretization=4\nEnd_SucVariable1\n\n",
+            std::string(buffer, size));
+  free(buffer);
+}
+
+// --- locale -------------------------------------------------------------------
+
+namespace {
+
+struct CommaPunct : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+};
+
+}  // namespace
+
+TEST(RBWrite, LocaleIsRestoredAfterWritingAndAfterAFailure) {
+  const std::string oldC = setlocale(LC_ALL, nullptr);
+  const std::locale oldGlobal;
+  const char* named = setlocale(LC_ALL, "C.UTF-8");
+  std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+  if (named) setlocale(LC_ALL, "C.UTF-8");
+  const std::string before = setlocale(LC_ALL, nullptr);
+
+  std::unique_ptr<CRuleBase> rb = loadText(kLoadedInput);
+  EXPECT_EQ(kLoadedOutput, writeToText(*rb));
+  EXPECT_EQ(before, setlocale(LC_ALL, nullptr));
+  EXPECT_EQ(',', std::use_facet<std::numpunct<char> >(std::locale()).decimal_point());
+
+  rb->m_infMethod = &LLogInfFuz;
+  char* buffer = nullptr;
+  size_t size = 0;
+  EXPECT_THROW(rb->write(open_memstream(&buffer, &size)), std::runtime_error);
+  free(buffer);
+  EXPECT_EQ(before, setlocale(LC_ALL, nullptr));
+  EXPECT_EQ(',', std::use_facet<std::numpunct<char> >(std::locale()).decimal_point());
+
+  std::locale::global(oldGlobal);
+  setlocale(LC_ALL, oldC.c_str());
+}
+
+// --- round trips of the example files ---------------------------------------
+
+namespace {
+
+void expectNear6(double expected, double actual, const char* what) {
+  // %g keeps six significant digits.
+  EXPECT_NEAR(expected, actual, 5e-6 * std::max(1.0, std::fabs(expected))) << what;
+}
+
+void expectSameContext(const CSettings* a, const CSettings* b) {
+  ASSERT_NE(nullptr, a);
+  ASSERT_NE(nullptr, b);
+  EXPECT_STREQ(a->getTypeName(), b->getTypeName());
+  EXPECT_EQ(a->getKind(), b->getKind());
+  expectNear6(a->getUnivLow(), b->getUnivLow(), "low");
+  expectNear6(a->getUnivHigh(), b->getUnivHigh(), "high");
+  const CNewLSettings* na = dynamic_cast<const CNewLSettings*>(a);
+  const CNewLSettings* nb = dynamic_cast<const CNewLSettings*>(b);
+  ASSERT_NE(nullptr, na);
+  ASSERT_NE(nullptr, nb);
+  expectNear6(na->m_typical, nb->m_typical, "typical");
+  const CNewLBothsidedSettings* ba = dynamic_cast<const CNewLBothsidedSettings*>(a);
+  const CNewLBothsidedSettings* bb = dynamic_cast<const CNewLBothsidedSettings*>(b);
+  ASSERT_EQ(ba == nullptr, bb == nullptr);
+  if (ba != nullptr) {
+    expectNear6(ba->getCentre(), bb->getCentre(), "centre");
+    expectNear6(ba->m_leftTypical, bb->m_leftTypical, "left typical");
+  }
+  ASSERT_EQ(na->getUserTermCount(), nb->getUserTermCount());
+  for (int t = 0; t < na->getUserTermCount(); ++t) {
+    const CUserTerm* ta = na->getUserTerm(t);
+    const CUserTerm* tb = nb->getUserTerm(t);
+    EXPECT_STREQ(ta->m_names[0], tb->m_names[0]);
+    EXPECT_EQ(nullptr, tb->m_names[1]);
+    EXPECT_STREQ(ta->m_set->getTypeName(), tb->m_set->getTypeName());
+    const CFuzzyParamSet* pa = dynamic_cast<const CFuzzyParamSet*>(ta->m_set);
+    const CFuzzyParamSet* pb = dynamic_cast<const CFuzzyParamSet*>(tb->m_set);
+    ASSERT_NE(nullptr, pa);
+    ASSERT_NE(nullptr, pb);
+    ASSERT_EQ(pa->getParamsN(), pb->getParamsN());
+    std::vector<double> va(pa->getParamsN()), vb(pb->getParamsN());
+    pa->getParams(va.data());
+    pb->getParams(vb.data());
+    for (size_t i = 0; i < va.size(); ++i) expectNear6(va[i], vb[i], "parameter");
+  }
+}
+
+void expectSameRuleBase(const CRuleBase& a, const CRuleBase& b) {
+  EXPECT_STREQ(a.m_description, b.m_description);
+  EXPECT_EQ(a.m_typeOfDescription, b.m_typeOfDescription);
+  EXPECT_EQ(a.m_infMethod, b.m_infMethod);
+  EXPECT_EQ(a.m_defuzzMethod, b.m_defuzzMethod);
+  EXPECT_EQ(a.m_useFuzzyFilter, b.m_useFuzzyFilter);
+  ASSERT_EQ(a.getAntecedentCount(), b.getAntecedentCount());
+  ASSERT_EQ(a.getSuccedentCount(), b.getSuccedentCount());
+  ASSERT_EQ(a.getRuleCount(), b.getRuleCount());
+  for (int j = 0; j < a.getAntecedentCount() + a.getSuccedentCount(); ++j) {
+    const int i = j < a.getAntecedentCount() ? j : ~(j - a.getAntecedentCount());
+    SCOPED_TRACE("variable " + std::to_string(i));
+    const CLingVariable* va = a.getVariable(i);
+    const CLingVariable* vb = b.getVariable(i);
+    EXPECT_STREQ(va->m_name, vb->m_name);
+    EXPECT_EQ(va->m_discretization, vb->m_discretization);
+    EXPECT_EQ(va->m_discretizationLeft, vb->m_discretizationLeft);
+    expectSameContext(va->m_context, vb->m_context);
+    for (int r = 0; r < a.getRuleCount(); ++r)
+      EXPECT_STREQ(a.getCellValue(i, r)->m_text, b.getCellValue(i, r)->m_text) << "rule " << r;
+  }
+  for (int r = 0; r < a.getRuleCount(); ++r)
+    EXPECT_EQ(a.m_ruleEnabled[r] != 0, b.m_ruleEnabled[r] != 0) << "rule " << r;
+}
+
+}  // namespace
+
+TEST(RBWrite, EveryExampleSurvivesASaveAndALoad) {
+  const char* root = std::getenv("KYN_SOURCE_DIR");
+  const std::string dir = std::string(root ? root : ".") + "/examples/rulebases/";
+  const char* const files[] = {"room_heating.txt",       "steering.txt",
+                               "tank_level_fuzzy_input.txt", "conveyor_fuzzy_input.txt",
+                               "fan_speed.txt",          "dryer_product.txt",
+                               "pump_lukasiewicz.txt",   "oven_takagi_sugeno.txt"};
+  const std::string out = tempPath("roundtrip.txt");
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    const std::string path = dir + file;
+    std::unique_ptr<CRuleBase> first(loadRuleBase(path.c_str(), model()));
+    bool crisp = false;
+    for (const CMethodEntry& row : g_crispInfMethods)
+      crisp = crisp || row.inference() == first->m_infMethod;
+    if (!crisp) {
+      // A fuzzy-input or Takagi-Sugeno method has no key a file may hold:
+      // the save fails; the rest of the rule base round-trips with another.
+      EXPECT_THROW(first->save(out.c_str()), std::runtime_error);
+      first->m_infMethod = &LLogInfPreCrisp;
+    }
+    ASSERT_EQ(0, first->save(out.c_str()));
+    const std::string written = readFile(out);
+    std::unique_ptr<CRuleBase> second(loadRuleBase(out.c_str(), model()));
+    expectSameRuleBase(*first, *second);
+    // What was read back writes the same text again.
+    ASSERT_EQ(0, second->save(out.c_str()));
+    EXPECT_EQ(written, readFile(out));
+  }
+  std::remove(out.c_str());
+}
