@@ -186,7 +186,9 @@ void CLinguisticSettings::computeHedgeFactors() {
     const int hedge = term->m_hedge;
     if (term->m_term == SMALL || term->m_term == BIG) {
       if (hedge >= EX && hedge <= VE) {
-        left = right = 0.2 * (hedge + 1);
+        // Literal factors: 0.2 * 3 would be one ulp above 0.6.
+        static const double kNarrowing[3] = {0.2, 0.4, 0.6};
+        left = right = kNarrowing[hedge - EX];
       } else if (hedge == RA) {
         left = right = 2.5;
       } else if (hedge >= ML && hedge <= VR) {

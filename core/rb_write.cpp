@@ -213,11 +213,11 @@ int CRuleBase::write(FILE* file) {
     RBLocaleGuard locale;
     CFileWriter out(file);
 
-    if (m_description != nullptr && m_description[0] != '\0') {
-      out.text("!COMMENT!\n");
-      out.text(m_description);
-      out.text("\n!END_COMMENT!\n\n");
-    }
+    // The reader requires the comment block, so it is written even for an
+    // empty description: a saved rule base must always load again.
+    out.text("!COMMENT!\n");
+    out.text(m_description != nullptr ? m_description : "");
+    out.text("\n!END_COMMENT!\n\n");
     out.format("TypeOfDescription=%s\n", m_typeOfDescription == 0   ? "linguistic"
                                          : m_typeOfDescription == 2 ? "singleton"
                                                                     : "takagi_sugeno");
@@ -258,6 +258,9 @@ int CRuleBase::write(FILE* file) {
 int CRuleBase::writeVariable(FILE* file, int kind, int index) {
   KYN_ASSERT(file != nullptr);
   KYN_ASSERT((kind == 0) || (kind == 1));
+  // A negative index would name a variable of the other kind through the
+  // signed numbering; indices past the end are caught by the array.
+  KYN_ASSERT(index >= 0);
   const int signedIndex = kind == 0 ? index : ~index;
   const CLingVariable* var = getVariable(signedIndex);
   const char* keyword = kind == 0 ? "AntVariable" : "SucVariable";

@@ -84,8 +84,8 @@ CRuleBase* CRuleBase::createSubRuleBase(const int* rules, const int* roles) cons
 
     // Each copied variable takes the cells of its own source variable, so
     // cells and variables always line up, whatever the roles say.
-    std::vector<int> sources;  // per new variable (signed new index order below)
-    std::vector<int> targets;
+    std::vector<int> sources;  // per new variable: signed index of its source
+    std::vector<int> targets;  // per new variable: its signed index in sub
     const int nAnt = getAntecedentCount();
     const int nSuc = getSuccedentCount();
     for (int k = 0; k < nAnt + nSuc; ++k) {
@@ -135,6 +135,7 @@ CRuleBase* CRuleBase::createSubRuleBase(const int* rules, const int* roles) cons
       ++kept;
     }
 
+    // Nulled first so that a failed allocation leaves sub destructible.
     delete[] sub->m_ruleEnabled;
     delete[] sub->m_fired;
     delete[] sub->m_ruleSpecificity;

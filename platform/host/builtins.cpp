@@ -133,6 +133,14 @@ void muxDefaultDims(SimStruct* S) {
 
 void muxOutputs(SimStruct* S, int_T) {
   real_T* y = ssGetOutputPortRealSignal(S, 0);
+  // Propagation settles the widths so that they add up; the check keeps a
+  // fault there from writing past the output.
+  int_T sum = 0;
+  for (int_T i = 0; i < ssGetNumInputPorts(S); ++i) sum += ssGetInputPortWidth(S, i);
+  if (sum != ssGetOutputPortWidth(S, 0)) {
+    ssSetErrorStatus(S, "the widths of the mux inputs do not add up to the width of its output");
+    return;
+  }
   for (int_T i = 0; i < ssGetNumInputPorts(S); ++i) {
     const real_T* u = ssGetInputPortRealSignal(S, i);
     y = std::copy(u, u + ssGetInputPortWidth(S, i), y);

@@ -2,6 +2,7 @@
 #include "model.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -49,6 +50,15 @@ bool validKind(const std::string& s) {
     if (!ok) return false;
   }
   return true;
+}
+
+// An integer of JSON within [low, high]. Integers above the signed 64-bit
+// range arrive unsigned and must not be read back as negative numbers.
+bool integerIn(const json& j, long long low, long long high) {
+  if (!j.is_number_integer()) return false;
+  if (j.is_number_unsigned() && j.get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX)) return false;
+  long long v = j.get<long long>();
+  return v >= low && v <= high;
 }
 
 // Parses a whole field as a number ("nan" and "inf" included); false when
@@ -160,7 +170,7 @@ class ParamReader {
     auto rows = grid(v);
     size_t m = rows.size(), n = m ? rows[0].size() : 0;
     return fill(rows, mxCreateNumericMatrix(m, n, mxINT8_CLASS, mxREAL), [this](mxArray* a, size_t i, const json& e) {
-      if (!e.is_number_integer() || e.get<long long>() < -128 || e.get<long long>() > 127) {
+      if (!integerIn(e, -128, 127)) {
         error("an int8 element is an integer from -128 to 127");
       }
       static_cast<int8_T*>(mxGetData(a))[i] = static_cast<int8_T>(e.get<long long>());
@@ -307,7 +317,7 @@ class ModelReader {
   }
 
   int count(const json& j, const std::string& place, int low, int high) {
-    if (!j.is_number_integer() || j.get<long long>() < low || j.get<long long>() > high) {
+    if (!integerIn(j, low, high)) {
       fail(m_origin, place, "an integer from " + std::to_string(low) + " to " + std::to_string(high));
     }
     return static_cast<int>(j.get<long long>());

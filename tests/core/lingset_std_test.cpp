@@ -123,6 +123,30 @@ TEST(LinguisticSettings, StandardExpressionsAndHedgeFactors) {
   }
 }
 
+// The narrowing factors are the exact numbers 0.2, 0.4 and 0.6: a factor one
+// ulp off shifts every point of the very-sets and their representative values.
+TEST(LinguisticSettings, NarrowingFactorsAreExact) {
+  CLinguisticSettings context(0.0, 10.0);
+  const double factors[3] = {0.2, 0.4, 0.6};
+  for (int i = 0; i < 3; ++i) {
+    const CLingTerm* small = static_cast<const CLingTerm*>(context.m_terms.getAt(1 + i));
+    const CLingTerm* big = static_cast<const CLingTerm*>(context.m_terms.getAt(10 + i));
+    SCOPED_TRACE(i);
+    EXPECT_EQ(factors[i], small->m_leftFactor);
+    EXPECT_EQ(factors[i], small->m_rightFactor);
+    EXPECT_EQ(factors[i], big->m_leftFactor);
+    EXPECT_EQ(factors[i], big->m_rightFactor);
+  }
+  // ve sm = small's right points times 0.6; ve bi = big's left points pulled
+  // towards 1 by the same factor.
+  const double verySmall[6] = {0, 0, 0, 0.05 * 0.6, 0.24 * 0.6, 0.36 * 0.6};
+  const double veryBig[6] = {0.664, 0.76, 0.964, 1, 1, 1};
+  expectQuadratic(termSet(context, 0, 2).get(), verySmall, 0.0, 1.0, 0.0);
+  expectQuadratic(termSet(context, 2, 2).get(), veryBig, 0.0, 1.0, 0.0);
+  EXPECT_EQ(0.07146995145628732, context.representativeValue(CLingTerm(0, 2, 0, 0)));
+  EXPECT_EQ(0.926132299134473, context.representativeValue(CLingTerm(2, 2, 0, 0)));
+}
+
 TEST(LinguisticSettings, SetLingParamsRecomputesShapesButKeepsFactors) {
   CLinguisticSettings context(0.0, 1.0);
   context.setLingParams(0.1, 0.9, 0.3, 0.5);

@@ -662,6 +662,56 @@ TEST(RBReadFile, LocaleIsCWhileReadingAndRestoredOnEveryExit) {
   setlocale(LC_ALL, oldC.c_str());
 }
 
+namespace {
+
+// A stream that notes both locales at the moment the reader first reads it.
+class LocaleProbeBuf : public std::streambuf {
+ public:
+  explicit LocaleProbeBuf(const std::string& text) : m_text(text) {}
+  std::string m_cLocaleSeen;
+  std::string m_globalSeen;
+
+ protected:
+  int_type underflow() override {
+    if (m_given) return traits_type::eof();
+    m_given = true;
+    m_cLocaleSeen = setlocale(LC_ALL, nullptr);
+    m_globalSeen = std::locale().name();
+    setg(&m_text[0], &m_text[0], &m_text[0] + m_text.size());
+    return traits_type::to_int_type(m_text[0]);
+  }
+
+ private:
+  std::string m_text;
+  bool m_given = false;
+};
+
+}  // namespace
+
+TEST(RBReadFile, BothLocalesAreCDuringTheRead) {
+  const std::string oldC = setlocale(LC_ALL, nullptr);
+  const std::locale oldGlobal;
+  std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+  setlocale(LC_ALL, "C.UTF-8");  // stays "C" where that locale is missing
+  const std::string before = setlocale(LC_ALL, nullptr);
+
+  for (const std::string& text : {fixture(), fixture({{7, "InfMethod=nothing"}})}) {
+    LocaleProbeBuf buf(text);
+    std::istream in(&buf);
+    try {
+      delete loadRuleBase(in, "probe", model());
+    } catch (const syntax_rb&) {
+    }
+    EXPECT_EQ("C", buf.m_cLocaleSeen);
+    EXPECT_EQ("C", buf.m_globalSeen);
+    EXPECT_EQ(before, setlocale(LC_ALL, nullptr));
+    EXPECT_EQ(',', std::use_facet<std::numpunct<char> >(std::locale()).decimal_point());
+  }
+
+  std::locale::global(oldGlobal);
+  setlocale(LC_ALL, oldC.c_str());
+}
+
 TEST(RBReadFile, ExamplesLoad) {
   const char* root = std::getenv("KYN_SOURCE_DIR");
   const std::string dir = std::string(root ? root : ".") + "/examples/rulebases/";

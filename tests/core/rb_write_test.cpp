@@ -236,6 +236,10 @@ TEST(RBWrite, SharedContextIsAnAliasAndOtherContextKindsWriteTheirBounds) {
   rb.setRulesByRows(rules.entries.data(), 2);
 
   EXPECT_EQ(
+      "!COMMENT!\n"
+      "\n"
+      "!END_COMMENT!\n"
+      "\n"
       "TypeOfDescription=takagi_sugeno\n"
       "InfMethod=Fuzzy_Approximation-logical\n"
       "DefuzzMethod=SimpleCenterOfGravity\n"
@@ -354,8 +358,9 @@ TEST(RBWrite, TypeOfDescriptionNames) {
     rb.m_infMethod = &LLogInfPreCrisp;
     rb.m_typeOfDescription = c.type;
     const std::string text = writeToText(rb);
-    // Without a description the header starts the file.
-    EXPECT_EQ(0u, text.find(c.line)) << c.type;
+    // Without a description an empty comment block opens the file, so that
+    // the reader, which requires the block, loads it again.
+    EXPECT_EQ(0u, text.find(std::string("!COMMENT!\n\n!END_COMMENT!\n\n") + c.line)) << c.type;
   }
 }
 
@@ -624,4 +629,130 @@ TEST(RBWrite, EveryExampleSurvivesASaveAndALoad) {
     EXPECT_EQ(written, readFile(out));
   }
   std::remove(out.c_str());
+}
+
+// --- the save round trip of a loaded rule base ----------------------------------
+
+namespace {
+
+// A short inference name, the default defuzzification, numbers that %g
+// shortens or writes with an exponent, and a disabled rule sm | bi.
+const char* const kSavedInput =
+    "!COMMENT!\n"
+    "Mixer\n"
+    "!END_COMMENT!\n"
+    "InfMethod=LLogInfPreCrisp\n"
+    "DefuzzMethod=SimpDefuzzLingExpression\n"
+    "NumberOfAntecedentVariables=1\n"
+    "NumberOfSuccedentVariables=1\n"
+    "NumberOfRules=2\n"
+    "AntVariable1\n"
+    " name=Flow\n"
+    " settings=new\n"
+    " context=<0,0.123456789,1500000>\n"
+    " discretization=41\n"
+    " UserTerm\n"
+    "  name=trickle\n"
+    "  type=triang\n"
+    "  parameters= 0 0.00001 0.3\n"
+    " End_UserTerm\n"
+    "End_AntVariable1\n"
+    "SucVariable1\n"
+    " name=Valve\n"
+    " settings=new\n"
+    " context=<-1,-0.4,0,0.4,1>\n"
+    " discretization=151\n"
+    " discretization_left=151\n"
+    "End_SucVariable1\n"
+    "RULES\n"
+    " \"trickle\" | \"bi\"\n"
+    "#\"sm\" | \"bi\"\n"
+    "END_RULES\n";
+
+// By hand: %g gives 0.123457, 1.5e+06 and 1e-05; the key of LLogInfPreCrisp
+// is Logical_Deduction; the filter line and the blank lines are added.
+const char* const kSavedOutput =
+    "!COMMENT!\n"
+    "Mixer\n"
+    "!END_COMMENT!\n"
+    "\n"
+    "TypeOfDescription=linguistic\n"
+    "InfMethod=Logical_Deduction\n"
+    "DefuzzMethod=SimpDefuzzLingExpression\n"
+    "UseFuzzyFilter=false\n"
+    "\n"
+    "NumberOfAntecedentVariables=1\n"
+    "NumberOfSuccedentVariables=1\n"
+    "NumberOfRules=2\n"
+    "\n"
+    "AntVariable1\n"
+    " name=Flow\n"
+    " settings=new\n"
+    " context=<0,0.123457,1.5e+06>\n"
+    " discretization=41\n"
+    " UserTerm\n"
+    "  name=trickle\n"
+    "  type=triang\n"
+    "  parameters= 0 1e-05 0.3\n"
+    " End_UserTerm\n"
+    "End_AntVariable1\n"
+    "\n"
+    "SucVariable1\n"
+    " name=Valve\n"
+    " settings=new\n"
+    " context=<-1,-0.4,0,0.4,1>\n"
+    " discretization=151\n"
+    " discretization_left=151\n"
+    "End_SucVariable1\n"
+    "\n"
+    "RULES\n"
+    " \"trickle\" | \"bi\"\n"
+    "# \"sm\" | \"bi\"\n"
+    "END_RULES\n";
+
+}  // namespace
+
+TEST(RBWrite, SavedFileOfALoadedRuleBaseReadsBackTheSame) {
+  std::unique_ptr<CRuleBase> first = loadText(kSavedInput);
+  const std::string path = tempPath("saved.txt");
+  { std::ofstream(path) << "a longer text that the save must truncate away entirely\n"; }
+  ASSERT_EQ(0, first->save(path.c_str()));
+  EXPECT_EQ(kSavedOutput, readFile(path));
+  std::unique_ptr<CRuleBase> second(loadRuleBase(path.c_str(), model()));
+  EXPECT_STREQ(path.c_str(), second->m_name);
+  expectSameRuleBase(*first, *second);
+  EXPECT_EQ(0, second->m_ruleEnabled[1]);
+  std::remove(path.c_str());
+}
+
+TEST(RBWrite, WriteVariableRefusesANegativeIndex) {
+  // Through the signed numbering -1 would be succedent 0 (and ~(-1) antecedent 0).
+  CRuleBase rb;
+  add(rb.m_antecedents, variable("x", new CNewLSettings(model(), 0, 1, 0.4), 3));
+  add(rb.m_succedents, variable("y", new CNewLSettings(model(), 0, 1, 0.4), 3));
+  char* buffer = nullptr;
+  size_t size = 0;
+  FILE* file = open_memstream(&buffer, &size);
+  EXPECT_KYN_ASSERT(rb.writeVariable(file, 0, -1), "index >= 0");
+  EXPECT_KYN_ASSERT(rb.writeVariable(file, 1, -1), "index >= 0");
+  EXPECT_KYN_ASSERT(rb.writeVariable(file, 1, 1), "nIndex >= 0 && nIndex < m_nSize");
+  fclose(file);
+  EXPECT_EQ(0u, size);
+  free(buffer);
+}
+
+TEST(RBWrite, RuleBaseWithoutDescriptionLoadsAgain) {
+  for (const char* description : {static_cast<const char*>(nullptr), ""}) {
+    CRuleBase rb;
+    rb.m_description = description ? strdup(description) : nullptr;
+    rb.m_infMethod = &LLogInfPreCrisp;
+    add(rb.m_antecedents, variable("in", new CNewLSettings(model(), 0, 1, 0.4), 3));
+    add(rb.m_succedents, variable("out", new CNewLSettings(model(), 0, 1, 0.4), 3));
+    RuleTable rules{{"1", "sm", "bi"}};
+    rb.setRulesByRows(rules.entries.data(), 1);
+    std::unique_ptr<CRuleBase> again = loadText(writeToText(rb));
+    ASSERT_TRUE(again);
+    EXPECT_STREQ("", again->m_description);
+    EXPECT_EQ(1, again->getSuccedentCount());
+  }
 }

@@ -469,3 +469,25 @@ TEST(MergeConflicts, MeanOfRepresentativeValues) {
     EXPECT_EQ(c.merged, text(rb, -1, 0));
   }
 }
+
+TEST(MergeConflicts, RestoresTheProcessLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+  const std::string chosen = std::setlocale(LC_ALL, nullptr);
+  CRuleBase rb;
+  buildLinguistic(rb, -1.0, 1.0, {{"sm", "bi"}, {"sm", "-bi"}});
+  EXPECT_TRUE(rb.mergeConflicts());
+  EXPECT_EQ(chosen, std::setlocale(LC_ALL, nullptr));
+  std::setlocale(LC_ALL, before.c_str());
+}
+
+TEST(MergeConflicts, MergedRulesCarryOneConsequentOnly) {
+  CRuleBase rb;
+  addAnt(rb, varWith("x", new CLinguisticSettings(0.0, 1.0)));
+  addSuc(rb, varWith("y", new CLinguisticSettings(-1.0, 1.0)));
+  addSuc(rb, varWith("w", new CLinguisticSettings(-1.0, 1.0)));
+  installRows(rb, {{"sm", "bi", "me"}, {"sm", "-bi", "me"}});
+  EXPECT_THROW(rb.mergeConflicts(), std::runtime_error);
+  ASSERT_EQ(2, rb.getRuleCount());
+  EXPECT_EQ("-bi", text(rb, -1, 1));
+}

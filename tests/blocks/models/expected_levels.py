@@ -117,3 +117,15 @@ for x in (0.3, 0.9):
     first = zad_crisp(ramp, x)
     print("chain, 3 then 2, x =", x, levels((open_, shut, ajar), log_fuz(chain, first)))
     print("chain, 3 then 3, x =", x, levels((open_, shut, ajar), zad_fuz(chain, first)))
+
+# examples/models/chained.json: tank_inflow.rb (method 3) feeding tank_valve.rb
+# (method 2, so the logical composition).
+empty, full = (0, 0, 1), (0, 1, 1)
+trickle, steady, flood = (0, 0, 0.5), (0, 0.5, 1), (0.5, 1, 1)
+shut, ajar, open_valve = (0, 0, 0.5), (0, 0.5, 1), (0.5, 1, 1)
+inflow_rules = [(sample(empty), sample(flood)), (sample(full), sample(trickle))]
+valve_rules = [(sample(steady), sample(ajar)), (sample(flood), sample(open_valve))]
+for level in (0.9, 0.6, 0.2, 0.5):
+    inflow = zad_crisp(inflow_rules, level)
+    print("chained example, level =", level, levels((trickle, steady, flood), inflow),
+          levels((shut, ajar, open_valve), log_fuz(valve_rules, inflow)))

@@ -52,4 +52,30 @@ TEST(Models, ChainedSystemsUseTheFuzzyInputMethods) {
   expectRows(runSink(model, "levels"), {{0.5, 0.3, 0.5}, {0.5, 0.9, 0.5}});
 }
 
+// The chained example: tank_inflow.rb (method 3) feeds its fuzzy result to
+// tank_valve.rb (method 2, run as the logical composition); both systems'
+// levels are recorded.
+TEST(Models, ChainedExample) {
+  kyn::sim::Simulation simulation(loadModelFile(path("examples/models/chained.json")), kyntest::pluginOptions());
+  simulation.run();
+  expectRows(simulation.sink("inflow_degrees").rows,
+             {{0.9, 0.5, 0.1}, {0.6, 0.5, 0.4}, {0.2, 0.5, 0.8}, {0.5, 0.5, 0.5}});
+  expectRows(simulation.sink("valve_degrees").rows,
+             {{0.9, 0.9, 0.9}, {0.6, 0.6, 0.6}, {0.2, 0.5, 0.8}, {0.5, 0.5, 0.5}});
+}
+
+// The heater example runs every step with perception-based logical deduction
+// and gives one degree per user term of its output variable.
+TEST(Models, HeaterExampleRuns) {
+  const std::vector<std::vector<double>> rows = runSink(loadModelFile(path("examples/models/heater.json")), "levels");
+  ASSERT_EQ(rows.size(), 6u);
+  for (const std::vector<double>& row : rows) {
+    ASSERT_EQ(row.size(), 3u);
+    for (double degree : row) {
+      EXPECT_GE(degree, 0.0);
+      EXPECT_LE(degree, 1.0);
+    }
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // loading at the start and the steps.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "simulation.h"
 
 #include "framework/handle.h"
+#include "hedge_model.h"
+#include "rb_read.h"
 #include "rulebase.h"
 #include "tambour/tambour.h"
 
@@ -106,9 +109,16 @@ TEST(TambourBlock, UnreadableFilesFailTheStartWithTheReadersError) {
   std::fclose(f);
   // A folder opens for reading but reads as no rule base.
   for (const std::string& path : {empty, garbage, ::testing::TempDir()}) {
+    std::string readerError;
+    try {
+      delete loadRuleBase(path.c_str(), CExprModel::getDefault());
+    } catch (const std::exception& e) {
+      readerError = e.what();
+    }
+    ASSERT_NE(readerError, "") << path;
     BlockHarness h("tambour", {makeParam(mxCreateString(path.c_str()))}, kDirs);
     ASSERT_EQ(h.initializeSizes(), "");
-    EXPECT_NE(h.start(), "") << path;
+    EXPECT_EQ(h.start(), readerError) << path;
     EXPECT_EQ(ssGetPWork(h.S())[0], nullptr) << path;
   }
   std::remove(empty.c_str());

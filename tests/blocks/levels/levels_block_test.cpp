@@ -1,0 +1,110 @@
+// The levels plug-in: declarations from its int8 parameter, default
+// dimensions, and its output step inside models.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "block_harness.h"
+
+#include "models/model_runner.h"
+
+namespace {
+
+using kyn::sim::BlockHarness;
+using kyn::sim::makeParam;
+using kyn::sim::ParamPtr;
+using kyntest::runError;
+using kyntest::runSink;
+using kyntest::SystemSpec;
+using kyntest::systemModel;
+
+const std::vector<std::string> kDirs = {KYN_PLUGIN_DIR};
+
+ParamPtr int8Param(signed char n) {
+  mxArray* array = mxCreateNumericMatrix(1, 1, mxINT8_CLASS, mxREAL);
+  *static_cast<signed char*>(mxGetData(array)) = n;
+  return makeParam(array);
+}
+
+std::vector<int> dims(const int* d, int n) { return n > 0 ? std::vector<int>(d, d + n) : std::vector<int>(); }
+
+TEST(LevelsBlock, OutputWidthIsTheUnsignedParameterByte) {
+  const struct {
+    signed char param;
+    int width;
+  } cases[] = {{3, 3}, {-1, 255}, {-3, 253}, {0, 0}};
+  for (const auto& c : cases) {
+    BlockHarness h("levels", {int8Param(c.param)}, kDirs);
+    ASSERT_EQ(h.initializeSizes(), "");
+    SimStruct* S = h.S();
+    EXPECT_EQ(ssGetOutputPortWidth(S, 0), c.width);
+    EXPECT_EQ(ssGetInputPortWidth(S, 0), 2);
+    EXPECT_EQ(ssGetInputPortFrameData(S, 0), 0);
+    EXPECT_EQ(ssGetOutputPortFrameData(S, 0), 0);
+    EXPECT_EQ(ssGetNumPWork(S), 1);
+    EXPECT_EQ(ssGetOptions(S), 0x20000002u);
+  }
+}
+
+TEST(LevelsBlock, ParameterMustBeInt8) {
+  BlockHarness h("levels", {makeParam(mxCreateDoubleScalar(3))}, kDirs);
+  const std::string error = h.initializeSizes();
+  ASSERT_GT(error.size(), 47u);
+  EXPECT_EQ(error[46], '1');
+}
+
+TEST(LevelsBlock, DefaultDimensionsFollowTheFrameSetting) {
+  {
+    BlockHarness h("levels", {int8Param(4)}, kDirs);
+    ASSERT_EQ(h.initializeSizes(), "");
+    ASSERT_EQ(h.setInputPortFrameData(0, 1), "");
+    ASSERT_EQ(h.setDefaultPortDimensionInfo(), "");
+    SimStruct* S = h.S();
+    EXPECT_EQ(dims(ssGetInputPortDimensions(S, 0), ssGetInputPortNumDimensions(S, 0)), (std::vector<int>{2, 1}));
+    EXPECT_EQ(dims(ssGetOutputPortDimensions(S, 0), ssGetOutputPortNumDimensions(S, 0)), (std::vector<int>{4, 1}));
+  }
+  for (int frame : {-1, 0}) {
+    BlockHarness h("levels", {int8Param(4)}, kDirs);
+    ASSERT_EQ(h.initializeSizes(), "");
+    ASSERT_EQ(h.setInputPortFrameData(0, frame), "");
+    ASSERT_EQ(h.setDefaultPortDimensionInfo(), "");
+    SimStruct* S = h.S();
+    EXPECT_EQ(dims(ssGetInputPortDimensions(S, 0), ssGetInputPortNumDimensions(S, 0)), (std::vector<int>{2}));
+    EXPECT_EQ(dims(ssGetOutputPortDimensions(S, 0), ssGetOutputPortNumDimensions(S, 0)), (std::vector<int>{4}));
+  }
+}
+
+TEST(LevelsBlock, BadMagicNumberAndForeignInput) {
+  BlockHarness h("levels", {int8Param(3)}, kDirs);
+  ASSERT_EQ(h.initializeSizes(), "");
+  ASSERT_EQ(h.start(), "");
+  h.input(0) = {0.0, 0.0};
+  EXPECT_EQ(h.outputs(), "Bad magic number.");
+  h.input(0) = {0.0, 314159265355.0};
+  EXPECT_EQ(h.outputs(), "'FN3kyn16WInferenceResultEvE' value expected. Received 'null'");
+  EXPECT_EQ(h.terminate(), "");
+}
+
+// ramp.rb's output variable has three user terms.
+TEST(LevelsBlock, WidthMustEqualTheUserTermCount) {
+  SystemSpec spec;
+  spec.levelsParams = "[{\"int8\": 2}]";
+  EXPECT_EQ(runError(systemModel(spec)), "y_levels: Levels: Output widths does not match");
+  spec.levelsParams = "[{\"int8\": 3}]";
+  EXPECT_EQ(runError(systemModel(spec)), "");
+  spec.levelsParams = "[{\"int8\": 4}]";
+  EXPECT_EQ(runError(systemModel(spec)), "y_levels: Levels: Output widths does not match");
+}
+
+// Degrees in user-term order, 0 for a term the result does not meet.
+TEST(LevelsBlock, DegreesReachTheSignal) {
+  SystemSpec spec;
+  spec.values = "[0, 1]";
+  const std::vector<std::vector<double>> rows = runSink(systemModel(spec), "levels");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (std::vector<double>{1.0, 0.5, 0.0}));
+  EXPECT_EQ(rows[1], (std::vector<double>{0.0, 0.5, 1.0}));
+}
+
+}  // namespace

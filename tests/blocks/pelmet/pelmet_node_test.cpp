@@ -1,0 +1,212 @@
+// The output variable node on its own, with real input variables and rule
+// bases: what it rewrites in the rule base, what it keeps, and its errors.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fuzzyset.h"
+#include "inference.h"
+#include "lingset.h"
+#include "rulebase.h"
+
+#include "corvina/inference_inputs.h"
+#include "corvina/inference_settings.h"
+#include "framework/inference_result.h"
+#include "framework/input_variable.h"
+#include "framework/rules.h"
+#include "framework/w_double.h"
+#include "pelmet/pelmet_node.h"
+
+namespace {
+
+using kyn::Pelmet;
+using kyn::WrapperBase;
+
+std::string dataFile(const char* name) {
+  return std::string(KYN_SOURCE_DIR) + "/tests/blocks/models/data/" + name;
+}
+
+CInterval boundsOf(const CSettings* context) { return context->m_mainUniv.getBounds(0); }
+
+std::string errorOf(Pelmet& node, const std::vector<WrapperBase*>& inputs) {
+  try {
+    node.process(inputs);
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// One system around a rule base file: input variables and settings as the
+// inference block would fill them.
+class PelmetNode : public ::testing::Test {
+ protected:
+  PelmetNode() : m_rules(dataFile("ramp.rb")), m_settings(2), m_crisp(1), m_input(0, 1) {
+    m_settings.m_rules = &m_rules;
+    m_settings.m_inputs = &m_crisp;
+    m_crisp.m_items[0] = &m_input;
+  }
+
+  CRuleBase* rb() { return m_rules.m_ruleBase; }
+
+  kyn::WRules m_rules;
+  kyn::WInferenceSettings m_settings;  // row 2: minimum disjunctive form
+  kyn::WInputVariableVector m_crisp;
+  kyn::WInputVariable m_input;
+};
+
+TEST_F(PelmetNode, ConstructionAndInputChecks) {
+  Pelmet node(0, 100);
+  ASSERT_NE(node.m_variable, nullptr);
+  EXPECT_STREQ(node.m_variable->m_name, "OutputVar");
+  EXPECT_EQ(node.m_variable->m_discretization, 301);
+  EXPECT_EQ(node.m_variable->m_discretizationLeft, 0);
+  EXPECT_EQ(node.m_variable->m_context->getKind(), 4);
+  EXPECT_EQ(boundsOf(node.m_variable->m_context).low, 0.0);
+  EXPECT_EQ(boundsOf(node.m_variable->m_context).high, 100.0);
+  ASSERT_EQ(node.m_outputs.size(), 1u);
+  EXPECT_EQ(node.m_outputs[0], node.m_result);
+  EXPECT_EQ(node.m_result->m_set, nullptr);
+  EXPECT_EQ(node.m_result->m_ruleBase, nullptr);
+
+  kyn::WDouble other(1);
+  EXPECT_EQ(errorOf(node, {}), "Wrong number of input values [class Pelmet]");
+  EXPECT_EQ(errorOf(node, {&other}),
+            "'FN3kyn18WInferenceSettingsEvE' value expected. Received 'N3kyn7WDoubleE'");
+}
+
+TEST_F(PelmetNode, SettingsWithoutRulesOrInputs) {
+  Pelmet node(0, 1);
+  kyn::WInferenceSettings empty(0);
+  EXPECT_EQ(errorOf(node, {&empty}), "The inference settings hold no rule base.");
+  empty.m_rules = &m_rules;
+  EXPECT_EQ(errorOf(node, {&empty}), "WInputVariableVector or WInfResultVector expected.");
+  kyn::WInferenceInputVector base;
+  empty.m_inputs = &base;
+  EXPECT_EQ(errorOf(node, {&empty}), "WInputVariableVector or WInfResultVector expected.");
+}
+
+// The result lies over the block's own interval, and the rule base's
+// contexts take the input's and the output's intervals.
+TEST_F(PelmetNode, RuleBaseTakesTheIntervalsAndResultIsKept) {
+  Pelmet node(0, 100);
+  m_input.m_value = 0.3;
+  ASSERT_EQ(errorOf(node, {&m_settings}), "");
+  EXPECT_EQ(node.m_result->m_ruleBase, rb());
+  CFuzzyDiscreteSet* first = node.m_result->m_set;
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(first->isTemp());
+  EXPECT_EQ(first->getMembNum(0), 301);
+  EXPECT_EQ(first->m_universe->getBounds(0).low, 0.0);
+  EXPECT_EQ(first->m_universe->getBounds(0).high, 100.0);
+  EXPECT_EQ(boundsOf(rb()->getVariable(-1)->m_context).high, 100.0);
+  EXPECT_EQ(rb()->m_infMethod, &LZadInfCrisp);
+  // min(0.7, weak) at the first point, where weak is 1.
+  int j = 0;
+  EXPECT_DOUBLE_EQ(first->valueAt(&j), 0.7);
+
+  // A second step replaces the set (the leak checker sees a lost one).
+  m_input.m_value = 1.0;
+  ASSERT_EQ(errorOf(node, {&m_settings}), "");
+  ASSERT_NE(node.m_result->m_set, nullptr);
+  EXPECT_EQ(node.m_result->m_set->valueAt(&j), 0.0);
+}
+
+TEST_F(PelmetNode, SymmetricInputsAreCopied) {
+  kyn::WRules sym(dataFile("sym.rb"));  // antecedent over [-5, 5]
+  kyn::WInputVariable input(-1, 1);
+  m_settings.m_rules = &sym;
+  m_crisp.m_items[0] = &input;
+  Pelmet node(0, 1);
+  ASSERT_EQ(errorOf(node, {&m_settings}), "");
+  EXPECT_EQ(boundsOf(sym.m_ruleBase->getVariable(0)->m_context).low, -1.0);
+  EXPECT_EQ(boundsOf(sym.m_ruleBase->getVariable(0)->m_context).high, 1.0);
+}
+
+// Antecedents before the failing one have already been rewritten; the
+// previous result stays.
+TEST_F(PelmetNode, SymmetryErrorKeepsThePreviousResult) {
+  Pelmet node(0, 1);
+  m_input.m_value = 0.5;
+  ASSERT_EQ(errorOf(node, {&m_settings}), "");
+  CFuzzyDiscreteSet* kept = node.m_result->m_set;
+  kyn::WInputVariable symmetric(-2, 2);
+  m_crisp.m_items[0] = &symmetric;
+  EXPECT_EQ(errorOf(node, {&m_settings}), "Symmetricity of input variable 1 does not match.");
+  EXPECT_EQ(node.m_result->m_set, kept);
+
+  m_crisp.m_items[0] = &m_input;
+  Pelmet symmetricOutput(-1, 1);
+  EXPECT_EQ(errorOf(symmetricOutput, {&m_settings}), "Symmetricity of outpuput variable does not match.");
+  EXPECT_EQ(symmetricOutput.m_result->m_set, nullptr);
+}
+
+// Evaluating "sm" on the input's [10, 26] fails (the file's typical value 0.4
+// lies outside it): the error of the preparation ends the step and the
+// previous set stays.
+TEST_F(PelmetNode, PreparationErrorKeepsThePreviousResult) {
+  kyn::WRules words(dataFile("words.rb"));
+  m_settings.m_rules = &words;
+  Pelmet node(0, 1);
+  m_input.m_value = 0.2;
+  ASSERT_EQ(errorOf(node, {&m_settings}), "");
+  CFuzzyDiscreteSet* kept = node.m_result->m_set;
+  ASSERT_NE(kept, nullptr);
+  kyn::WInputVariable far(10, 26);
+  m_crisp.m_items[0] = &far;
+  EXPECT_NE(errorOf(node, {&m_settings}), "");
+  EXPECT_EQ(node.m_result->m_set, kept);
+}
+
+TEST_F(PelmetNode, MissingItemsAndCounts) {
+  Pelmet node(0, 1);
+  m_crisp.m_items[0] = nullptr;
+  EXPECT_EQ(errorOf(node, {&m_settings}), "Input 1 is not an input variable.");
+
+  kyn::WInputVariableVector two(2);
+  two.m_items = {&m_input, &m_input};
+  m_settings.m_inputs = &two;
+  EXPECT_EQ(errorOf(node, {&m_settings}), "Number of inputs does not match with rules.");
+
+  kyn::WInfResultVector fuzzy(1);
+  m_settings.m_inputs = &fuzzy;
+  EXPECT_EQ(errorOf(node, {&m_settings}), "Input 1 is not an inference result.");
+  kyn::WInferenceResult pending;
+  fuzzy.m_items[0] = &pending;
+  EXPECT_EQ(errorOf(node, {&m_settings}), "Input 1 holds no inference result yet.");
+
+  m_settings.m_inputs = &m_crisp;
+  m_crisp.m_items[0] = &m_input;
+  rb()->removeVariable(-1);
+  EXPECT_EQ(errorOf(node, {&m_settings}), "The rule base has no succedent variable.");
+}
+
+// Fuzzy inputs: the antecedent takes the universe of the input set, and the
+// crisp rows become the fuzzy-input methods.
+TEST_F(PelmetNode, FuzzyInputsSelectTheFuzzyMethods) {
+  kyn::WInferenceResult previous;
+  previous.m_set = new CFuzzyDiscreteSet(301, 0.5, 0.0, 1.0);
+  kyn::WInfResultVector fuzzy(1);
+  fuzzy.m_items[0] = &previous;
+  m_settings.m_inputs = &fuzzy;
+  Pelmet node(0, 1);
+  const struct {
+    int row;
+    InferenceFunction method;
+  } cases[] = {{0, &LLogInfFuz}, {1, &LLogInfFuz}, {2, &LZadInfFuz}, {3, &LZadInfFuz}, {4, &LZadInfFuz}};
+  for (const auto& c : cases) {
+    m_settings.m_method = c.row;
+    ASSERT_EQ(errorOf(node, {&m_settings}), "") << c.row;
+    EXPECT_EQ(rb()->m_infMethod, c.method) << c.row;
+  }
+  for (const auto& c : {0, 1, 2, 3, 4}) {
+    m_settings.m_method = c;
+    m_settings.m_inputs = &m_crisp;
+    ASSERT_EQ(errorOf(node, {&m_settings}), "") << c;
+    EXPECT_EQ(rb()->m_infMethod, g_crispInfMethods[c].inference()) << c;
+  }
+}
+
+}  // namespace
