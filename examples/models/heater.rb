@@ -1,5 +1,7 @@
 !COMMENT!
-Heater power in percent from the room temperature and how fast it falls.
+Heater power in percent from the room temperature and how fast it falls:
+the colder the room and the faster it cools, the more power. Nine rules
+cover every pair of small, medium and big inputs.
 The contexts span the intervals of the blocks of heater.json, which rewrite
 only their bounds: each typical value must lie inside them.
 !END_COMMENT!
@@ -8,7 +10,7 @@ InfMethod = Logical_Deduction
 DefuzzMethod = SimpDefuzzLingExpression
 NumberOfAntecedentVariables = 2
 NumberOfSuccedentVariables = 1
-NumberOfRules = 4
+NumberOfRules = 9
 AntVariable1
   name=temperature
   settings = new
@@ -43,8 +45,13 @@ SucVariable1
   End_UserTerm
 End_SucVariable1
 RULES
-"small" "small" | "medium"
-"small" "big" | "big"
-"big" "small" | "very small"
+"small" "small" | "big"
+"small" "medium" | "very big"
+"small" "big" | "extremely big"
+"medium" "small" | "small"
+"medium" "medium" | "medium"
+"medium" "big" | "big"
+"big" "small" | "extremely small"
+"big" "medium" | "very small"
 "big" "big" | "small"
 END_RULES

@@ -2,6 +2,7 @@
 // the input vector made at the first step, and errors inside models.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,10 @@ TEST(CorvinaBlock, MethodNumberSelectsTheRowTruncated) {
   const struct {
     double p;
     int row;
-  } cases[] = {{1, 0}, {5, 4}, {2.9, 1}, {1.7, 0}, {0.5, 0}, {0, -1}, {7, 6}};
+  } cases[] = {{1, 0}, {5, 4}, {2.9, 1}, {1.7, 0}, {0.5, 0}, {0, -1}, {7, 6},
+               // Rows no int can hold are stored as -1, which the output
+               // variable block rejects like any row outside its table.
+               {std::numeric_limits<double>::quiet_NaN(), -1}, {1e300, -1}, {-1e300, -1}};
   for (const auto& c : cases) {
     BlockHarness h("corvina", {makeParam(mxCreateDoubleScalar(c.p))}, kDirs);
     ASSERT_EQ(h.initializeSizes(), "");

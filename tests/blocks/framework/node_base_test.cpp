@@ -70,7 +70,7 @@ TEST(NodeBase, TypeMismatchMessageNamesFunctionTypeAndDynamicType) {
   kyn::WDouble value(0.0);
   EXPECT_EQ(NodeBase::typeMismatchMessage<kyn::WInferenceSettings>(&value),
             "'FN3kyn18WInferenceSettingsEvE' value expected. Received 'N3kyn7WDoubleE'");
-  // The text of the block Parts' example, with the expected name given as text.
+  // The rule base's expected name, given as text as the inference block gives it.
   EXPECT_EQ(NodeBase::typeMismatchText("FN3kyn6WRulesEvE", &settings),
             "'FN3kyn6WRulesEvE' value expected. Received 'N3kyn18WInferenceSettingsE'");
 }

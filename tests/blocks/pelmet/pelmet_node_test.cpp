@@ -2,6 +2,7 @@
 // bases: what it rewrites in the rule base, what it keeps, and its errors.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -181,6 +182,21 @@ TEST_F(PelmetNode, MissingItemsAndCounts) {
   m_crisp.m_items[0] = &m_input;
   rb()->removeVariable(-1);
   EXPECT_EQ(errorOf(node, {&m_settings}), "The rule base has no succedent variable.");
+}
+
+// Output bounds a dialog can give but no context can sample end the step
+// with the library's error, never with a stop.
+TEST_F(PelmetNode, UnusableOutputIntervalIsReported) {
+  m_input.m_value = 0.5;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double low, high;
+  } cases[] = {{1, 0}, {0.5, 0.5}, {nan, 1}, {0, nan}};
+  for (const auto& c : cases) {
+    Pelmet node(c.low, c.high);
+    EXPECT_NE(errorOf(node, {&m_settings}), "") << c.low << " " << c.high;
+    EXPECT_EQ(node.m_result->m_set, nullptr);
+  }
 }
 
 // Fuzzy inputs: the antecedent takes the universe of the input set, and the
