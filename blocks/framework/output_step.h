@@ -24,6 +24,28 @@ NodeBase* nodeOf(SimStruct* S);
 void runNodeStep(SimStruct* S, const std::vector<WrapperBase*>& inputs,
                  ErrorReporter report = reportFrameworkException);
 
+// The error status of a step whose block has no node (its start failed).
+extern const char* const NO_NODE_MESSAGE;
+
+// The output step with write(node) in place of the handle output, for a
+// block whose outputs are not handles (the levels block writes doubles).
+// Errors of process and of write end in the error status through report.
+template <class Writer>
+void runNodeStepWith(SimStruct* S, const std::vector<WrapperBase*>& inputs, ErrorReporter report,
+                     Writer write) {
+  try {
+    NodeBase* node = nodeOf(S);
+    if (!node) {
+      ssSetErrorStatus(S, NO_NODE_MESSAGE);
+      return;
+    }
+    node->process(inputs);
+    write(*node);
+  } catch (...) {
+    report(S);
+  }
+}
+
 }  // namespace kyn
 
 #endif

@@ -11,10 +11,17 @@
 
 #include "framework/handle.h"
 #include "framework/library_errors.h"
+#include "framework/node_start.h"
 #include "framework/output_step.h"
 #include "framework/sfun_common.h"
 #include "framework/w_double.h"
 #include "levels/levels_node.h"
+
+// The per-port methods all blocks share, dimension information and frame
+// setting included.
+#define KYN_PORT_DIMENSION_METHODS
+#define KYN_INPUT_FRAME_METHOD
+#include "framework/sfun_port_methods.h"
 
 namespace {
 
@@ -46,18 +53,9 @@ static void mdlCheckParameters(SimStruct* S) { checkParameters(S); }
 
 static void mdlInitializeSampleTimes(SimStruct* S) { kyn::setSampleTime(S, INHERITED_SAMPLE_TIME); }
 
-#define MDL_SET_INPUT_PORT_DIMENSION_INFO
-static void mdlSetInputPortDimensionInfo(SimStruct* S, int_T port, const DimsInfo_T* dimsInfo) {
-  ssSetInputPortDimensionInfo(S, port, dimsInfo);
-}
-
-#define MDL_SET_OUTPUT_PORT_DIMENSION_INFO
-static void mdlSetOutputPortDimensionInfo(SimStruct* S, int_T port, const DimsInfo_T* dimsInfo) {
-  ssSetOutputPortDimensionInfo(S, port, dimsInfo);
-}
-
 #define MDL_SET_DEFAULT_PORT_DIMENSION_INFO
 static void mdlSetDefaultPortDimensionInfo(SimStruct* S) {
+  if (!kyn::isInt8Parameter(ssGetSFcnParam(S, 0))) return;  // sizing has reported it
   // Inherited (stored as 3) and not frame-based (0) count alike.
   const bool frameBased = ssGetInputPortFrameData(S, 0) == FRAME_FIELD_YES;
   int_T inputDims[2] = {2, 1};
@@ -78,34 +76,9 @@ static void mdlSetDefaultPortDimensionInfo(SimStruct* S) {
     ssSetOutputPortDimensionInfo(S, 0, &output);
 }
 
-#define MDL_SET_INPUT_PORT_FRAME_DATA
-static void mdlSetInputPortFrameData(SimStruct* S, int_T port, Frame_T frameData) {
-  ssSetInputPortFrameData(S, port, frameData);
-}
-
-#define MDL_SET_INPUT_PORT_DATA_TYPE
-static void mdlSetInputPortDataType(SimStruct* S, int_T, DTypeId dataType) {
-  ssSetInputPortDataType(S, 0, dataType);
-}
-
-#define MDL_SET_OUTPUT_PORT_DATA_TYPE
-static void mdlSetOutputPortDataType(SimStruct* S, int_T, DTypeId dataType) {
-  ssSetOutputPortDataType(S, 0, dataType);
-}
-
-#define MDL_SET_DEFAULT_PORT_DATA_TYPES
-static void mdlSetDefaultPortDataTypes(SimStruct* S) {
-  ssSetInputPortDataType(S, 0, SS_DOUBLE);
-  ssSetOutputPortDataType(S, 0, SS_DOUBLE);
-}
-
 #define MDL_START
 static void mdlStart(SimStruct* S) {
-  try {
-    ssGetPWork(S)[0] = new kyn::Levels();
-  } catch (...) {
-    kyn::reportLibraryException(S);
-  }
+  kyn::startNode(S, [] { return new kyn::Levels(); }, kyn::reportLibraryException);
 }
 
 static void mdlOutputs(SimStruct* S, int_T) {
@@ -113,24 +86,17 @@ static void mdlOutputs(SimStruct* S, int_T) {
   bool badMagic = false;
   std::vector<kyn::WrapperBase*> inputs(1, kyn::decodeHandle(ssGetInputPortRealSignal(S, 0), S, &badMagic));
   if (badMagic) return;  // the error status holds "Bad magic number."
-  try {
-    kyn::NodeBase* node = kyn::nodeOf(S);
-    if (!node) {
-      ssSetErrorStatus(S, "The block has no node: its start failed.");
-      return;
-    }
-    node->process(inputs);
-    if (n != static_cast<int>(node->m_outputs.size()))
-      throw std::runtime_error("Levels: Output widths does not match");
+  // The degrees go out as plain doubles; those written before an error keep
+  // their new values.
+  kyn::runNodeStepWith(S, inputs, kyn::reportLibraryException, [S, n](const kyn::NodeBase& node) {
+    if (n != static_cast<int>(node.m_outputs.size())) throw std::runtime_error("Levels: Output widths does not match");
     real_T* y = ssGetOutputPortRealSignal(S, 0);
     for (int i = 0; i < n; ++i) {
-      const kyn::WDouble* value = dynamic_cast<const kyn::WDouble*>(node->m_outputs[i]);
+      const kyn::WDouble* value = dynamic_cast<const kyn::WDouble*>(node.m_outputs[i]);
       if (!value) throw std::runtime_error("Levels: WDouble value expected");
       y[i] = value->m_value;
     }
-  } catch (...) {
-    kyn::reportLibraryException(S);
-  }
+  });
 }
 
 static void mdlTerminate(SimStruct* S) { kyn::terminateNode(S, false); }

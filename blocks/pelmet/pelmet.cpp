@@ -10,9 +10,16 @@
 
 #include "framework/handle.h"
 #include "framework/library_errors.h"
+#include "framework/node_start.h"
 #include "framework/output_step.h"
 #include "framework/sfun_common.h"
 #include "pelmet/pelmet_node.h"
+
+// The per-port methods all blocks share, dimension information and frame
+// setting included.
+#define KYN_PORT_DIMENSION_METHODS
+#define KYN_INPUT_FRAME_METHOD
+#include "framework/sfun_port_methods.h"
 
 namespace {
 
@@ -39,44 +46,13 @@ static void mdlCheckParameters(SimStruct* S) { checkParameters(S); }
 
 static void mdlInitializeSampleTimes(SimStruct* S) { kyn::setSampleTime(S, INHERITED_SAMPLE_TIME); }
 
-#define MDL_SET_INPUT_PORT_DIMENSION_INFO
-static void mdlSetInputPortDimensionInfo(SimStruct* S, int_T port, const DimsInfo_T* dimsInfo) {
-  ssSetInputPortDimensionInfo(S, port, dimsInfo);
-}
-
-#define MDL_SET_OUTPUT_PORT_DIMENSION_INFO
-static void mdlSetOutputPortDimensionInfo(SimStruct* S, int_T port, const DimsInfo_T* dimsInfo) {
-  ssSetOutputPortDimensionInfo(S, port, dimsInfo);
-}
-
-#define MDL_SET_INPUT_PORT_FRAME_DATA
-static void mdlSetInputPortFrameData(SimStruct* S, int_T port, Frame_T frameData) {
-  ssSetInputPortFrameData(S, port, frameData);
-}
-
-#define MDL_SET_INPUT_PORT_DATA_TYPE
-static void mdlSetInputPortDataType(SimStruct* S, int_T, DTypeId dataType) {
-  ssSetInputPortDataType(S, 0, dataType);
-}
-
-#define MDL_SET_OUTPUT_PORT_DATA_TYPE
-static void mdlSetOutputPortDataType(SimStruct* S, int_T, DTypeId dataType) {
-  ssSetOutputPortDataType(S, 0, dataType);
-}
-
-#define MDL_SET_DEFAULT_PORT_DATA_TYPES
-static void mdlSetDefaultPortDataTypes(SimStruct* S) {
-  ssSetInputPortDataType(S, 0, SS_DOUBLE);
-  ssSetOutputPortDataType(S, 0, SS_DOUBLE);
-}
-
 #define MDL_START
 static void mdlStart(SimStruct* S) {
-  try {
-    ssGetPWork(S)[0] = new kyn::Pelmet(kyn::doubleParameter(S, 0), kyn::doubleParameter(S, 1));
-  } catch (...) {
-    kyn::reportLibraryException(S);
-  }
+  // Checked again so that element 0 of each is surely there to read.
+  if (!kyn::checkNumericParameters(S, NUM_PARAMS)) return;
+  const double low = kyn::doubleParameter(S, 0);
+  const double high = kyn::doubleParameter(S, 1);
+  kyn::startNode(S, [low, high] { return new kyn::Pelmet(low, high); }, kyn::reportLibraryException);
 }
 
 static void mdlOutputs(SimStruct* S, int_T) {

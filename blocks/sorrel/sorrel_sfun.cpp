@@ -9,10 +9,15 @@
 #include "simstruc.h"
 
 #include "framework/library_errors.h"
+#include "framework/node_start.h"
 #include "framework/output_step.h"
 #include "framework/sfun_common.h"
 #include "framework/w_double.h"
 #include "sorrel/sorrel.h"
+
+// The per-port methods all blocks share, the frame setting included.
+#define KYN_INPUT_FRAME_METHOD
+#include "framework/sfun_port_methods.h"
 
 namespace {
 
@@ -39,27 +44,6 @@ static void mdlInitializeSizes(SimStruct* S) {
 
 static void mdlInitializeSampleTimes(SimStruct* S) { kyn::setSampleTime(S, INHERITED_SAMPLE_TIME); }
 
-#define MDL_SET_INPUT_PORT_FRAME_DATA
-static void mdlSetInputPortFrameData(SimStruct* S, int_T port, Frame_T frameData) {
-  ssSetInputPortFrameData(S, port, frameData);
-}
-
-#define MDL_SET_INPUT_PORT_DATA_TYPE
-static void mdlSetInputPortDataType(SimStruct* S, int_T, DTypeId dataType) {
-  ssSetInputPortDataType(S, 0, dataType);
-}
-
-#define MDL_SET_OUTPUT_PORT_DATA_TYPE
-static void mdlSetOutputPortDataType(SimStruct* S, int_T, DTypeId dataType) {
-  ssSetOutputPortDataType(S, 0, dataType);
-}
-
-#define MDL_SET_DEFAULT_PORT_DATA_TYPES
-static void mdlSetDefaultPortDataTypes(SimStruct* S) {
-  ssSetInputPortDataType(S, 0, SS_DOUBLE);
-  ssSetOutputPortDataType(S, 0, SS_DOUBLE);
-}
-
 #define MDL_START
 static void mdlStart(SimStruct* S) {
   // The host checks the parameters before a start; checked again so that
@@ -67,21 +51,14 @@ static void mdlStart(SimStruct* S) {
   if (!kyn::checkNumericParameters(S, PARAM_COUNT)) return;
   const double low = kyn::doubleParameter(S, 0);
   const double high = kyn::doubleParameter(S, 1);
-  kyn::Sorrel* node = nullptr;
-  try {
-    node = new kyn::Sorrel(low, high);
-  } catch (...) {
-    kyn::reportLibraryException(S);
-    return;
-  }
-  ssGetPWork(S)[0] = node;
-  ssGetPWork(S)[1] = new kyn::WDouble(0.0);
+  if (kyn::startNode(S, [low, high] { return new kyn::Sorrel(low, high); }, kyn::reportLibraryException))
+    ssGetPWork(S)[1] = new kyn::WDouble(0.0);
 }
 
 static void mdlOutputs(SimStruct* S, int_T) {
   kyn::WDouble* input = static_cast<kyn::WDouble*>(ssGetPWork(S)[1]);
   if (!input) {
-    ssSetErrorStatus(S, "The block has no node: its start failed.");
+    ssSetErrorStatus(S, kyn::NO_NODE_MESSAGE);
     return;
   }
   // A plain double, not a handle: no magic number to test.

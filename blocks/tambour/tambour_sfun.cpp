@@ -10,9 +10,14 @@
 #include "simstruc.h"
 
 #include "framework/library_errors.h"
+#include "framework/node_start.h"
 #include "framework/output_step.h"
 #include "framework/sfun_common.h"
 #include "tambour/tambour.h"
+
+// The per-port methods all blocks share; with no input port, the data-type
+// methods set output port 0 only.
+#include "framework/sfun_port_methods.h"
 
 namespace {
 
@@ -48,21 +53,6 @@ static void mdlInitializeSizes(SimStruct* S) {
 
 static void mdlInitializeSampleTimes(SimStruct* S) { kyn::setSampleTime(S, 1.0); }
 
-// The block has no input port; a host that offers a type all the same finds
-// nothing to set.
-#define MDL_SET_INPUT_PORT_DATA_TYPE
-static void mdlSetInputPortDataType(SimStruct* S, int_T, DTypeId dataType) {
-  if (ssGetNumInputPorts(S) > 0) ssSetInputPortDataType(S, 0, dataType);
-}
-
-#define MDL_SET_OUTPUT_PORT_DATA_TYPE
-static void mdlSetOutputPortDataType(SimStruct* S, int_T, DTypeId dataType) {
-  ssSetOutputPortDataType(S, 0, dataType);
-}
-
-#define MDL_SET_DEFAULT_PORT_DATA_TYPES
-static void mdlSetDefaultPortDataTypes(SimStruct* S) { ssSetOutputPortDataType(S, 0, SS_DOUBLE); }
-
 #define MDL_START
 static void mdlStart(SimStruct* S) {
   char path[PATH_BUFFER_SIZE] = {0};
@@ -76,14 +66,7 @@ static void mdlStart(SimStruct* S) {
     return;
   }
   std::fclose(trial);
-  kyn::Tambour* node = nullptr;
-  try {
-    node = new kyn::Tambour(path);
-  } catch (...) {
-    kyn::reportLibraryException(S);
-    return;
-  }
-  ssGetPWork(S)[0] = node;
+  kyn::startNode(S, [&path] { return new kyn::Tambour(path); }, kyn::reportLibraryException);
 }
 
 static void mdlOutputs(SimStruct* S, int_T) {

@@ -13,6 +13,7 @@
 #include "corvina/inference_settings.h"
 #include "framework/handle.h"
 #include "framework/inference_result.h"
+#include "framework/input_variable.h"
 #include "framework/w_double.h"
 #include "models/model_runner.h"
 
@@ -103,9 +104,31 @@ TEST(CorvinaBlock, FirstStepFixesTheInputVector) {
   EXPECT_EQ(vector->m_items[1], nullptr);
   EXPECT_EQ(vector->m_items[2], nullptr);
 
-  setHandle(h.input(1), 0, &other);
+  // A crisp input in that position later is of the wrong kind for the run.
+  kyn::WInputVariable crisp(0, 1);
+  setHandle(h.input(1), 0, &crisp);
   h.outputs();
   EXPECT_EQ(vector->m_items[0], nullptr);
+}
+
+// An input variable in the first pair selects the crisp kind.
+TEST(CorvinaBlock, FirstInputVariableSelectsTheCrispKind) {
+  BlockHarness h("corvina", {makeParam(mxCreateDoubleScalar(1))}, kDirs);
+  ASSERT_EQ(h.initializeSizes(), "");
+  ASSERT_EQ(h.setInputPortDimensionInfo(1, 4, {4}), "");
+  ASSERT_EQ(h.start(), "");
+  kyn::WInputVariable first(0, 1);
+  kyn::WInferenceResult result;
+  h.input(0) = {0.0, kyn::HANDLE_MAGIC};
+  setHandle(h.input(1), 0, &first);
+  setHandle(h.input(1), 1, &result);
+  h.outputs();
+  const kyn::WInputVariableVector* vector =
+      dynamic_cast<const kyn::WInputVariableVector*>(static_cast<kyn::WrapperBase*>(ssGetPWork(h.S())[1]));
+  ASSERT_NE(vector, nullptr);
+  ASSERT_EQ(vector->size(), 2);
+  EXPECT_EQ(vector->m_items[0], &first);
+  EXPECT_EQ(vector->m_items[1], nullptr);
 }
 
 TEST(CorvinaBlock, BadMagicNumberOnEitherInput) {

@@ -81,6 +81,14 @@ TEST(PelmetBlock, StartAndTerminateWithoutSteps) {
   ASSERT_EQ(started.start(), "");
   EXPECT_NE(ssGetPWork(started.S())[0], nullptr);
   EXPECT_EQ(started.terminate(), "");
+
+  // Parameters changed behind the check are checked again before element 0
+  // of each is read.
+  BlockHarness changed("pelmet", bounds(0, 100), kDirs);
+  ASSERT_EQ(changed.initializeSizes(), "");
+  changed.setParameters({makeParam(mxCreateDoubleScalar(0)), makeParam(mxCreateDoubleMatrix(0, 0, mxREAL))});
+  EXPECT_EQ(changed.start(), parameterMessage('2'));
+  EXPECT_EQ(ssGetPWork(changed.S())[0], nullptr);
 }
 
 TEST(PelmetBlock, BadMagicNumberAndForeignInputs) {
