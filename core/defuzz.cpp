@@ -49,27 +49,6 @@ struct SuccedentGrid {
   int centre;    // index of the centre of a two-sided grid
 };
 
-// Deletes, when it goes out of scope, every set of the sequence that is
-// marked temporary (each object once), whether the method completed or threw.
-class ReleaseTemporaries {
- public:
-  ReleaseTemporaries(CRuleBase* rb, CFuzzyDiscreteSet** sets)
-      : m_sets(sets), m_count(sets == nullptr ? 0 : rb->getSuccedentCount()) {}
-  ~ReleaseTemporaries() {
-    for (int i = 0; i < m_count; ++i) {
-      CFuzzyDiscreteSet* set = m_sets[i];
-      if (set == nullptr || !set->isTemp()) continue;
-      bool seen = false;
-      for (int j = 0; j < i; ++j) seen |= m_sets[j] == set;
-      if (!seen) delete set;
-    }
-  }
-
- private:
-  CFuzzyDiscreteSet** m_sets;
-  int m_count;
-};
-
 double centerOfGravity(const double* d, const SuccedentGrid& g, bool aboveFloor) {
   double sum = 0;
   double moment = 0;

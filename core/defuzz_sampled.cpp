@@ -92,26 +92,6 @@ class RestoreInputs {
   std::vector<CInferenceInput> m_saved;
 };
 
-// Deletes the temporary sets of a defuzzification's sequence on every path.
-class ReleaseSequence {
- public:
-  ReleaseSequence(CRuleBase* rb, CFuzzyDiscreteSet** sets)
-      : m_sets(sets), m_count(sets == nullptr ? 0 : rb->getSuccedentCount()) {}
-  ~ReleaseSequence() {
-    for (int i = 0; i < m_count; ++i) {
-      CFuzzyDiscreteSet* set = m_sets[i];
-      if (set == nullptr || !set->isTemp()) continue;
-      bool seen = false;
-      for (int j = 0; j < i; ++j) seen |= m_sets[j] == set;
-      if (!seen) delete set;
-    }
-  }
-
- private:
-  CFuzzyDiscreteSet** m_sets;
-  int m_count;
-};
-
 // The one-point set of a sampled deduction: degree 1 at the grid index of y
 // on succedent 0's grid, 0 elsewhere.
 CFuzzyDiscreteSet* pointSet(CRuleBase* rb, double y) {
@@ -131,7 +111,7 @@ CFuzzyDiscreteSet* pointSet(CRuleBase* rb, double y) {
 }  // namespace
 
 void SmoothDeffuzLingExpr(CRuleBase* rb, CFuzzyDiscreteSet** sets, double* out) {
-  const ReleaseSequence release(rb, sets);
+  const ReleaseTemporaries release(rb, sets);
   const InferenceFunction infer = rb->m_infMethod;
   if (infer == nullptr) throw std::runtime_error("No inference method is set.");
   if (infer == takagiSugenoInference() || isFuzzyInputInference(infer))

@@ -21,6 +21,19 @@ void checkDegreeArray(const double* degrees, int n) {
   }
 }
 
+ReleaseTemporaries::ReleaseTemporaries(CRuleBase* rb, CFuzzyDiscreteSet** sets)
+    : m_sets(sets), m_count(sets == nullptr ? 0 : rb->getSuccedentCount()) {}
+
+ReleaseTemporaries::~ReleaseTemporaries() {
+  for (int i = 0; i < m_count; ++i) {
+    CFuzzyDiscreteSet* set = m_sets[i];
+    if (set == nullptr || !set->isTemp()) continue;
+    bool seen = false;
+    for (int j = 0; j < i; ++j) seen |= m_sets[j] == set;
+    if (!seen) delete set;
+  }
+}
+
 void throwBeyondGrid() {
   throw std::runtime_error("assertion failed: index[i] < m_membNum[i]");
 }

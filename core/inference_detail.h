@@ -89,6 +89,21 @@ class RuleTable {
   std::vector<std::vector<double>> m_scratch;        // copies of sets stored otherwise
 };
 
+// Deletes, when it goes out of scope, every set of a defuzzification's
+// sequence (one per succedent) that is marked temporary, each object once,
+// whether the method completed or threw. The array itself stays the caller's.
+class ReleaseTemporaries {
+ public:
+  ReleaseTemporaries(CRuleBase* rb, CFuzzyDiscreteSet** sets);
+  ~ReleaseTemporaries();
+  ReleaseTemporaries(const ReleaseTemporaries&) = delete;
+  ReleaseTemporaries& operator=(const ReleaseTemporaries&) = delete;
+
+ private:
+  CFuzzyDiscreteSet** m_sets;  // borrowed: the caller's sequence
+  int m_count;
+};
+
 // Clears the fired flags and count of an inference.
 void clearFired(CRuleBase* rb, int nRules);
 // The fired count from the flags.

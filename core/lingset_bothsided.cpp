@@ -54,10 +54,8 @@ void CNewLBothsidedSettings::setUnivLow(double low) {
 
 CFuzzyDiscreteSet* CNewLBothsidedSettings::createExprSet(int atomic, int hedge, int sign, int n,
                                                          int nLeft) {
+  if (!hasExpression(atomic, hedge)) return nullptr;
   CExprModel* m = model();
-  if (atomic < 0 || hedge < 0 || atomic >= static_cast<int>(m->m_atomics.size()) ||
-      hedge >= static_cast<int>(m->m_hedges.size()))
-    return nullptr;
   refc::CountedPtr<CHedge> h = m->m_hedges[hedge];
   refc::CountedPtr<CAtomicTerm> a = m->m_atomics[atomic];
   bool left, right;

@@ -76,6 +76,12 @@ CExprModel* CNewLSettings::model() const {
   return m_exprContext->m_model;
 }
 
+bool CNewLSettings::hasExpression(int atomic, int hedge) const {
+  const CExprModel* m = model();
+  return atomic >= 0 && hedge >= 0 && atomic < static_cast<int>(m->m_atomics.size()) &&
+         hedge < static_cast<int>(m->m_hedges.size());
+}
+
 void CNewLSettings::checkGrid(double low, double high, int n) {
   // Written so that NaN bounds fail too.
   if (!(low < high))
@@ -112,10 +118,8 @@ CFuzzyDiscreteSet* CNewLSettings::createExprSetByName(const std::string& atomicN
 
 CFuzzyDiscreteSet* CNewLSettings::createExprSet(int atomic, int hedge, int /*sign*/, int n,
                                                 int /*nLeft*/) {
+  if (!hasExpression(atomic, hedge)) return nullptr;
   CExprModel* m = model();
-  if (atomic < 0 || hedge < 0 || atomic >= static_cast<int>(m->m_atomics.size()) ||
-      hedge >= static_cast<int>(m->m_hedges.size()))
-    return nullptr;
   // Held for the duration of the call, so that the entries outlive it.
   refc::CountedPtr<CHedge> h = m->m_hedges[hedge];
   refc::CountedPtr<CAtomicTerm> a = m->m_atomics[atomic];

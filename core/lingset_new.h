@@ -105,6 +105,8 @@ class CNewLSettings : public CBasicSettings {
   static void checkGrid(double low, double high, int n);
   // The hedge model (borrowed through m_exprContext).
   CExprModel* model() const;
+  // Whether atomic and hedge index entries of the model's term and hedge lists.
+  bool hasExpression(int atomic, int hedge) const;
 };
 
 // S-shaped hedge function with parameters a < b < c: 0 below a, 1 from c on,

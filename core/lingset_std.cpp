@@ -447,50 +447,39 @@ struct BestSoFar {
     }
     return false;
   }
+
+  // Offers the standard expression (t, h) with its degree; when it wins, it
+  // becomes the answer in *term.
+  void offerExpression(CLingTerm* term, int t, int h, double candidateDegree) {
+    if (offer(candidateDegree, CLingTerm(t, h, 0.0, 0.0).priority())) {
+      term->m_term = t;
+      term->m_hedge = h;
+    }
+  }
 };
 
 }  // namespace
 
 double CLinguisticSettings::findBestExpression(CLingTerm* term, double c, int atomic, int mode) {
   BestSoFar best;
-  for (int hedge = NONE; hedge <= VR; ++hedge) {
-    if (!firstPassHedge(hedge, mode, false)) continue;
-    const CLingTerm candidate(atomic, hedge, 0.0, 0.0);
-    if (best.offer(cappedDegree(atomic, hedge, c), candidate.priority())) {
-      term->m_term = atomic;
-      term->m_hedge = hedge;
-    }
-  }
-  for (int hedge : {NONE, ML, RO, QR, VR}) {
-    if (!mediumPassHedge(hedge, mode)) continue;
-    const CLingTerm candidate(MEDIUM, hedge, 0.0, 0.0);
-    if (best.offer(cappedDegree(MEDIUM, hedge, c), candidate.priority())) {
-      term->m_term = MEDIUM;
-      term->m_hedge = hedge;
-    }
-  }
+  for (int hedge = NONE; hedge <= VR; ++hedge)
+    if (firstPassHedge(hedge, mode, false))
+      best.offerExpression(term, atomic, hedge, cappedDegree(atomic, hedge, c));
+  for (int hedge : {NONE, ML, RO, QR, VR})
+    if (mediumPassHedge(hedge, mode))
+      best.offerExpression(term, MEDIUM, hedge, cappedDegree(MEDIUM, hedge, c));
   return best.degree;
 }
 
 double CLinguisticSettings::findBestExpressionWithUserTerms(CLingTerm* term, double c, double x,
                                                             int atomic, int mode) {
   BestSoFar best;
-  for (int hedge = NONE; hedge <= RO; ++hedge) {
-    if (!firstPassHedge(hedge, mode, true)) continue;
-    const CLingTerm candidate(atomic, hedge, 0.0, 0.0);
-    if (best.offer(cappedDegree(atomic, hedge, c), candidate.priority())) {
-      term->m_term = atomic;
-      term->m_hedge = hedge;
-    }
-  }
-  for (int hedge : {NONE, ML, RO}) {
-    if (!mediumPassHedge(hedge, mode)) continue;
-    const CLingTerm candidate(MEDIUM, hedge, 0.0, 0.0);
-    if (best.offer(cappedDegree(MEDIUM, hedge, c), candidate.priority())) {
-      term->m_term = MEDIUM;
-      term->m_hedge = hedge;
-    }
-  }
+  for (int hedge = NONE; hedge <= RO; ++hedge)
+    if (firstPassHedge(hedge, mode, true))
+      best.offerExpression(term, atomic, hedge, cappedDegree(atomic, hedge, c));
+  for (int hedge : {NONE, ML, RO})
+    if (mediumPassHedge(hedge, mode))
+      best.offerExpression(term, MEDIUM, hedge, cappedDegree(MEDIUM, hedge, c));
   // User terms live on the context's interval, so they are read at the crisp
   // value itself; outside a term's universe its degree is 0.
   const int userPriority = 10;

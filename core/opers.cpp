@@ -113,6 +113,29 @@ CFuzzyDiscreteSet* pointwise(const Op& op, CFuzzyDiscreteSet& fs1, CFuzzyDiscret
   return handOver(result);
 }
 
+// A set on a one-dimensional set's grid whose degree at each point is the
+// highest degree of fs from one end of the grid up to that point (the low end
+// when fromLow, else the high end). Consumes fs like every operation.
+CFuzzyDiscreteSet* runningMaximum(CFuzzyDiscreteSet& fs, bool fromLow) {
+  KYN_ASSERT(fs.m_universe->m_dim == 1);
+  std::unique_ptr<CFuzzyDiscreteSet> result = newSetOnGrid(fs);
+  {
+    const DegreeView in(fs);
+    const double* d = in.data();
+    double* r = result->m_values;
+    const int n = result->m_totalMembNum;
+    const int step = fromLow ? 1 : -1;
+    int i = fromLow ? 0 : n - 1;
+    if (n > 0) r[i] = d[i];
+    for (int k = 1; k < n; ++k) {
+      i += step;
+      r[i] = d[i] > r[i - step] ? d[i] : r[i - step];
+    }
+  }
+  consume(fs);
+  return handOver(result);
+}
+
 inline void checkDegrees(double a, double b) {
   KYN_ASSERT((a >= 0) && (a <= 1));
   KYN_ASSERT((b >= 0) && (b <= 1));
@@ -140,34 +163,12 @@ CFuzzyDiscreteSet* CModifier::apply(CFuzzyDiscreteSet& fs) const { return mapDeg
 // Running maximum from the low end: the degree of "at least x" is the highest
 // degree at or below x.
 CFuzzyDiscreteSet* CAtLeast::apply(CFuzzyDiscreteSet& fs) const {
-  KYN_ASSERT(fs.m_universe->m_dim == 1);
-  std::unique_ptr<CFuzzyDiscreteSet> result = newSetOnGrid(fs);
-  {
-    const DegreeView in(fs);
-    const double* d = in.data();
-    double* r = result->m_values;
-    const int n = result->m_totalMembNum;
-    if (n > 0) r[0] = d[0];
-    for (int i = 1; i < n; ++i) r[i] = d[i] > r[i - 1] ? d[i] : r[i - 1];
-  }
-  consume(fs);
-  return handOver(result);
+  return runningMaximum(fs, true);
 }
 
 // Running maximum from the high end.
 CFuzzyDiscreteSet* CAtMost::apply(CFuzzyDiscreteSet& fs) const {
-  KYN_ASSERT(fs.m_universe->m_dim == 1);
-  std::unique_ptr<CFuzzyDiscreteSet> result = newSetOnGrid(fs);
-  {
-    const DegreeView in(fs);
-    const double* d = in.data();
-    double* r = result->m_values;
-    const int n = result->m_totalMembNum;
-    if (n > 0) r[n - 1] = d[n - 1];
-    for (int i = n - 2; i >= 0; --i) r[i] = d[i] > r[i + 1] ? d[i] : r[i + 1];
-  }
-  consume(fs);
-  return handOver(result);
+  return runningMaximum(fs, false);
 }
 
 // ---------------------------------------------------------------- two arguments

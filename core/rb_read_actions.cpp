@@ -50,32 +50,32 @@ bool strictlyIncreasing(const double* values, int count) {
   return std::isfinite(values[count - 1] - values[0]);
 }
 
+// The first of the rows of a method table whose key or short name is text,
+// or null.
+const CMethodEntry* findMethod(const CMethodEntry* table, int rows, const std::string& text) {
+  for (int row = 0; row < rows; ++row)
+    if (text == table[row].m_key || text == table[row].m_shortName) return &table[row];
+  return nullptr;
+}
+
 }  // namespace
 
 void RBParser::infName(char* name) {
   const std::string text(name);
   std::free(name);
-  for (int row = 0; row < kInfRows; ++row) {
-    const CMethodEntry& entry = g_allInfMethods[row];
-    if (text == entry.m_key || text == entry.m_shortName) {
-      m_ruleBase->m_infMethod = entry.inference();
-      return;
-    }
-  }
-  throw syntax_rb("unknown type of inference method ", m_lexer.m_line, text);
+  const CMethodEntry* entry = findMethod(g_allInfMethods, kInfRows, text);
+  if (entry == nullptr)
+    throw syntax_rb("unknown type of inference method ", m_lexer.m_line, text);
+  m_ruleBase->m_infMethod = entry->inference();
 }
 
 void RBParser::defuzzName(char* name) {
   const std::string text(name);
   std::free(name);
-  for (int row = 0; row < kDefuzzRows; ++row) {
-    const CMethodEntry& entry = g_defuzzMethods[row];
-    if (text == entry.m_key || text == entry.m_shortName) {
-      m_ruleBase->m_defuzzMethod = entry.defuzzification();
-      return;
-    }
-  }
-  throw syntax_rb("unknown type of defuzzification method ", m_lexer.m_line, text);
+  const CMethodEntry* entry = findMethod(g_defuzzMethods, kDefuzzRows, text);
+  if (entry == nullptr)
+    throw syntax_rb("unknown type of defuzzification method ", m_lexer.m_line, text);
+  m_ruleBase->m_defuzzMethod = entry->defuzzification();
 }
 
 void RBParser::buildContext(const double* numbers, int count) {

@@ -126,27 +126,26 @@ void nextField(const char** cursor) { nextFieldT(cursor); }
 void skipNumber(char** cursor) { skipNumberT(cursor); }
 void skipNumber(const char** cursor) { skipNumberT(cursor); }
 
-int countWords(const char* text) {
+namespace {
+
+// How many steps `next` takes from the start of text (past control
+// characters) to the end of its line.
+int countSteps(const char* text, void (*next)(const char**)) {
   const char* p = text;
   skipControlT(&p);
   int count = 0;
   while (*p && !isLineBreak(byteAt(p))) {
-    nextWordT(&p);
+    next(&p);
     ++count;
   }
   return count;
 }
 
-int countFields(const char* text) {
-  const char* p = text;
-  skipControlT(&p);
-  int count = 0;
-  while (*p && !isLineBreak(byteAt(p))) {
-    nextFieldT(&p);
-    ++count;
-  }
-  return count;
-}
+}  // namespace
+
+int countWords(const char* text) { return countSteps(text, nextWordT<const char>); }
+
+int countFields(const char* text) { return countSteps(text, nextFieldT<const char>); }
 
 char* trimEnd(char** text) {
   char* s = *text;

@@ -53,7 +53,8 @@ void declareWork(SimStruct* S, int nPWork);
 void setSampleTime(SimStruct* S, double period);
 
 // mdlTerminate: deletes the node in pointer work element 0 when set and,
-// with alsoElement1, the wrapper in element 1. The elements are not cleared.
+// with alsoElement1, the wrapper in element 1. Both elements are then
+// cleared, so a second termination deletes nothing twice.
 void terminateNode(SimStruct* S, bool alsoElement1);
 
 }  // namespace kyn

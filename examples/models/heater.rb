@@ -1,7 +1,9 @@
 !COMMENT!
 Heater power in percent from the room temperature and how fast it falls:
 the colder the room and the faster it cools, the more power. Nine rules
-cover every pair of small, medium and big inputs.
+cover every pair of small, medium and big inputs; "quite roughly" widens the
+antecedent terms so that neighbouring terms overlap and every input pair
+fires a rule strongly, which logical deduction needs for a sharp conclusion.
 The contexts span the intervals of the blocks of heater.json, which rewrite
 only their bounds: each typical value must lie inside them.
 !END_COMMENT!
@@ -45,13 +47,13 @@ SucVariable1
   End_UserTerm
 End_SucVariable1
 RULES
-"small" "small" | "big"
-"small" "medium" | "very big"
-"small" "big" | "extremely big"
-"medium" "small" | "small"
-"medium" "medium" | "medium"
-"medium" "big" | "big"
-"big" "small" | "extremely small"
-"big" "medium" | "very small"
-"big" "big" | "small"
+"qr sm" "qr sm" | "big"
+"qr sm" "qr me" | "very big"
+"qr sm" "qr bi" | "extremely big"
+"qr me" "qr sm" | "small"
+"qr me" "qr me" | "medium"
+"qr me" "qr bi" | "big"
+"qr bi" "qr sm" | "extremely small"
+"qr bi" "qr me" | "very small"
+"qr bi" "qr bi" | "small"
 END_RULES

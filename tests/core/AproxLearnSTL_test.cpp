@@ -14,16 +14,13 @@
 #include "hedge_model.h"
 #include "lingset_new.h"
 #include "rulebase.h"
+#include "rulebase_fixture.h"
 #include "syntax_error.h"
+#include "temp_file.h"
 
 namespace {
 
-CRuleStrings ruleOf(std::vector<std::string> terms, bool enabled = true) {
-  CRuleStrings r;
-  r.m_terms = terms;
-  r.m_enabled = enabled;
-  return r;
-}
+using namespace rulebase_test;
 
 CRuleList listOf(std::vector<std::vector<std::string>> rows) {
   CRuleList list;
@@ -35,13 +32,6 @@ std::string printed(CAproxLearner& learner) {
   std::ostringstream out;
   out << learner;
   return out.str();
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 }  // namespace
@@ -63,7 +53,7 @@ TEST(RuleListText, WriteRuleListReplacesTheFile) {
   const std::string path = ::testing::TempDir() + "AproxLearnSTL_test_rules.txt";
   std::ofstream(path) << "an older and much longer content of the file\n";
   WriteRuleList(listOf({{"sm", "bi"}}), path.c_str());
-  EXPECT_EQ("sm\tbi\t1\n", readFile(path));
+  EXPECT_EQ("sm\tbi\t1\n", readFileBytes(path));
   std::remove(path.c_str());
 }
 

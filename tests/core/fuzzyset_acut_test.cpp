@@ -2,17 +2,11 @@
 
 #include <memory>
 
+#include "acut_expect.h"
 #include "assert_throw.h"
 #include "fuzzyset.h"
 
 namespace {
-
-void expectCut(const CACut& cut, double low, double high) {
-  ASSERT_EQ(1, cut.m_intervalsN);
-  ASSERT_EQ(1, cut.m_dim);
-  EXPECT_DOUBLE_EQ(low, cut.interval(1, 1).low);
-  EXPECT_DOUBLE_EQ(high, cut.interval(1, 1).high);
-}
 
 double degreeAt(const CFuzzySet& set, double x) { return set.membership(&x); }
 
@@ -33,7 +27,7 @@ TEST_F(TriangleCuts, LevelsAndCuts) {
   const double highs[] = {3.5, 3, 2.5, 2};
   for (int i = 0; i < 4; ++i) {
     EXPECT_DOUBLE_EQ(levels[i], m_set->m_levels[i]);
-    expectCut(m_set->getACut(i + 1), lows[i], highs[i]);
+    expectSingleInterval(m_set->getACut(i + 1), lows[i], highs[i]);
   }
   EXPECT_EQ(0, m_set->getUnivLow());
   EXPECT_EQ(4, m_set->getUnivHigh());
@@ -46,9 +40,9 @@ TEST_F(TriangleCuts, StepwiseMembershipAndCuts) {
   EXPECT_DOUBLE_EQ(1, degreeAt(*m_set, 2));
   EXPECT_DOUBLE_EQ(0, degreeAt(*m_set, 0.2));
   EXPECT_DOUBLE_EQ(0.25, degreeAt(*m_set, 0.5));
-  expectCut(m_set->aCut(0.6), 1, 3);
-  expectCut(m_set->aCut(0.5), 1, 3);
-  expectCut(m_set->aCut(1.5), 2, 2);
+  expectSingleInterval(m_set->aCut(0.6), 1, 3);
+  expectSingleInterval(m_set->aCut(0.5), 1, 3);
+  expectSingleInterval(m_set->aCut(1.5), 2, 2);
   EXPECT_TRUE(m_set->aCut(0.1).isEmpty());
   ASSERT_EQ(1, m_set->aCut(0.1).m_intervalsN);
 }
@@ -66,7 +60,7 @@ TEST_F(TriangleCuts, AddingTheSetToItself) {
   const double highs[] = {7, 6, 5, 4};
   for (int i = 0; i < 4; ++i) {
     EXPECT_DOUBLE_EQ(m_set->m_levels[i], sum.m_levels[i]);
-    expectCut(sum.getACut(i + 1), lows[i], highs[i]);
+    expectSingleInterval(sum.getACut(i + 1), lows[i], highs[i]);
   }
   EXPECT_EQ(0.0, sum.getUnivLow());
   EXPECT_EQ(1.0, sum.getUnivHigh());
@@ -77,9 +71,9 @@ TEST_F(TriangleCuts, CopyIsDeep) {
   CFuzzyACutSet copy(*m_set);
   copy.m_aCuts[0] = CACut(-1.0, 9.0);
   copy.m_levels[0] = 0.1;
-  expectCut(m_set->getACut(1), 0.5, 3.5);
+  expectSingleInterval(m_set->getACut(1), 0.5, 3.5);
   EXPECT_DOUBLE_EQ(0.25, m_set->m_levels[0]);
-  expectCut(copy.getACut(2), 1, 3);
+  expectSingleInterval(copy.getACut(2), 1, 3);
   EXPECT_FALSE(copy.m_universe == m_set->m_universe);
   EXPECT_TRUE(*copy.m_universe == *m_set->m_universe);
 }
@@ -87,8 +81,8 @@ TEST_F(TriangleCuts, CopyIsDeep) {
 TEST_F(TriangleCuts, GivenLevels) {
   const double levels[] = {0.5, 1};
   std::unique_ptr<CFuzzyACutSet> set(m_triang.toACutSet(2, levels));
-  expectCut(set->getACut(1), 1, 3);
-  expectCut(set->getACut(2), 2, 2);
+  expectSingleInterval(set->getACut(1), 1, 3);
+  expectSingleInterval(set->getACut(2), 2, 2);
   EXPECT_KYN_ASSERT(set->getACut(3), "i >= 1 && i <= m_aCutsN");
   EXPECT_KYN_ASSERT(set->getACut(0), "i >= 1 && i <= m_aCutsN");
 }
@@ -111,10 +105,10 @@ TEST(ACutSet, LevelWiseArithmetic) {
   const CACut e[] = {CACut(4.0, 8.0)};
   const CFuzzyACutSet A(1, nullptr, a, -5, 5), B(1, nullptr, b, 0, 10), C(1, nullptr, c, 0, 10),
       D(1, nullptr, d, 0, 10), E(1, nullptr, e, 0, 10);
-  expectCut(CFuzzyACutSet::multiply(A, B).getACut(1), -10, 15);
-  expectCut(CFuzzyACutSet::subtract(C, D).getACut(1), 3, 6);
-  expectCut(CFuzzyACutSet::divide(D, E).getACut(1), 0.125, 0.5);
-  expectCut(CFuzzyACutSet::add(A, B).getACut(1), 2, 8);
+  expectSingleInterval(CFuzzyACutSet::multiply(A, B).getACut(1), -10, 15);
+  expectSingleInterval(CFuzzyACutSet::subtract(C, D).getACut(1), 3, 6);
+  expectSingleInterval(CFuzzyACutSet::divide(D, E).getACut(1), 0.125, 0.5);
+  expectSingleInterval(CFuzzyACutSet::add(A, B).getACut(1), 2, 8);
   EXPECT_DOUBLE_EQ(1, CFuzzyACutSet::add(A, B).m_levels[0]);
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "temp_file.h"
 #include "text_util.h"
 
 namespace {
@@ -358,13 +359,8 @@ TEST_F(HedgeReading, FieldsAndLinesAsTheTextFormatHasThem) {
 class HedgeFile : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "kyn_hedges_XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
-    ASSERT_GE(fd, 0);
-    close(fd);
-    m_path = name.data();
+    m_path = makeTempFile("kyn_hedges_");
+    ASSERT_FALSE(m_path.empty());
   }
   void TearDown() override { std::remove(m_path.c_str()); }
 
@@ -372,12 +368,7 @@ protected:
     std::ofstream out(m_path.c_str(), std::ios::binary);
     out << content;
   }
-  std::string content() const {
-    std::ifstream in(m_path.c_str(), std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
+  std::string content() const { return readFileBytes(m_path); }
 
   std::string m_path;
 };

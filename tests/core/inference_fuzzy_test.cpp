@@ -62,16 +62,24 @@ double consequentAt(CRuleBase& rb, int r, int j) {
   return static_cast<CFuzValue*>(rb.getCellValue(-1, r))->m_fuzzySet->valueAt(&j);
 }
 
+// Calls visit(t) for every tuple t of antecedent grid indexes, antecedent 0
+// fastest.
+template <class Visit>
+void forEachGridTuple(CRuleBase& rb, Visit visit) {
+  const int nAnt = rb.getAntecedentCount();
+  std::vector<int> sizes(nAnt), t(nAnt, 0);
+  for (int k = 0; k < nAnt; ++k) sizes[k] = rb.getPointCount(k);
+  t[0] = -1;
+  while (NextIndexTuple(nAnt, sizes.data(), t.data())) visit(t);
+}
+
 std::vector<double> literalSupMin(CRuleBase& rb, const std::vector<CFuzzyDiscreteSet*>& in) {
   const CMinTNorm tmin;
   const CMaxTConorm tmax;
   const int nAnt = rb.getAntecedentCount();
   const int n = rb.getPointCount(-1);
-  std::vector<int> sizes(nAnt), t(nAnt, 0);
-  for (int k = 0; k < nAnt; ++k) sizes[k] = rb.getPointCount(k);
-  t[0] = -1;
   std::vector<double> result(n, 0.0);
-  while (NextIndexTuple(nAnt, sizes.data(), t.data())) {
+  forEachGridTuple(rb, [&](const std::vector<int>& t) {
     double m = 1;
     for (int k = 0; k < nAnt; ++k) m = tmin(m, in[k]->valueAt(&t[k]));
     std::vector<double> acc(n, 0.0);
@@ -82,7 +90,7 @@ std::vector<double> literalSupMin(CRuleBase& rb, const std::vector<CFuzzyDiscret
       for (int j = 0; j < n; ++j) acc[j] = tmax(acc[j], tmin(d, consequentAt(rb, r, j)));
     }
     for (int j = 0; j < n; ++j) result[j] = tmax(result[j], tmin(m, acc[j]));
-  }
+  });
   return result;
 }
 
@@ -91,11 +99,8 @@ std::vector<double> literalLogical(CRuleBase& rb, const std::vector<CFuzzyDiscre
   const CLukasiewiczTNorm tnorm;
   const int nAnt = rb.getAntecedentCount();
   const int n = rb.getPointCount(-1);
-  std::vector<int> sizes(nAnt), t(nAnt, 0);
-  for (int k = 0; k < nAnt; ++k) sizes[k] = rb.getPointCount(k);
-  t[0] = -1;
   std::vector<double> result(n, 0.0);
-  while (NextIndexTuple(nAnt, sizes.data(), t.data())) {
+  forEachGridTuple(rb, [&](const std::vector<int>& t) {
     double m = 1;
     bool zero = false;
     for (int k = 0; k < nAnt && !zero; ++k) {
@@ -103,7 +108,7 @@ std::vector<double> literalLogical(CRuleBase& rb, const std::vector<CFuzzyDiscre
       if (v == 0) zero = true;
       if (v < m) m = v;
     }
-    if (zero) continue;
+    if (zero) return;
     std::vector<double> acc(n, 1.0);
     for (int r = 0; r < rb.getRuleCount(); ++r) {
       if (!rb.m_ruleEnabled[r]) continue;
@@ -125,7 +130,7 @@ std::vector<double> literalLogical(CRuleBase& rb, const std::vector<CFuzzyDiscre
         const double v = tnorm(m, acc[j]);
         result[j] = v > result[j] ? v : result[j];
       }
-  }
+  });
   return result;
 }
 

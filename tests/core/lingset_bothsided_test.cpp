@@ -8,22 +8,14 @@
 #include "fuzzyset.h"
 #include "hedge_model.h"
 #include "lingset_bothsided.h"
+#include "lingset_new_fixture.h"
 
 // Expected degrees were worked out from the hedge function, the horizons and
 // the built-in hedge parameters with a short script.
 
 namespace {
 
-using SetPtr = std::unique_ptr<CFuzzyDiscreteSet>;
-
-const int kZero = 0, kSmall = 1, kMedium = 2, kBig = 3;
-const int kVery = 2, kDefault = 3, kRoughly = 5;
-
-void expectDegrees(const std::vector<double>& expected, const CFuzzyDiscreteSet& set) {
-  ASSERT_EQ(static_cast<int>(expected.size()), set.m_totalMembNum);
-  for (size_t i = 0; i < expected.size(); ++i)
-    EXPECT_NEAR(expected[i], set.m_values[i], 1e-12) << "index " << i;
-}
+using namespace lingset_new_test;
 
 // An asymmetric scale: left part [-10, 0] with 6 points (step 2), right part
 // [0, 20] with 11 points (step 2); typical values -4 and 8.

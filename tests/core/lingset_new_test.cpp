@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "assert_throw.h"
+#include "comma_locale.h"
 #include "expression_base.h"
 #include "expression_factory.h"
 #include "fuzzyset.h"
 #include "hedge_model.h"
 #include "lingset_new.h"
+#include "lingset_new_fixture.h"
 #include "syntax_error.h"
 
 // Expected degrees below were worked out from the hedge function, the
@@ -20,17 +22,7 @@
 
 namespace {
 
-using SetPtr = std::unique_ptr<CFuzzyDiscreteSet>;
-
-// Built-in model indexes.
-const int kZero = 0, kSmall = 1, kMedium = 2, kBig = 3;
-const int kVery = 2, kDefault = 3, kRoughly = 5;
-
-void expectDegrees(const std::vector<double>& expected, const CFuzzyDiscreteSet& set) {
-  ASSERT_EQ(static_cast<int>(expected.size()), set.m_totalMembNum);
-  for (size_t i = 0; i < expected.size(); ++i)
-    EXPECT_NEAR(expected[i], set.m_values[i], 1e-12) << "index " << i;
-}
+using namespace lingset_new_test;
 
 class NewContext : public ::testing::Test {
  protected:
@@ -206,12 +198,9 @@ TEST_F(NewContext, FuzzyNumberOutsideTheContextIsASyntaxError) {
 
 // A decimal comma in the process's locale must not reach the text of the
 // refused expression, which reads as the expression language writes it.
-struct CommaPoint : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-};
 
 TEST_F(NewContext, FuzzyNumberOutsideTheContextPrintsWithADecimalPoint) {
-  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
+  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
   std::string text;
   try {
     delete ctx.createFuzzyNumberSet(12.5, 11, 0.2, -1);

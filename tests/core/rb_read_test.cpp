@@ -17,12 +17,14 @@
 
 #include <algorithm>
 
+#include "comma_locale.h"
 #include "fuzzyset.h"
 #include "hedge_model.h"
 #include "inference.h"
 #include "lingset.h"
 #include "rb_read.h"
 #include "rulebase.h"
+#include "temp_file.h"
 
 namespace {
 
@@ -91,6 +93,29 @@ CExprModel* model() { return CExprModel::getDefault(); }
 std::unique_ptr<CRuleBase> load(const std::string& text) {
   std::istringstream in(text);
   return std::unique_ptr<CRuleBase>(loadRuleBase(in, "fixture", model()));
+}
+
+// Expects loading text to fail with syntax_rb of the given message on the
+// given line, and with the given token unless token is null.
+void expectRefusedWith(const std::string& text, const char* message, int line,
+                       const std::string* token) {
+  try {
+    load(text);
+    FAIL() << "accepted";
+  } catch (const syntax_rb& e) {
+    EXPECT_STREQ(message, e.what());
+    EXPECT_EQ(line, e.m_position);
+    if (token != nullptr) {
+      EXPECT_EQ(*token, e.m_token);
+    }
+  }
+}
+void expectRefused(const std::string& text, const char* message, int line) {
+  expectRefusedWith(text, message, line, nullptr);
+}
+void expectRefused(const std::string& text, const char* message, int line,
+                   const std::string& token) {
+  expectRefusedWith(text, message, line, &token);
 }
 
 CNewLSettings* contextOf(const CRuleBase& rb, int signedIndex) {
@@ -246,14 +271,7 @@ const ErrorCase kErrorCases[] = {
 
 TEST_P(RBReadError, MessageLineAndToken) {
   const ErrorCase& c = GetParam();
-  try {
-    load(fixture(c.edits));
-    FAIL() << "accepted";
-  } catch (const syntax_rb& e) {
-    EXPECT_EQ(std::string(c.message), e.what());
-    EXPECT_EQ(c.line, e.m_position);
-    EXPECT_EQ(c.token, e.m_token);
-  }
+  expectRefused(fixture(c.edits), c.message, c.line, c.token);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, RBReadError, ::testing::ValuesIn(kErrorCases));
@@ -491,20 +509,10 @@ TEST(RBRead, ActionsRunBeforeTheNextTokenIsScanned) {
   // The method lookup fails before the scanner meets the next token, which
   // would overflow its buffer.
   const std::string huge(20000, 'x');
-  try {
-    load(fixture({{7, "InfMethod=nothing"}, {8, huge}}));
-    FAIL() << "accepted";
-  } catch (const syntax_rb& e) {
-    EXPECT_STREQ("unknown type of inference method ", e.what());
-    EXPECT_EQ(7, e.m_position);
-  }
-  try {
-    load(fixture({{8, "DefuzzMethod=nothing\n" + huge}}));
-    FAIL() << "accepted";
-  } catch (const syntax_rb& e) {
-    EXPECT_STREQ("unknown type of defuzzification method ", e.what());
-    EXPECT_EQ(8, e.m_position);
-  }
+  expectRefused(fixture({{7, "InfMethod=nothing"}, {8, huge}}),
+                "unknown type of inference method ", 7);
+  expectRefused(fixture({{8, "DefuzzMethod=nothing\n" + huge}}),
+                "unknown type of defuzzification method ", 8);
   // The rules are installed right after END_RULES: a bad cell is reported
   // before the stray text that follows.
   EXPECT_THROW(load(fixture({{36, " \"slow\" | \"nonsense words\""}, {38, "END_RULES x"}})),
@@ -529,36 +537,18 @@ TEST(RBRead, EndOfInputTooEarlyHasAnEmptyToken) {
   for (const char* cut : {"\nEND_RULES", "\nRULES", "\nEnd_SucVariable1"}) {
     SCOPED_TRACE(cut);
     const std::string text = whole.substr(0, whole.find(cut) + 1);
-    try {
-      load(text);
-      FAIL() << "accepted";
-    } catch (const syntax_rb& e) {
-      EXPECT_STREQ("parse error", e.what());
-      EXPECT_EQ("", e.m_token);
-      EXPECT_EQ(1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')), e.m_position);
-    }
+    expectRefused(text, "parse error",
+                  1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')), "");
   }
 }
 
 TEST(RBRead, RuleLineCutByTheEndOfInputIsCountedFirst) {
   const std::string whole = fixture({{37, "#\"ve sm\" | \"bi\" \"x\""}});
-  try {
-    load(whole.substr(0, whole.find("\nEND_RULES")));
-    FAIL() << "accepted";
-  } catch (const syntax_rb& e) {
-    EXPECT_STREQ("wrong number of texts in rule line", e.what());
-    EXPECT_EQ(37, e.m_position);
-  }
+  expectRefused(whole.substr(0, whole.find("\nEND_RULES")),
+                "wrong number of texts in rule line", 37);
   // With the right count the end of the input is the parse error.
   const std::string right = fixture();
-  try {
-    load(right.substr(0, right.find("\nEND_RULES")));
-    FAIL() << "accepted";
-  } catch (const syntax_rb& e) {
-    EXPECT_STREQ("parse error", e.what());
-    EXPECT_EQ(37, e.m_position);
-    EXPECT_EQ("", e.m_token);
-  }
+  expectRefused(right.substr(0, right.find("\nEND_RULES")), "parse error", 37, "");
 }
 
 TEST(RBRead, SyntaxRbMessage) {
@@ -570,22 +560,8 @@ TEST(RBRead, SyntaxRbMessage) {
 
 // --- files and the locale --------------------------------------------------
 
-namespace {
-
-std::string writeTemp(const std::string& text) {
-  char path[] = "/tmp/kyn_rb_read_XXXXXX";
-  const int fd = mkstemp(path);
-  EXPECT_GE(fd, 0);
-  FILE* f = fdopen(fd, "w");
-  fwrite(text.data(), 1, text.size(), f);
-  fclose(f);
-  return path;
-}
-
-}  // namespace
-
 TEST(RBReadFile, LoadsAFileAndNamesTheRuleBaseAfterItsPath) {
-  const std::string path = writeTemp(fixture());
+  const std::string path = writeTempFile("kyn_rb_read_", fixture());
   CRuleBase* rb = loadRuleBase(path.c_str(), model());
   EXPECT_EQ(path, rb->m_name);
   EXPECT_EQ(2, rb->getRuleCount());
@@ -623,26 +599,13 @@ TEST(RBReadFile, DirectoryIsAStreamErrorOnLineOne) {
   rmdir(dir);
 }
 
-namespace {
-
-// A locale whose decimal point is a comma, for the C++ side.
-struct CommaPunct : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-};
-
-}  // namespace
-
 TEST(RBReadFile, LocaleIsCWhileReadingAndRestoredOnEveryExit) {
-  const std::string oldC = setlocale(LC_ALL, nullptr);
-  const std::locale oldGlobal;
   // Some locale other than "C" on both sides (a named one when available).
-  const char* named = setlocale(LC_ALL, "C.UTF-8");
-  const std::string before = setlocale(LC_ALL, nullptr);
-  std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
-  if (named) setlocale(LC_ALL, "C.UTF-8");
+  const CommaLocaleScope locale;
+  const std::string before = locale.cLocale();
 
-  const std::string good = writeTemp(fixture({{23, "  parameters= 0 0.25 0.5"}}));
-  const std::string bad = writeTemp(fixture({{7, "InfMethod=nothing"}}));
+  const std::string good = writeTempFile("kyn_rb_read_", fixture({{23, "  parameters= 0 0.25 0.5"}}));
+  const std::string bad = writeTempFile("kyn_rb_read_", fixture({{7, "InfMethod=nothing"}}));
   CRuleBase* rb = loadRuleBase(good.c_str(), model());
   // Decimal points were read as such.
   CFuzzyTriangSet* slow =
@@ -658,8 +621,6 @@ TEST(RBReadFile, LocaleIsCWhileReadingAndRestoredOnEveryExit) {
 
   std::remove(good.c_str());
   std::remove(bad.c_str());
-  std::locale::global(oldGlobal);
-  setlocale(LC_ALL, oldC.c_str());
 }
 
 namespace {
@@ -689,11 +650,8 @@ class LocaleProbeBuf : public std::streambuf {
 }  // namespace
 
 TEST(RBReadFile, BothLocalesAreCDuringTheRead) {
-  const std::string oldC = setlocale(LC_ALL, nullptr);
-  const std::locale oldGlobal;
-  std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
-  setlocale(LC_ALL, "C.UTF-8");  // stays "C" where that locale is missing
-  const std::string before = setlocale(LC_ALL, nullptr);
+  const CommaLocaleScope locale;  // the C side stays "C" where C.UTF-8 is missing
+  const std::string before = locale.cLocale();
 
   for (const std::string& text : {fixture(), fixture({{7, "InfMethod=nothing"}})}) {
     LocaleProbeBuf buf(text);
@@ -707,9 +665,6 @@ TEST(RBReadFile, BothLocalesAreCDuringTheRead) {
     EXPECT_EQ(before, setlocale(LC_ALL, nullptr));
     EXPECT_EQ(',', std::use_facet<std::numpunct<char> >(std::locale()).decimal_point());
   }
-
-  std::locale::global(oldGlobal);
-  setlocale(LC_ALL, oldC.c_str());
 }
 
 TEST(RBReadFile, ExamplesLoad) {

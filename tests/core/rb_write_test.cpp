@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "assert_throw.h"
+#include "comma_locale.h"
 #include "fuzzyset.h"
 #include "hedge_model.h"
 #include "inference.h"
@@ -28,6 +29,7 @@
 #include "rb_read.h"
 #include "rb_write.h"
 #include "rulebase.h"
+#include "temp_file.h"
 
 namespace {
 
@@ -47,13 +49,6 @@ std::string writeToText(CRuleBase& rb) {
   std::string text(buffer, size);
   free(buffer);
   return text;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
 }
 
 std::string tempPath(const char* name) {
@@ -426,7 +421,7 @@ TEST(RBWrite, MethodsWithoutAFileKeyFailBeforeAnythingIsWritten) {
     CRuleBase rb;
     rb.m_infMethod = f;
     EXPECT_THROW(rb.save(path.c_str()), std::runtime_error);
-    EXPECT_EQ("old contents\n", readFile(path));
+    EXPECT_EQ("old contents\n", readFileBytes(path));
     // write() closes the stream it was given, with nothing in it.
     char* buffer = nullptr;
     size_t size = 0;
@@ -440,7 +435,7 @@ TEST(RBWrite, MethodsWithoutAFileKeyFailBeforeAnythingIsWritten) {
   rb.m_infMethod = &LLogInfPreCrisp;
   rb.m_defuzzMethod = nullptr;
   EXPECT_THROW(rb.save(path.c_str()), std::runtime_error);
-  EXPECT_EQ("old contents\n", readFile(path));
+  EXPECT_EQ("old contents\n", readFileBytes(path));
   std::remove(path.c_str());
 }
 
@@ -492,21 +487,9 @@ TEST(RBWrite, WriteVariableEdges) {
 
 // --- locale -------------------------------------------------------------------
 
-namespace {
-
-struct CommaPunct : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-};
-
-}  // namespace
-
 TEST(RBWrite, LocaleIsRestoredAfterWritingAndAfterAFailure) {
-  const std::string oldC = setlocale(LC_ALL, nullptr);
-  const std::locale oldGlobal;
-  const char* named = setlocale(LC_ALL, "C.UTF-8");
-  std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
-  if (named) setlocale(LC_ALL, "C.UTF-8");
-  const std::string before = setlocale(LC_ALL, nullptr);
+  const CommaLocaleScope locale;
+  const std::string before = locale.cLocale();
 
   std::unique_ptr<CRuleBase> rb = loadText(kLoadedInput);
   EXPECT_EQ(kLoadedOutput, writeToText(*rb));
@@ -520,9 +503,6 @@ TEST(RBWrite, LocaleIsRestoredAfterWritingAndAfterAFailure) {
   free(buffer);
   EXPECT_EQ(before, setlocale(LC_ALL, nullptr));
   EXPECT_EQ(',', std::use_facet<std::numpunct<char> >(std::locale()).decimal_point());
-
-  std::locale::global(oldGlobal);
-  setlocale(LC_ALL, oldC.c_str());
 }
 
 // --- round trips of the example files ---------------------------------------
@@ -621,12 +601,12 @@ TEST(RBWrite, EveryExampleSurvivesASaveAndALoad) {
       first->m_infMethod = &LLogInfPreCrisp;
     }
     ASSERT_EQ(0, first->save(out.c_str()));
-    const std::string written = readFile(out);
+    const std::string written = readFileBytes(out);
     std::unique_ptr<CRuleBase> second(loadRuleBase(out.c_str(), model()));
     expectSameRuleBase(*first, *second);
     // What was read back writes the same text again.
     ASSERT_EQ(0, second->save(out.c_str()));
-    EXPECT_EQ(written, readFile(out));
+    EXPECT_EQ(written, readFileBytes(out));
   }
   std::remove(out.c_str());
 }
@@ -717,7 +697,7 @@ TEST(RBWrite, SavedFileOfALoadedRuleBaseReadsBackTheSame) {
   const std::string path = tempPath("saved.txt");
   { std::ofstream(path) << "a longer text that the save must truncate away entirely\n"; }
   ASSERT_EQ(0, first->save(path.c_str()));
-  EXPECT_EQ(kSavedOutput, readFile(path));
+  EXPECT_EQ(kSavedOutput, readFileBytes(path));
   std::unique_ptr<CRuleBase> second(loadRuleBase(path.c_str(), model()));
   EXPECT_STREQ(path.c_str(), second->m_name);
   expectSameRuleBase(*first, *second);

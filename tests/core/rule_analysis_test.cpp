@@ -17,10 +17,11 @@
 #include "lingset_std.h"
 #include "rule_analysis.h"
 #include "rule_value.h"
+#include "rulebase_fixture.h"
 
 namespace {
 
-CExprModel* model() { return CExprModel::getDefault(); }
+using namespace rulebase_test;
 
 CLingVariable* newVar(const char* name, int points = 11) {
   return new CLingVariable(strdup(name), new CNewLSettings(model(), 0.0, 1.0, 0.4), points, 0);
@@ -30,32 +31,11 @@ CLingVariable* varWith(const char* name, CSettings* context, int points = 11) {
   return new CLingVariable(strdup(name), context, points, 0);
 }
 
-void addAnt(CRuleBase& rb, CLingVariable* v) { rb.m_antecedents.putAt(rb.getAntecedentCount(), v); }
-void addSuc(CRuleBase& rb, CLingVariable* v) { rb.m_succedents.putAt(rb.getSuccedentCount(), v); }
-
-CRuleStrings ruleOf(std::vector<std::string> terms, bool enabled = true) {
-  CRuleStrings r;
-  r.m_terms = terms;
-  r.m_enabled = enabled;
-  return r;
-}
-
 // Installs and prepares the rules (every text is a cell of a new context).
 void setRules(CRuleBase& rb, const std::vector<CRuleStrings>& rules) {
   CRuleList list;
   for (const CRuleStrings& r : rules) list.m_rules.push_back(r);
   rb.setRules(list);
-}
-
-// Installs rules by rows without evaluating them.
-void installRows(CRuleBase& rb, const std::vector<std::vector<const char*>>& rows) {
-  static char on = 1;
-  std::vector<char*> table;
-  for (const auto& row : rows) {
-    table.push_back(&on);
-    for (const char* t : row) table.push_back(const_cast<char*>(t));
-  }
-  rb.setRulesByRows(table.data(), static_cast<int>(rows.size()));
 }
 
 std::string text(const CRuleBase& rb, int var, int rule) {

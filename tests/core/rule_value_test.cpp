@@ -17,14 +17,12 @@
 #include "lingset_linc.h"
 #include "lingset_new.h"
 #include "rulebase.h"
+#include "rulebase_fixture.h"
 #include "syntax_error.h"
 
 namespace {
 
-CExprModel* model() { return CExprModel::getDefault(); }
-
-void addAnt(CRuleBase& rb, CLingVariable* v) { rb.m_antecedents.putAt(rb.getAntecedentCount(), v); }
-void addSuc(CRuleBase& rb, CLingVariable* v) { rb.m_succedents.putAt(rb.getSuccedentCount(), v); }
+using namespace rulebase_test;
 
 CFuzValue* fuzzy(CRuleBase& rb, int slot) { return dynamic_cast<CFuzValue*>(rb.getValue(slot)); }
 

@@ -18,42 +18,22 @@
 #include "lingset_linc.h"
 #include "lingset_new.h"
 #include "rulebase.h"
+#include "rulebase_fixture.h"
 #include "universe.h"
 
 namespace {
 
-CExprModel* model() { return CExprModel::getDefault(); }
+using namespace rulebase_test;
 
 CLingVariable* newVar(const char* name, double low, double high, int points) {
   return new CLingVariable(strdup(name), new CNewLSettings(model(), low, high, low + 0.4 * (high - low)),
                            points, 0);
 }
 
-void addAnt(CRuleBase& rb, CLingVariable* v) { rb.m_antecedents.putAt(rb.getAntecedentCount(), v); }
-void addSuc(CRuleBase& rb, CLingVariable* v) { rb.m_succedents.putAt(rb.getSuccedentCount(), v); }
-
-CRuleStrings rule(std::vector<std::string> terms, bool enabled = true) {
-  CRuleStrings r;
-  r.m_terms = terms;
-  r.m_enabled = enabled;
-  return r;
-}
-
 CRuleList listOf(std::vector<CRuleStrings> rules) {
   CRuleList list;
   for (const CRuleStrings& r : rules) list.m_rules.push_back(r);
   return list;
-}
-
-// Installs rules by rows without preparing (texts need not parse).
-void installRows(CRuleBase& rb, const std::vector<std::vector<const char*>>& rows) {
-  static char on = 1;
-  std::vector<char*> table;
-  for (const auto& row : rows) {
-    table.push_back(&on);
-    for (const char* t : row) table.push_back(const_cast<char*>(t));
-  }
-  rb.setRulesByRows(table.data(), static_cast<int>(rows.size()));
 }
 
 int cell(const CRuleBase& rb, int var, int r) { return rb.getVariable(var)->m_cells.getAt(r); }
@@ -230,7 +210,7 @@ TEST(RuleBaseValues, ASharedValueOfARemovedVariablePassesToAVariableThatNamesIt)
 }
 
 TEST_F(SmallRuleBase, SetRulesInstallsTextsFlagsAndPreparedValues) {
-  rb.setRules(listOf({rule({"sm", "bi", "me"}), rule({"bi", "sm", "me"}, false)}));
+  rb.setRules(listOf({ruleOf({"sm", "bi", "me"}), ruleOf({"bi", "sm", "me"}, false)}));
   EXPECT_EQ(2, rb.getRuleCount());
   EXPECT_EQ(1, rb.m_ruleEnabled[0]);
   EXPECT_EQ(0, rb.m_ruleEnabled[1]);
@@ -266,7 +246,7 @@ TEST(RuleBaseValues, RemovingASuccedentRenumbersTheValuesOfTheLaterSuccedents) {
 }
 
 TEST_F(SmallRuleBase, RuleFlagsOutliveTheAntecedentsWhileTheSuccedentsHoldTheRules) {
-  rb.setRules(listOf({rule({"sm", "bi", "me"}), rule({"bi", "sm", "bi"}, false)}));
+  rb.setRules(listOf({ruleOf({"sm", "bi", "me"}), ruleOf({"bi", "sm", "bi"}, false)}));
   rb.removeVariable(0);
   rb.removeVariable(0);
   EXPECT_EQ(0, rb.getRuleCount());
@@ -281,7 +261,7 @@ TEST_F(SmallRuleBase, RuleFlagsOutliveTheAntecedentsWhileTheSuccedentsHoldTheRul
 }
 
 TEST_F(SmallRuleBase, PreparingAgainKeepsTheBuffersWhoseSizesDidNotChange) {
-  rb.setRules(listOf({rule({"sm", "bi", "me"}), rule({"bi", "sm", "bi"}, false)}));
+  rb.setRules(listOf({ruleOf({"sm", "bi", "me"}), ruleOf({"bi", "sm", "bi"}, false)}));
   const CInferenceInput* inputs = rb.m_inputValues;
   const char* enabled = rb.m_ruleEnabled;
   const char* fired = rb.m_fired;
@@ -311,7 +291,7 @@ TEST(RuleBaseValues, AFailedInstallationLeavesOnlyCellsThatHoldAReference) {
 }
 
 TEST_F(SmallRuleBase, SetRulesWithAnEmptyListLeavesNoCells) {
-  rb.setRules(listOf({rule({"sm", "bi", "me"})}));
+  rb.setRules(listOf({ruleOf({"sm", "bi", "me"})}));
   rb.setRules(CRuleList());
   EXPECT_EQ(0, rb.getRuleCount());
   EXPECT_EQ(0, rb.getVariable(1)->m_cells.getSize());
@@ -320,11 +300,11 @@ TEST_F(SmallRuleBase, SetRulesWithAnEmptyListLeavesNoCells) {
 }
 
 TEST_F(SmallRuleBase, RecordsOfTheWrongLengthAreRefusedAndChangeNothing) {
-  rb.setRules(listOf({rule({"sm", "bi", "me"})}));
+  rb.setRules(listOf({ruleOf({"sm", "bi", "me"})}));
   for (auto terms : {std::vector<std::string>{"sm", "bi"},
                      std::vector<std::string>{"sm", "bi", "me", "me"}}) {
     try {
-      rb.setRules(listOf({rule({"bi", "bi", "bi"}), rule(terms)}));
+      rb.setRules(listOf({ruleOf({"bi", "bi", "bi"}), ruleOf(terms)}));
       FAIL() << "expected std::runtime_error";
     } catch (const std::runtime_error& e) {
       EXPECT_EQ("Rule 2 has " + std::to_string(terms.size()) + " texts, the rule base has 3 variables.",
@@ -351,19 +331,19 @@ TEST_F(SmallRuleBase, ColumnMajorTableGivesTheSameRules) {
 
 TEST(RuleList, UniqueModeMergesEqualTextsAndKeepsTheStoredFlag) {
   CRuleList list(true);
-  EXPECT_EQ(1, list.AddRule(rule({"sm", "bi"})));
-  CRuleStrings again = rule({"sm", "bi"}, false);
+  EXPECT_EQ(1, list.AddRule(ruleOf({"sm", "bi"})));
+  CRuleStrings again = ruleOf({"sm", "bi"}, false);
   again.m_count = 5;
   EXPECT_EQ(0, list.AddRule(again));
   ASSERT_EQ(1u, list.m_rules.size());
   EXPECT_EQ(2, list.m_rules[0].m_count);
   EXPECT_TRUE(list.m_rules[0].m_enabled);
-  EXPECT_EQ(1, list.AddRule(rule({"sm", "bi", "me"})));
-  EXPECT_EQ(1, list.AddRule(rule({"sm", "bi "})));
+  EXPECT_EQ(1, list.AddRule(ruleOf({"sm", "bi", "me"})));
+  EXPECT_EQ(1, list.AddRule(ruleOf({"sm", "bi "})));
 
   CRuleList plain;
-  EXPECT_EQ(1, plain.AddRule(rule({"sm"})));
-  EXPECT_EQ(1, plain.AddRule(rule({"sm"})));
+  EXPECT_EQ(1, plain.AddRule(ruleOf({"sm"})));
+  EXPECT_EQ(1, plain.AddRule(ruleOf({"sm"})));
   EXPECT_EQ(2u, plain.m_rules.size());
 }
 
@@ -428,7 +408,7 @@ void recordingDefuzz(CRuleBase*, CFuzzyDiscreteSet** sets, double* out) {
 struct ComputeOutput : SmallRuleBase {
   void SetUp() override {
     SmallRuleBase::SetUp();
-    rb.setRules(listOf({rule({"sm", "bi", "me"})}));
+    rb.setRules(listOf({ruleOf({"sm", "bi", "me"})}));
     rb.m_infMethod = &recordingInference;
     rb.m_defuzzMethod = &recordingDefuzz;
     g_inferenceCalls = 0;
@@ -558,7 +538,7 @@ TEST(RuleBaseConstruction, AppendingAnAntecedentToATakagiSugenoRuleBaseWidensThe
   rb.m_typeOfDescription = 1;
   addAnt(rb, newVar("x1", 0, 1, 11));
   addSuc(rb, new CLingVariable(strdup("y"), new CLinCSettings(), 11, 0));
-  rb.setRules(listOf({rule({"sm", "0.25 + 2x1"}), rule({"bi", "x1"})}));
+  rb.setRules(listOf({ruleOf({"sm", "0.25 + 2x1"}), ruleOf({"bi", "x1"})}));
   ASSERT_EQ(2, static_cast<CLinCValue*>(rb.getCellValue(-1, 0))->m_coefCount);
 
   rb.appendAntecedent(newVar("x2", 0, 2, 21), 0);
@@ -582,7 +562,7 @@ TEST(ComputeOutputTakagiSugeno, ReturnsTheMethodsCrispValue) {
   rb.m_typeOfDescription = 1;
   addAnt(rb, newVar("x1", 0, 1, 11));
   addSuc(rb, new CLingVariable(strdup("y"), new CLinCSettings(), 11, 0));
-  rb.setRules(listOf({rule({"sm", "0.2 + 0.5x1"})}));
+  rb.setRules(listOf({ruleOf({"sm", "0.2 + 0.5x1"})}));
   rb.m_infMethod = takagiSugenoInference();
   rb.m_defuzzMethod = nullptr;  // not needed: the method's value is the output
   // One rule of weight w > 0: (w * 0.25) / w, exact since 0.25 is a power of 2.

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_file.h"
+
 namespace {
 
 // Owns a strdup'ed or malloc'ed result.
@@ -283,13 +285,8 @@ TEST(TextUtil, ScanNumbersReadsInfinityAndNanOnlyOnce) {
 class ReadWholeFile : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "kyn_text_util_XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
-    ASSERT_GE(fd, 0);
-    close(fd);
-    m_path = name.data();
+    m_path = makeTempFile("kyn_text_util_");
+    ASSERT_FALSE(m_path.empty());
   }
   void TearDown() override { std::remove(m_path.c_str()); }
 

@@ -5,18 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "acut_expect.h"
 #include "assert_throw.h"
-
-namespace {
-
-void expectInterval(const CACut& cut, double low, double high) {
-  ASSERT_EQ(1, cut.m_intervalsN);
-  ASSERT_EQ(1, cut.m_dim);
-  EXPECT_DOUBLE_EQ(low, cut.interval(1, 1).low);
-  EXPECT_DOUBLE_EQ(high, cut.interval(1, 1).high);
-}
-
-}  // namespace
 
 TEST(Universe, Constructors) {
   CUniverse a(0, 10, 2);
@@ -125,17 +115,17 @@ TEST(ACut, CopyAndAssignAreDeep) {
   EXPECT_EQ(0.0, a.interval(1, 1).low);
   CACut c(3, 2);
   c = a;
-  expectInterval(c, 0.0, 1.0);
+  expectSingleInterval(c, 0.0, 1.0);
   c = c;
-  expectInterval(c, 0.0, 1.0);
+  expectSingleInterval(c, 0.0, 1.0);
 }
 
 TEST(ACut, IntervalArithmetic) {
-  expectInterval(CACut::add(CACut(1.0, 2.0), CACut(10.0, 20.0)), 11, 22);
-  expectInterval(CACut::subtract(CACut(5.0, 7.0), CACut(1.0, 2.0)), 3, 6);
-  expectInterval(CACut::multiply(CACut(-2.0, 3.0), CACut(4.0, 5.0)), -10, 15);
-  expectInterval(CACut::divide(CACut(1.0, 2.0), CACut(4.0, 8.0)), 0.125, 0.5);
-  expectInterval(CACut::divide(CACut(-1.0, 2.0), CACut(-4.0, -2.0)), -1, 0.5);
+  expectSingleInterval(CACut::add(CACut(1.0, 2.0), CACut(10.0, 20.0)), 11, 22);
+  expectSingleInterval(CACut::subtract(CACut(5.0, 7.0), CACut(1.0, 2.0)), 3, 6);
+  expectSingleInterval(CACut::multiply(CACut(-2.0, 3.0), CACut(4.0, 5.0)), -10, 15);
+  expectSingleInterval(CACut::divide(CACut(1.0, 2.0), CACut(4.0, 8.0)), 0.125, 0.5);
+  expectSingleInterval(CACut::divide(CACut(-1.0, 2.0), CACut(-4.0, -2.0)), -1, 0.5);
   EXPECT_DOUBLE_EQ(0.5, CACut(0.0, 1.0).distance(CACut(0.25, 0.5)));
 }
 
@@ -185,7 +175,7 @@ TEST(ACut, ScalarPointMeetsTheFirstIntervalOnly) {
   EXPECT_KYN_ASSERT(CACut::divide(CACut(1.0, 2.0), plane),
                     "aCut1.m_intervalsN == 1 && aCut2.m_intervalsN == 1 && !(aCut2.isIn(0))");
   plane.interval(1, 1) = CInterval{2, 4};
-  expectInterval(CACut::divide(CACut(1.0, 2.0), plane), 0.25, 1);
+  expectSingleInterval(CACut::divide(CACut(1.0, 2.0), plane), 0.25, 1);
 
   CACut twoBoxes(2, 2);
   twoBoxes.interval(2, 1) = CInterval{-3, -2};

@@ -15,6 +15,8 @@
 #include "framework/inference_result.h"
 #include "framework/input_variable.h"
 #include "framework/w_double.h"
+#include "framework/block_testing.h"
+#include "models/block_test_support.h"
 #include "models/model_runner.h"
 
 namespace {
@@ -24,7 +26,7 @@ using kyn::sim::makeParam;
 using kyntest::runError;
 using kyntest::runSink;
 
-const std::vector<std::string> kDirs = {KYN_PLUGIN_DIR};
+const std::vector<std::string>& kDirs = kyntest::pluginDirs();
 
 void setHandle(std::vector<double>& signal, std::size_t pair, const kyn::WrapperBase* object) {
   kyn::encodeHandle(object, &signal[2 * pair]);
@@ -32,20 +34,10 @@ void setHandle(std::vector<double>& signal, std::size_t pair, const kyn::Wrapper
 
 TEST(CorvinaBlock, Declarations) {
   BlockHarness h("corvina", {makeParam(mxCreateDoubleScalar(1))}, kDirs);
-  ASSERT_EQ(h.initializeSizes(), "");
-  SimStruct* S = h.S();
-  EXPECT_EQ(ssGetNumSFcnParams(S), 1);
-  ASSERT_EQ(ssGetNumInputPorts(S), 2);
-  EXPECT_EQ(ssGetInputPortWidth(S, 0), 2);
-  EXPECT_EQ(ssGetInputPortWidth(S, 1), DYNAMICALLY_SIZED);
-  EXPECT_EQ(ssGetInputPortDirectFeedThrough(S, 1), 1);
-  ASSERT_EQ(ssGetNumOutputPorts(S), 1);
-  EXPECT_EQ(ssGetOutputPortWidth(S, 0), 2);
-  EXPECT_EQ(ssGetOutputPortFrameData(S, 0), 0);
-  EXPECT_EQ(ssGetNumPWork(S), 2);
-  EXPECT_EQ(ssGetOptions(S), 0x20000002u);
-  ASSERT_EQ(h.initializeSampleTimes(), "");
-  EXPECT_EQ(ssGetSampleTime(S, 0), -1.0);
+  // Port 1 is dynamically sized; the inputs' frame setting is left to the
+  // host, the output is not frame-based.
+  kyntest::expectDeclarations(h, {1, {2, DYNAMICALLY_SIZED}, false, 2, true, 2, -1.0});
+  kyntest::expectMethods(h, true, false, true);
 }
 
 TEST(CorvinaBlock, MethodNumberSelectsTheRowTruncated) {

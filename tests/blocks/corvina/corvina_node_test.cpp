@@ -13,20 +13,13 @@
 #include "framework/inference_result.h"
 #include "framework/rules.h"
 #include "framework/w_double.h"
+#include "models/block_test_support.h"
 
 namespace {
 
 using kyn::Corvina;
 using kyn::WrapperBase;
-
-std::string errorOf(Corvina& node, const std::vector<WrapperBase*>& inputs) {
-  try {
-    node.process(inputs);
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "";
-}
+using kyntest::processError;
 
 class CorvinaNode : public ::testing::Test {
  protected:
@@ -50,17 +43,17 @@ TEST_F(CorvinaNode, SettingsAreTheOnlyOutput) {
 TEST_F(CorvinaNode, InputCountAndTypes) {
   Corvina node(0);
   kyn::WInfResultVector vector(1);
-  EXPECT_EQ(errorOf(node, {&m_rules}), "Wrong number of input values [class Corvina]");
-  EXPECT_EQ(errorOf(node, {&m_rules, &vector, &vector}), "Wrong number of input values [class Corvina]");
-  EXPECT_EQ(errorOf(node, {&m_double, &vector}),
+  EXPECT_EQ(processError(node, {&m_rules}), "Wrong number of input values [class Corvina]");
+  EXPECT_EQ(processError(node, {&m_rules, &vector, &vector}), "Wrong number of input values [class Corvina]");
+  EXPECT_EQ(processError(node, {&m_double, &vector}),
             "'FN3kyn6WRulesEvE' value expected. Received 'N3kyn7WDoubleE'");
   EXPECT_EQ(node.m_settings->m_rules, nullptr);
 
   // The rule base is taken before the vector is examined.
-  EXPECT_EQ(errorOf(node, {&m_rules, &m_double}),
+  EXPECT_EQ(processError(node, {&m_rules, &m_double}),
             "'FN3kyn21WInferenceInputVectorEvE' value expected. Received 'N3kyn7WDoubleE'");
   EXPECT_EQ(node.m_settings->m_rules, &m_rules);
-  EXPECT_EQ(errorOf(node, {&m_rules, nullptr}),
+  EXPECT_EQ(processError(node, {&m_rules, nullptr}),
             "'FN3kyn21WInferenceInputVectorEvE' value expected. Received 'null'");
 }
 
@@ -69,14 +62,14 @@ TEST_F(CorvinaNode, VectorSizeMustMatchTheAntecedents) {
   kyn::WInfResultVector one(1);
   kyn::WInputVariableVector two(2);
   kyn::WInputVariableVector none(0);
-  EXPECT_EQ(errorOf(node, {&m_rules, &one}), "");
+  EXPECT_EQ(processError(node, {&m_rules, &one}), "");
   EXPECT_EQ(node.m_settings->m_inputs, &one);
-  EXPECT_EQ(errorOf(node, {&m_rules, &two}), "Number of inputs does not match with rules.");
-  EXPECT_EQ(errorOf(node, {&m_rules, &none}), "Number of inputs does not match with rules.");
+  EXPECT_EQ(processError(node, {&m_rules, &two}), "Number of inputs does not match with rules.");
+  EXPECT_EQ(processError(node, {&m_rules, &none}), "Number of inputs does not match with rules.");
   EXPECT_EQ(node.m_settings->m_inputs, &one);  // the previous vector stays
   kyn::WInferenceInputVector base;              // the base holds no items
   EXPECT_EQ(base.size(), 0);
-  EXPECT_EQ(errorOf(node, {&m_rules, &base}), "Number of inputs does not match with rules.");
+  EXPECT_EQ(processError(node, {&m_rules, &base}), "Number of inputs does not match with rules.");
 }
 
 }  // namespace

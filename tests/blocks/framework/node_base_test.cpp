@@ -8,16 +8,11 @@
 
 #include "fuzzyset_discrete.h"
 
+#include "corvina/inference_settings.h"
 #include "framework/inference_result.h"
 #include "framework/node_base.h"
+#include "framework/rules.h"
 #include "framework/w_double.h"
-
-namespace kyn {
-// Stand-ins carrying the names of the inference block's and rule base
-// block's wrappers: the messages depend on the names only.
-class WInferenceSettings : public WrapperBase {};
-class WRulesStandIn : public WrapperBase {};
-}  // namespace kyn
 
 namespace {
 
@@ -63,10 +58,13 @@ TEST(NodeBase, NodeWithoutStepsFreesItsOutputs) {
 }
 
 TEST(NodeBase, TypeMismatchMessageNamesFunctionTypeAndDynamicType) {
-  kyn::WInferenceSettings settings;
+  // The inference block's and rule base block's values as other plug-ins
+  // see them: only their type names matter here.
+  kyn::WInferenceSettings settings(0);
   const WrapperBase* received = &settings;
-  EXPECT_EQ(NodeBase::typeMismatchMessage<kyn::WRulesStandIn>(received),
-            "'FN3kyn13WRulesStandInEvE' value expected. Received 'N3kyn18WInferenceSettingsE'");
+  EXPECT_EQ(NodeBase::typeMismatchMessage<kyn::WRules>(received),
+            std::string("'") + "FN3kyn6WRulesEvE" + "' value expected. Received '" +
+                "N3kyn18WInferenceSettingsE" + "'");
   kyn::WDouble value(0.0);
   EXPECT_EQ(NodeBase::typeMismatchMessage<kyn::WInferenceSettings>(&value),
             "'FN3kyn18WInferenceSettingsEvE' value expected. Received 'N3kyn7WDoubleE'");

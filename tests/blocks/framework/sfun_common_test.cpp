@@ -2,9 +2,9 @@
 // parameter check and termination.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
+#include "framework/block_testing.h"
 #include "framework/node_base.h"
 #include "framework/sfun_common.h"
 #include "framework/test_simstruct.h"
@@ -12,24 +12,16 @@
 
 namespace {
 
+using kyntest::parameterMessage;
 using kyntest::TestSimStruct;
 
-const char kMessage[] =
-    "The data type and/or complexity of parameter    does not match the information specified in "
-    "the S-function Builder dialog. For non-double parameters you will need to cast them using "
-    "int8, int16,int32, uint8, uint16, uint32 or boolean.";
-
-std::string withDigit(char digit) {
-  std::string text = kMessage;
-  text[46] = digit;
-  return text;
-}
-
 TEST(ParameterMessage, DigitGoesToOffset46) {
-  ASSERT_EQ(std::strlen(kMessage), 234u);
-  EXPECT_EQ(std::string(kyn::parameterMessage(2)), withDigit('2'));
+  // Four blanks after "parameter" before a digit is written.
+  ASSERT_EQ(parameterMessage(' ').size(), 234u);
+  EXPECT_EQ(parameterMessage(' ').substr(35, 16), "parameter    doe");
+  EXPECT_EQ(std::string(kyn::parameterMessage(2)), parameterMessage('2'));
   const char* text = kyn::parameterMessage(1);
-  EXPECT_EQ(std::string(text), withDigit('1'));
+  EXPECT_EQ(std::string(text), parameterMessage('1'));
   EXPECT_EQ(std::string(text, 44, 6), "  1 do");
   // One buffer: the last digit stays.
   EXPECT_EQ(kyn::parameterMessage(2), text);
@@ -73,7 +65,7 @@ TEST(NumericParameterCheck, RejectsEachWrongKindWithItsDigit) {
     } else {
       EXPECT_FALSE(ok) << c.name;
       ASSERT_NE(block.status(), nullptr) << c.name;
-      EXPECT_EQ(std::string(block.status()), withDigit(c.digit)) << c.name;
+      EXPECT_EQ(std::string(block.status()), parameterMessage(c.digit)) << c.name;
     }
   }
 }
@@ -86,7 +78,7 @@ TEST(NumericParameterCheck, Int8ParametersAndTheirUnsignedFirstByte) {
   EXPECT_EQ(kyn::unsignedByteParameter(minusOne.S(), 0), 255);
   TestSimStruct notInt8({doubleScalar(3)});
   EXPECT_FALSE(kyn::checkNumericParameters(notInt8.S(), 1, true));
-  EXPECT_EQ(std::string(notInt8.status()), withDigit('1'));
+  EXPECT_EQ(std::string(notInt8.status()), parameterMessage('1'));
 }
 
 TEST(NumericParameterCheck, ElementZeroOfAMatrixIsUsed) {

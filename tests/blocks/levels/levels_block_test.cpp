@@ -7,6 +7,8 @@
 
 #include "block_harness.h"
 
+#include "framework/block_testing.h"
+#include "models/block_test_support.h"
 #include "models/model_runner.h"
 
 namespace {
@@ -19,7 +21,7 @@ using kyntest::runSink;
 using kyntest::SystemSpec;
 using kyntest::systemModel;
 
-const std::vector<std::string> kDirs = {KYN_PLUGIN_DIR};
+const std::vector<std::string>& kDirs = kyntest::pluginDirs();
 
 ParamPtr int8Param(signed char n) {
   mxArray* array = mxCreateNumericMatrix(1, 1, mxINT8_CLASS, mxREAL);
@@ -35,16 +37,12 @@ TEST(LevelsBlock, OutputWidthIsTheUnsignedParameterByte) {
     int width;
   } cases[] = {{3, 3}, {-1, 255}, {-3, 253}, {0, 0}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.param));
     BlockHarness h("levels", {int8Param(c.param)}, kDirs);
-    ASSERT_EQ(h.initializeSizes(), "");
-    SimStruct* S = h.S();
-    EXPECT_EQ(ssGetOutputPortWidth(S, 0), c.width);
-    EXPECT_EQ(ssGetInputPortWidth(S, 0), 2);
-    EXPECT_EQ(ssGetInputPortFrameData(S, 0), 0);
-    EXPECT_EQ(ssGetOutputPortFrameData(S, 0), 0);
-    EXPECT_EQ(ssGetNumPWork(S), 1);
-    EXPECT_EQ(ssGetOptions(S), 0x20000002u);
+    kyntest::expectDeclarations(h, {1, {2}, true, c.width, true, 1, -1.0});
   }
+  BlockHarness h("levels", {int8Param(3)}, kDirs);
+  kyntest::expectMethods(h, true, true, true);
 }
 
 TEST(LevelsBlock, ParameterMustBeInt8) {

@@ -12,20 +12,13 @@
 #include "framework/rules.h"
 #include "framework/w_double.h"
 #include "levels/levels_node.h"
+#include "models/block_test_support.h"
 
 namespace {
 
 using kyn::Levels;
 using kyn::WrapperBase;
-
-std::string errorOf(Levels& node, const std::vector<WrapperBase*>& inputs) {
-  try {
-    node.process(inputs);
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "";
-}
+using kyntest::processError;
 
 // A triangle sampled on 301 points over [0, 1], as the rule base samples its
 // user terms.
@@ -58,15 +51,15 @@ TEST_F(LevelsNode, InputChecks) {
   ASSERT_EQ(node.m_outputs.size(), 1u);
   EXPECT_EQ(node.m_outputs[0], nullptr);
   kyn::WDouble other(1.0);
-  EXPECT_EQ(errorOf(node, {}), "Wrong number of input values [class Levels]");
-  EXPECT_EQ(errorOf(node, {&m_result, &m_result}), "Wrong number of input values [class Levels]");
-  EXPECT_EQ(errorOf(node, {&other}),
+  EXPECT_EQ(processError(node, {}), "Wrong number of input values [class Levels]");
+  EXPECT_EQ(processError(node, {&m_result, &m_result}), "Wrong number of input values [class Levels]");
+  EXPECT_EQ(processError(node, {&other}),
             "'FN3kyn16WInferenceResultEvE' value expected. Received 'N3kyn7WDoubleE'");
   // No inference has filled the result yet.
-  EXPECT_EQ(errorOf(node, {&m_result}), "Levels: the inference result holds no fuzzy set yet");
+  EXPECT_EQ(processError(node, {&m_result}), "Levels: the inference result holds no fuzzy set yet");
   kyn::WInferenceResult empty;
   empty.m_set = triangle(0, 0.5, 1);
-  EXPECT_EQ(errorOf(node, {&empty}), "Levels: the inference result holds no fuzzy set yet");
+  EXPECT_EQ(processError(node, {&empty}), "Levels: the inference result holds no fuzzy set yet");
 }
 
 // Heights of the intersections, in user-term order: the result equal to half
@@ -75,7 +68,7 @@ TEST_F(LevelsNode, InputChecks) {
 TEST_F(LevelsNode, DegreesOfTheUserTerms) {
   Levels node;
   m_result.m_set = triangle(0, 0.5, 1);
-  ASSERT_EQ(errorOf(node, {&m_result}), "");
+  ASSERT_EQ(processError(node, {&m_result}), "");
   std::vector<double> values = valuesOf(node);
   ASSERT_EQ(values.size(), 3u);
   EXPECT_NEAR(values[0], 0.5, 1e-12);
@@ -85,7 +78,7 @@ TEST_F(LevelsNode, DegreesOfTheUserTerms) {
 
   delete m_result.m_set;
   m_result.m_set = triangle(0, 0, 0.5);
-  ASSERT_EQ(errorOf(node, {&m_result}), "");
+  ASSERT_EQ(processError(node, {&m_result}), "");
   values = valuesOf(node);
   EXPECT_DOUBLE_EQ(values[0], 1.0);
   EXPECT_NEAR(values[1], 0.5, 1e-12);
@@ -98,14 +91,14 @@ TEST_F(LevelsNode, DegreesOfTheUserTerms) {
 TEST_F(LevelsNode, OutputsShrinkToTheUserTermCount) {
   Levels node;
   m_result.m_set = triangle(0, 0.5, 1);
-  ASSERT_EQ(errorOf(node, {&m_result}), "");
+  ASSERT_EQ(processError(node, {&m_result}), "");
   ASSERT_EQ(node.m_outputs.size(), 3u);
 
   kyn::WRules plain(std::string(KYN_SOURCE_DIR) + "/examples/rulebases/fan_speed.txt");
   kyn::WInferenceResult other;
   other.m_ruleBase = plain.m_ruleBase;
   other.m_set = triangle(0, 0.5, 1);
-  ASSERT_EQ(errorOf(node, {&other}), "");
+  ASSERT_EQ(processError(node, {&other}), "");
   EXPECT_TRUE(node.m_outputs.empty());
 }
 

@@ -7,49 +7,27 @@
 
 #include "block_harness.h"
 
+#include "framework/block_testing.h"
+#include "models/block_test_support.h"
 #include "models/model_runner.h"
 
 namespace {
 
 using kyn::sim::BlockHarness;
 using kyn::sim::makeParam;
-using kyn::sim::ParamPtr;
+using kyntest::parameterMessage;
 using kyntest::runError;
 using kyntest::runSink;
 using kyntest::SystemSpec;
 using kyntest::systemModel;
 
-const std::vector<std::string> kDirs = {KYN_PLUGIN_DIR};
-
-std::vector<ParamPtr> bounds(double low, double high) {
-  return {makeParam(mxCreateDoubleScalar(low)), makeParam(mxCreateDoubleScalar(high))};
-}
-
-std::string parameterMessage(char digit) {
-  std::string text =
-      "The data type and/or complexity of parameter    does not match the information specified in "
-      "the S-function Builder dialog. For non-double parameters you will need to cast them using "
-      "int8, int16,int32, uint8, uint16, uint32 or boolean.";
-  text[46] = digit;
-  return text;
-}
+const std::vector<std::string>& kDirs = kyntest::pluginDirs();
 
 TEST(PelmetBlock, Declarations) {
-  BlockHarness h("pelmet", bounds(0, 100), kDirs);
-  ASSERT_EQ(h.initializeSizes(), "");
+  BlockHarness h("pelmet", kyntest::realParams(0, 100), kDirs);
+  kyntest::expectDeclarations(h, {2, {2}, true, 2, true, 1, -1.0});
+  kyntest::expectMethods(h, true, false, true);
   SimStruct* S = h.S();
-  EXPECT_EQ(ssGetNumSFcnParams(S), 2);
-  ASSERT_EQ(ssGetNumInputPorts(S), 1);
-  EXPECT_EQ(ssGetInputPortWidth(S, 0), 2);
-  EXPECT_EQ(ssGetInputPortFrameData(S, 0), 0);
-  EXPECT_EQ(ssGetInputPortDirectFeedThrough(S, 0), 1);
-  ASSERT_EQ(ssGetNumOutputPorts(S), 1);
-  EXPECT_EQ(ssGetOutputPortWidth(S, 0), 2);
-  EXPECT_EQ(ssGetOutputPortFrameData(S, 0), 0);
-  EXPECT_EQ(ssGetNumPWork(S), 1);
-  EXPECT_EQ(ssGetOptions(S), 0x20000002u);
-  ASSERT_EQ(h.initializeSampleTimes(), "");
-  EXPECT_EQ(ssGetSampleTime(S, 0), -1.0);
   EXPECT_EQ(h.setInputPortFrameData(0, -1), "");
   EXPECT_EQ(ssGetInputPortFrameData(S, 0), 3);
 }
@@ -73,10 +51,10 @@ TEST(PelmetBlock, ParameterCheckNamesTheFailingParameter) {
 }
 
 TEST(PelmetBlock, StartAndTerminateWithoutSteps) {
-  BlockHarness h("pelmet", bounds(0, 100), kDirs);
+  BlockHarness h("pelmet", kyntest::realParams(0, 100), kDirs);
   ASSERT_EQ(h.initializeSizes(), "");
   EXPECT_EQ(h.terminate(), "");  // no node yet: nothing to delete
-  BlockHarness started("pelmet", bounds(0, 100), kDirs);
+  BlockHarness started("pelmet", kyntest::realParams(0, 100), kDirs);
   ASSERT_EQ(started.initializeSizes(), "");
   ASSERT_EQ(started.start(), "");
   EXPECT_NE(ssGetPWork(started.S())[0], nullptr);
@@ -84,7 +62,7 @@ TEST(PelmetBlock, StartAndTerminateWithoutSteps) {
 
   // Parameters changed behind the check are checked again before element 0
   // of each is read.
-  BlockHarness changed("pelmet", bounds(0, 100), kDirs);
+  BlockHarness changed("pelmet", kyntest::realParams(0, 100), kDirs);
   ASSERT_EQ(changed.initializeSizes(), "");
   changed.setParameters({makeParam(mxCreateDoubleScalar(0)), makeParam(mxCreateDoubleMatrix(0, 0, mxREAL))});
   EXPECT_EQ(changed.start(), parameterMessage('2'));
@@ -92,7 +70,7 @@ TEST(PelmetBlock, StartAndTerminateWithoutSteps) {
 }
 
 TEST(PelmetBlock, BadMagicNumberAndForeignInputs) {
-  BlockHarness h("pelmet", bounds(0, 1), kDirs);
+  BlockHarness h("pelmet", kyntest::realParams(0, 1), kDirs);
   ASSERT_EQ(h.initializeSizes(), "");
   ASSERT_EQ(h.start(), "");
   h.input(0) = {0.0, 0.0};

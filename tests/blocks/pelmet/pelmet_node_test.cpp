@@ -18,27 +18,20 @@
 #include "framework/input_variable.h"
 #include "framework/rules.h"
 #include "framework/w_double.h"
+#include "models/block_test_support.h"
 #include "pelmet/pelmet_node.h"
 
 namespace {
 
 using kyn::Pelmet;
 using kyn::WrapperBase;
+using kyntest::processError;
 
 std::string dataFile(const char* name) {
   return std::string(KYN_SOURCE_DIR) + "/tests/blocks/models/data/" + name;
 }
 
 CInterval boundsOf(const CSettings* context) { return context->m_mainUniv.getBounds(0); }
-
-std::string errorOf(Pelmet& node, const std::vector<WrapperBase*>& inputs) {
-  try {
-    node.process(inputs);
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "";
-}
 
 // One system around a rule base file: input variables and settings as the
 // inference block would fill them.
@@ -73,20 +66,20 @@ TEST_F(PelmetNode, ConstructionAndInputChecks) {
   EXPECT_EQ(node.m_result->m_ruleBase, nullptr);
 
   kyn::WDouble other(1);
-  EXPECT_EQ(errorOf(node, {}), "Wrong number of input values [class Pelmet]");
-  EXPECT_EQ(errorOf(node, {&other}),
+  EXPECT_EQ(processError(node, {}), "Wrong number of input values [class Pelmet]");
+  EXPECT_EQ(processError(node, {&other}),
             "'FN3kyn18WInferenceSettingsEvE' value expected. Received 'N3kyn7WDoubleE'");
 }
 
 TEST_F(PelmetNode, SettingsWithoutRulesOrInputs) {
   Pelmet node(0, 1);
   kyn::WInferenceSettings empty(0);
-  EXPECT_EQ(errorOf(node, {&empty}), "The inference settings hold no rule base.");
+  EXPECT_EQ(processError(node, {&empty}), "The inference settings hold no rule base.");
   empty.m_rules = &m_rules;
-  EXPECT_EQ(errorOf(node, {&empty}), "WInputVariableVector or WInfResultVector expected.");
+  EXPECT_EQ(processError(node, {&empty}), "WInputVariableVector or WInfResultVector expected.");
   kyn::WInferenceInputVector base;
   empty.m_inputs = &base;
-  EXPECT_EQ(errorOf(node, {&empty}), "WInputVariableVector or WInfResultVector expected.");
+  EXPECT_EQ(processError(node, {&empty}), "WInputVariableVector or WInfResultVector expected.");
 }
 
 // The result lies over the block's own interval, and the rule base's
@@ -94,7 +87,7 @@ TEST_F(PelmetNode, SettingsWithoutRulesOrInputs) {
 TEST_F(PelmetNode, RuleBaseTakesTheIntervalsAndResultIsKept) {
   Pelmet node(0, 100);
   m_input.m_value = 0.3;
-  ASSERT_EQ(errorOf(node, {&m_settings}), "");
+  ASSERT_EQ(processError(node, {&m_settings}), "");
   EXPECT_EQ(node.m_result->m_ruleBase, rb());
   CFuzzyDiscreteSet* first = node.m_result->m_set;
   ASSERT_NE(first, nullptr);
@@ -110,7 +103,7 @@ TEST_F(PelmetNode, RuleBaseTakesTheIntervalsAndResultIsKept) {
 
   // A second step replaces the set (the leak checker sees a lost one).
   m_input.m_value = 1.0;
-  ASSERT_EQ(errorOf(node, {&m_settings}), "");
+  ASSERT_EQ(processError(node, {&m_settings}), "");
   ASSERT_NE(node.m_result->m_set, nullptr);
   EXPECT_EQ(node.m_result->m_set->valueAt(&j), 0.0);
 }
@@ -121,7 +114,7 @@ TEST_F(PelmetNode, SymmetricInputsAreCopied) {
   m_settings.m_rules = &sym;
   m_crisp.m_items[0] = &input;
   Pelmet node(0, 1);
-  ASSERT_EQ(errorOf(node, {&m_settings}), "");
+  ASSERT_EQ(processError(node, {&m_settings}), "");
   EXPECT_EQ(boundsOf(sym.m_ruleBase->getVariable(0)->m_context).low, -1.0);
   EXPECT_EQ(boundsOf(sym.m_ruleBase->getVariable(0)->m_context).high, 1.0);
 }
@@ -131,16 +124,16 @@ TEST_F(PelmetNode, SymmetricInputsAreCopied) {
 TEST_F(PelmetNode, SymmetryErrorKeepsThePreviousResult) {
   Pelmet node(0, 1);
   m_input.m_value = 0.5;
-  ASSERT_EQ(errorOf(node, {&m_settings}), "");
+  ASSERT_EQ(processError(node, {&m_settings}), "");
   CFuzzyDiscreteSet* kept = node.m_result->m_set;
   kyn::WInputVariable symmetric(-2, 2);
   m_crisp.m_items[0] = &symmetric;
-  EXPECT_EQ(errorOf(node, {&m_settings}), "Symmetricity of input variable 1 does not match.");
+  EXPECT_EQ(processError(node, {&m_settings}), "Symmetricity of input variable 1 does not match.");
   EXPECT_EQ(node.m_result->m_set, kept);
 
   m_crisp.m_items[0] = &m_input;
   Pelmet symmetricOutput(-1, 1);
-  EXPECT_EQ(errorOf(symmetricOutput, {&m_settings}), "Symmetricity of outpuput variable does not match.");
+  EXPECT_EQ(processError(symmetricOutput, {&m_settings}), "Symmetricity of outpuput variable does not match.");
   EXPECT_EQ(symmetricOutput.m_result->m_set, nullptr);
 }
 
@@ -152,36 +145,36 @@ TEST_F(PelmetNode, PreparationErrorKeepsThePreviousResult) {
   m_settings.m_rules = &words;
   Pelmet node(0, 1);
   m_input.m_value = 0.2;
-  ASSERT_EQ(errorOf(node, {&m_settings}), "");
+  ASSERT_EQ(processError(node, {&m_settings}), "");
   CFuzzyDiscreteSet* kept = node.m_result->m_set;
   ASSERT_NE(kept, nullptr);
   kyn::WInputVariable far(10, 26);
   m_crisp.m_items[0] = &far;
-  EXPECT_NE(errorOf(node, {&m_settings}), "");
+  EXPECT_NE(processError(node, {&m_settings}), "");
   EXPECT_EQ(node.m_result->m_set, kept);
 }
 
 TEST_F(PelmetNode, MissingItemsAndCounts) {
   Pelmet node(0, 1);
   m_crisp.m_items[0] = nullptr;
-  EXPECT_EQ(errorOf(node, {&m_settings}), "Input 1 is not an input variable.");
+  EXPECT_EQ(processError(node, {&m_settings}), "Input 1 is not an input variable.");
 
   kyn::WInputVariableVector two(2);
   two.m_items = {&m_input, &m_input};
   m_settings.m_inputs = &two;
-  EXPECT_EQ(errorOf(node, {&m_settings}), "Number of inputs does not match with rules.");
+  EXPECT_EQ(processError(node, {&m_settings}), "Number of inputs does not match with rules.");
 
   kyn::WInfResultVector fuzzy(1);
   m_settings.m_inputs = &fuzzy;
-  EXPECT_EQ(errorOf(node, {&m_settings}), "Input 1 is not an inference result.");
+  EXPECT_EQ(processError(node, {&m_settings}), "Input 1 is not an inference result.");
   kyn::WInferenceResult pending;
   fuzzy.m_items[0] = &pending;
-  EXPECT_EQ(errorOf(node, {&m_settings}), "Input 1 holds no inference result yet.");
+  EXPECT_EQ(processError(node, {&m_settings}), "Input 1 holds no inference result yet.");
 
   m_settings.m_inputs = &m_crisp;
   m_crisp.m_items[0] = &m_input;
   rb()->removeVariable(-1);
-  EXPECT_EQ(errorOf(node, {&m_settings}), "The rule base has no succedent variable.");
+  EXPECT_EQ(processError(node, {&m_settings}), "The rule base has no succedent variable.");
 }
 
 // Output bounds a dialog can give but no context can sample end the step
@@ -194,9 +187,47 @@ TEST_F(PelmetNode, UnusableOutputIntervalIsReported) {
   } cases[] = {{1, 0}, {0.5, 0.5}, {nan, 1}, {0, nan}};
   for (const auto& c : cases) {
     Pelmet node(c.low, c.high);
-    EXPECT_NE(errorOf(node, {&m_settings}), "") << c.low << " " << c.high;
+    EXPECT_NE(processError(node, {&m_settings}), "") << c.low << " " << c.high;
     EXPECT_EQ(node.m_result->m_set, nullptr);
   }
+}
+
+// Inputs are fitted in order: with the second of two inputs failing the
+// symmetry test, the first antecedent already holds its input's interval and
+// the message counts from 1.
+TEST_F(PelmetNode, SymmetryErrorNamesTheInputInOrder) {
+  // Antecedents over <10,18,26> and <0,2.5,5>, succedent over <0,50,100>.
+  kyn::WRules heater(std::string(KYN_SOURCE_DIR) + "/examples/models/heater.rb");
+  kyn::WInputVariable temperature(12, 20);
+  kyn::WInputVariable cooling(-5, 5);
+  temperature.m_value = 15;
+  kyn::WInputVariableVector two(2);
+  two.m_items = {&temperature, &cooling};
+  m_settings.m_rules = &heater;
+  m_settings.m_inputs = &two;
+  Pelmet node(0, 100);
+  EXPECT_EQ(processError(node, {&m_settings}), "Symmetricity of input variable 2 does not match.");
+  const CRuleBase* rb = heater.m_ruleBase;
+  EXPECT_EQ(boundsOf(rb->getVariable(0)->m_context).low, 12.0);
+  EXPECT_EQ(boundsOf(rb->getVariable(0)->m_context).high, 20.0);
+  EXPECT_EQ(boundsOf(rb->getVariable(1)->m_context).low, 0.0);
+  EXPECT_EQ(boundsOf(rb->getVariable(1)->m_context).high, 5.0);
+  EXPECT_EQ(node.m_result->m_set, nullptr);
+}
+
+// A fuzzy input is taken without a symmetry test: a result over [-1, 1]
+// feeds the one-sided antecedent of ramp.rb, which takes that interval.
+TEST_F(PelmetNode, FuzzyInputsSkipTheSymmetryTest) {
+  kyn::WInferenceResult previous;
+  previous.m_set = new CFuzzyDiscreteSet(301, 0.5, -1.0, 1.0);
+  kyn::WInfResultVector fuzzy(1);
+  fuzzy.m_items[0] = &previous;
+  m_settings.m_inputs = &fuzzy;
+  Pelmet node(0, 1);
+  ASSERT_EQ(processError(node, {&m_settings}), "");
+  EXPECT_EQ(boundsOf(rb()->getVariable(0)->m_context).low, -1.0);
+  EXPECT_EQ(boundsOf(rb()->getVariable(0)->m_context).high, 1.0);
+  ASSERT_NE(node.m_result->m_set, nullptr);
 }
 
 // Fuzzy inputs: the antecedent takes the universe of the input set, and the
@@ -214,13 +245,13 @@ TEST_F(PelmetNode, FuzzyInputsSelectTheFuzzyMethods) {
   } cases[] = {{0, &LLogInfFuz}, {1, &LLogInfFuz}, {2, &LZadInfFuz}, {3, &LZadInfFuz}, {4, &LZadInfFuz}};
   for (const auto& c : cases) {
     m_settings.m_method = c.row;
-    ASSERT_EQ(errorOf(node, {&m_settings}), "") << c.row;
+    ASSERT_EQ(processError(node, {&m_settings}), "") << c.row;
     EXPECT_EQ(rb()->m_infMethod, c.method) << c.row;
   }
   for (const auto& c : {0, 1, 2, 3, 4}) {
     m_settings.m_method = c;
     m_settings.m_inputs = &m_crisp;
-    ASSERT_EQ(errorOf(node, {&m_settings}), "") << c;
+    ASSERT_EQ(processError(node, {&m_settings}), "") << c;
     EXPECT_EQ(rb()->m_infMethod, g_crispInfMethods[c].inference()) << c;
   }
 }

@@ -11,6 +11,7 @@
 #include "block_harness.h"
 #include "simulation.h"
 
+#include "framework/block_testing.h"
 #include "framework/handle.h"
 #include "framework/input_variable.h"
 #include "framework/sfun_common.h"
@@ -20,53 +21,25 @@ namespace {
 
 using kyn::sim::BlockHarness;
 using kyn::sim::makeParam;
-using kyn::sim::ParamPtr;
-
-const std::vector<std::string> kDirs = {KYN_PLUGIN_DIR};
-
-std::vector<ParamPtr> bounds(double low, double high) {
-  return {makeParam(mxCreateDoubleScalar(low)), makeParam(mxCreateDoubleScalar(high))};
-}
-
-std::string parameterMessage(char digit) {
-  std::string text =
-      "The data type and/or complexity of parameter    does not match the information specified in "
-      "the S-function Builder dialog. For non-double parameters you will need to cast them using "
-      "int8, int16,int32, uint8, uint16, uint32 or boolean.";
-  text[46] = digit;
-  return text;
-}
+using kyntest::blockNode;
+using kyntest::parameterMessage;
+using kyntest::pluginDirs;
+using kyntest::realParams;
 
 TEST(SorrelBlock, Declarations) {
-  BlockHarness h("sorrel", bounds(0, 10), kDirs);
-  ASSERT_EQ(h.initializeSizes(), "");
-  SimStruct* S = h.S();
-  EXPECT_EQ(ssGetNumSFcnParams(S), 2);
-  EXPECT_EQ(ssGetNumContStates(S), 0);
-  EXPECT_EQ(ssGetNumDiscStates(S), 0);
-  ASSERT_EQ(ssGetNumInputPorts(S), 1);
-  EXPECT_EQ(ssGetInputPortWidth(S, 0), 1);
-  EXPECT_EQ(ssGetInputPortDataType(S, 0), SS_DOUBLE);
-  EXPECT_EQ(ssGetInputPortComplexSignal(S, 0), COMPLEX_NO);
-  EXPECT_EQ(ssGetInputPortDirectFeedThrough(S, 0), 1);
-  EXPECT_EQ(ssGetInputPortRequiredContiguous(S, 0), 1);
-  ASSERT_EQ(ssGetNumOutputPorts(S), 1);
-  EXPECT_EQ(ssGetOutputPortWidth(S, 0), 2);
-  EXPECT_EQ(ssGetOutputPortDataType(S, 0), SS_DOUBLE);
-  EXPECT_EQ(ssGetNumSampleTimes(S), 1);
-  EXPECT_EQ(ssGetNumPWork(S), 2);
-  EXPECT_EQ(ssGetNumRWork(S), 0);
-  EXPECT_EQ(ssGetNumIWork(S), 0);
-  EXPECT_EQ(ssGetOptions(S), 0x20000002u);
-  ASSERT_EQ(h.initializeSampleTimes(), "");
-  EXPECT_EQ(ssGetSampleTime(S, 0), -1.0);
-  EXPECT_EQ(ssGetOffsetTime(S, 0), 0.0);
+  BlockHarness h("sorrel", realParams(0, 10), pluginDirs());
+  // Two parameters, one input of width 1, an output of width 2, two pointer
+  // work elements, inherited sample time; frames left to the host.
+  kyntest::expectDeclarations(h, {2, {1}, false, 2, false, 2, -1.0});
+  // The frame method but no dimension methods.
+  kyntest::expectMethods(h, false, false, true);
 }
 
 TEST(SorrelBlock, PortMethods) {
-  BlockHarness h("sorrel", bounds(0, 10), kDirs);
+  BlockHarness h("sorrel", realParams(0, 10), pluginDirs());
   ASSERT_EQ(h.initializeSizes(), "");
-  const int frames[][2] = {{-1, 3}, {1, 1}, {0, 0}};
+  // Inherited is stored as 3, any other setting as its lowest bit.
+  const int frames[][2] = {{-1, 3}, {1, 1}, {0, 0}, {2, 0}};
   for (const auto& f : frames) {
     EXPECT_EQ(h.setInputPortFrameData(0, f[0]), "");
     EXPECT_EQ(ssGetInputPortFrameData(h.S(), 0), f[1]) << f[0];
@@ -84,10 +57,10 @@ TEST(SorrelBlock, PortMethods) {
 
 TEST(SorrelBlock, ParameterCheck) {
   {
-    BlockHarness h("sorrel", {makeParam(mxCreateLogicalScalar(1)), makeParam(mxCreateDoubleScalar(1))}, kDirs);
+    BlockHarness h("sorrel", {makeParam(mxCreateLogicalScalar(1)), makeParam(mxCreateDoubleScalar(1))}, pluginDirs());
     EXPECT_EQ(h.initializeSizes(), parameterMessage('1'));
   }
-  BlockHarness h("sorrel", bounds(0, 1), kDirs);
+  BlockHarness h("sorrel", realParams(0, 1), pluginDirs());
   ASSERT_EQ(h.initializeSizes(), "");
   h.setParameters({makeParam(mxCreateDoubleScalar(0)), makeParam(mxCreateDoubleMatrix(1, 1, mxCOMPLEX))});
   EXPECT_EQ(h.checkParameters(), parameterMessage('2'));
@@ -96,17 +69,16 @@ TEST(SorrelBlock, ParameterCheck) {
 }
 
 TEST(SorrelBlock, WrongParameterCountIsLeftToTheHost) {
-  BlockHarness h("sorrel", {makeParam(mxCreateDoubleScalar(0))}, kDirs);
+  BlockHarness h("sorrel", {makeParam(mxCreateDoubleScalar(0))}, pluginDirs());
   EXPECT_EQ(h.initializeSizes(), "");
   EXPECT_EQ(ssGetNumSFcnParams(h.S()), 2);
 }
 
 TEST(SorrelBlock, StartBuildsNodeAndInputHolder) {
-  BlockHarness h("sorrel", bounds(-2, 5), kDirs);
+  BlockHarness h("sorrel", realParams(-2, 5), pluginDirs());
   ASSERT_EQ(h.initializeSizes(), "");
   ASSERT_EQ(h.start(), "");
-  kyn::NodeBase* base = static_cast<kyn::NodeBase*>(ssGetPWork(h.S())[0]);
-  kyn::Sorrel* node = dynamic_cast<kyn::Sorrel*>(base);
+  kyn::Sorrel* node = blockNode<kyn::Sorrel>(h);
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->m_inputVariable->m_value, -2.0);
   ASSERT_NE(ssGetPWork(h.S())[1], nullptr);
@@ -114,7 +86,7 @@ TEST(SorrelBlock, StartBuildsNodeAndInputHolder) {
 }
 
 TEST(SorrelBlock, LowAboveHighFailsTheStart) {
-  BlockHarness h("sorrel", bounds(5, -2), kDirs);
+  BlockHarness h("sorrel", realParams(5, -2), pluginDirs());
   ASSERT_EQ(h.initializeSizes(), "");
   EXPECT_EQ(h.start(), "Value out of range");
   EXPECT_EQ(ssGetPWork(h.S())[0], nullptr);
@@ -122,16 +94,16 @@ TEST(SorrelBlock, LowAboveHighFailsTheStart) {
 }
 
 TEST(SorrelBlock, TerminateBeforeStartDoesNothing) {
-  BlockHarness h("sorrel", bounds(0, 1), kDirs);
+  BlockHarness h("sorrel", realParams(0, 1), pluginDirs());
   ASSERT_EQ(h.initializeSizes(), "");
   EXPECT_EQ(h.terminate(), "");
 }
 
 TEST(SorrelBlock, StepsWriteTheSameHandleAndCheckTheRange) {
-  BlockHarness h("sorrel", bounds(0, 10), kDirs);
+  BlockHarness h("sorrel", realParams(0, 10), pluginDirs());
   ASSERT_EQ(h.initializeSizes(), "");
   ASSERT_EQ(h.start(), "");
-  kyn::Sorrel* node = dynamic_cast<kyn::Sorrel*>(static_cast<kyn::NodeBase*>(ssGetPWork(h.S())[0]));
+  kyn::Sorrel* node = blockNode<kyn::Sorrel>(h);
   ASSERT_NE(node, nullptr);
 
   h.wire();
@@ -167,7 +139,7 @@ TEST(SorrelBlock, RunsInAModelAndStopsOnAnOutOfRangeInput) {
     ],
     "lines": [{"from": "x", "to": "var"}, {"from": "var", "to": "out"}]
   })";
-  kyn::sim::Simulation sim(kyn::sim::parseModel(text, "<text>", "."), {kDirs});
+  kyn::sim::Simulation sim(kyn::sim::parseModel(text, "<text>", "."), {pluginDirs()});
   try {
     sim.run();
     FAIL() << "the run did not stop";

@@ -10,6 +10,7 @@
 #include "lingset_std.h"
 
 #include "framework/w_double.h"
+#include "models/block_test_support.h"
 #include "sorrel/sorrel.h"
 
 namespace {
@@ -17,19 +18,11 @@ namespace {
 using kyn::Sorrel;
 using kyn::WDouble;
 using kyn::WrapperBase;
-
-std::string errorOf(Sorrel& node, const std::vector<WrapperBase*>& inputs) {
-  try {
-    node.process(inputs);
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "";
-}
+using kyntest::processError;
 
 std::string feed(Sorrel& node, double x) {
   WDouble input(x);
-  return errorOf(node, std::vector<WrapperBase*>(1, &input));
+  return processError(node, std::vector<WrapperBase*>(1, &input));
 }
 
 TEST(WInputVariable, BuildsTheVariableOverTheInterval) {
@@ -100,14 +93,14 @@ TEST(Sorrel, DegenerateIntervalAcceptsItsOneValue) {
 
 TEST(Sorrel, WrongCountAndWrongType) {
   Sorrel node(0.0, 1.0);
-  EXPECT_EQ(errorOf(node, {}), "Wrong number of input values [class Sorrel]");
+  EXPECT_EQ(processError(node, {}), "Wrong number of input values [class Sorrel]");
   WDouble a(0.5);
   WDouble b(0.5);
-  EXPECT_EQ(errorOf(node, {&a, &b}), "Wrong number of input values [class Sorrel]");
+  EXPECT_EQ(processError(node, {&a, &b}), "Wrong number of input values [class Sorrel]");
   kyn::WInputVariable other(0.0, 1.0);
-  EXPECT_EQ(errorOf(node, std::vector<WrapperBase*>(1, &other)),
+  EXPECT_EQ(processError(node, std::vector<WrapperBase*>(1, &other)),
             "'FN3kyn7WDoubleEvE' value expected. Received 'N3kyn14WInputVariableE'");
-  EXPECT_EQ(errorOf(node, std::vector<WrapperBase*>(1, nullptr)),
+  EXPECT_EQ(processError(node, std::vector<WrapperBase*>(1, nullptr)),
             "'FN3kyn7WDoubleEvE' value expected. Received 'null'");
 }
 

@@ -10,6 +10,7 @@
 #include "block_harness.h"
 #include "simulation.h"
 
+#include "framework/block_testing.h"
 #include "framework/handle.h"
 #include "hedge_model.h"
 #include "rb_read.h"
@@ -20,38 +21,20 @@ namespace {
 
 using kyn::sim::BlockHarness;
 using kyn::sim::makeParam;
+using kyntest::blockNode;
+using kyntest::parameterMessage;
+using kyntest::pluginDirs;
 
-const std::vector<std::string> kDirs = {KYN_PLUGIN_DIR};
 const std::string kHeater = std::string(KYN_SOURCE_DIR) + "/examples/models/heater.rb";
 
-std::string parameterMessage(char digit) {
-  std::string text =
-      "The data type and/or complexity of parameter    does not match the information specified in "
-      "the S-function Builder dialog. For non-double parameters you will need to cast them using "
-      "int8, int16,int32, uint8, uint16, uint32 or boolean.";
-  text[46] = digit;
-  return text;
-}
-
-kyn::Tambour* nodeOf(BlockHarness& h) {
-  return dynamic_cast<kyn::Tambour*>(static_cast<kyn::NodeBase*>(ssGetPWork(h.S())[0]));
-}
-
 TEST(TambourBlock, Declarations) {
-  BlockHarness h("tambour", {makeParam(mxCreateString(kHeater.c_str()))}, kDirs);
-  ASSERT_EQ(h.initializeSizes(), "");
+  BlockHarness h("tambour", {makeParam(mxCreateString(kHeater.c_str()))}, pluginDirs());
+  // One parameter, no input, an output of width 2, one pointer work element,
+  // sample time 1; the output's frame setting left to the host.
+  kyntest::expectDeclarations(h, {1, {}, false, 2, false, 1, 1.0});
+  // Neither dimension nor frame methods.
+  kyntest::expectMethods(h, false, false, false);
   SimStruct* S = h.S();
-  EXPECT_EQ(ssGetNumSFcnParams(S), 1);
-  EXPECT_EQ(ssGetNumInputPorts(S), 0);
-  ASSERT_EQ(ssGetNumOutputPorts(S), 1);
-  EXPECT_EQ(ssGetOutputPortWidth(S, 0), 2);
-  EXPECT_EQ(ssGetOutputPortDataType(S, 0), SS_DOUBLE);
-  EXPECT_EQ(ssGetOutputPortComplexSignal(S, 0), COMPLEX_NO);
-  EXPECT_EQ(ssGetNumPWork(S), 1);
-  EXPECT_EQ(ssGetOptions(S), 0x20000002u);
-  ASSERT_EQ(h.initializeSampleTimes(), "");
-  EXPECT_EQ(ssGetSampleTime(S, 0), 1.0);
-  EXPECT_EQ(ssGetOffsetTime(S, 0), 0.0);
   EXPECT_EQ(h.setOutputPortDataType(3, SS_SINGLE), "");
   EXPECT_EQ(ssGetOutputPortDataType(S, 0), SS_SINGLE);
   EXPECT_EQ(h.setDefaultPortDataTypes(), "");
@@ -63,10 +46,10 @@ TEST(TambourBlock, Declarations) {
 
 TEST(TambourBlock, PathMustBeText) {
   {
-    BlockHarness h("tambour", {makeParam(mxCreateDoubleScalar(3))}, kDirs);
+    BlockHarness h("tambour", {makeParam(mxCreateDoubleScalar(3))}, pluginDirs());
     EXPECT_EQ(h.initializeSizes(), "First parameter must be a string.");
   }
-  BlockHarness h("tambour", {makeParam(mxCreateString(kHeater.c_str()))}, kDirs);
+  BlockHarness h("tambour", {makeParam(mxCreateString(kHeater.c_str()))}, pluginDirs());
   ASSERT_EQ(h.initializeSizes(), "");
   h.setParameters({makeParam(mxCreateLogicalScalar(1))});
   EXPECT_EQ(h.checkParameters(), "First parameter must be a string.");
@@ -77,12 +60,12 @@ TEST(TambourBlock, PathMustBeText) {
 }
 
 TEST(TambourBlock, WrongParameterCountIsLeftToTheHost) {
-  BlockHarness h("tambour", {}, kDirs);
+  BlockHarness h("tambour", {}, pluginDirs());
   EXPECT_EQ(h.initializeSizes(), "");
 }
 
 TEST(TambourBlock, MissingFileFailsTheStart) {
-  BlockHarness h("tambour", {makeParam(mxCreateString("no/such/rules.rb"))}, kDirs);
+  BlockHarness h("tambour", {makeParam(mxCreateString("no/such/rules.rb"))}, pluginDirs());
   ASSERT_EQ(h.initializeSizes(), "");
   EXPECT_EQ(h.start(), "File 'no/such/rules.rb' does not exists");
   EXPECT_EQ(ssGetPWork(h.S())[0], nullptr);
@@ -92,7 +75,7 @@ TEST(TambourBlock, MissingFileFailsTheStart) {
 TEST(TambourBlock, LongPathIsCutTo199Characters) {
   const std::string path = "missing/" + std::string(242, 'p');
   ASSERT_EQ(path.size(), 250u);
-  BlockHarness h("tambour", {makeParam(mxCreateString(path.c_str()))}, kDirs);
+  BlockHarness h("tambour", {makeParam(mxCreateString(path.c_str()))}, pluginDirs());
   ASSERT_EQ(h.initializeSizes(), "");
   EXPECT_EQ(h.start(), "File '" + path.substr(0, 199) + "' does not exists");
 }
@@ -116,7 +99,7 @@ TEST(TambourBlock, UnreadableFilesFailTheStartWithTheReadersError) {
       readerError = e.what();
     }
     ASSERT_NE(readerError, "") << path;
-    BlockHarness h("tambour", {makeParam(mxCreateString(path.c_str()))}, kDirs);
+    BlockHarness h("tambour", {makeParam(mxCreateString(path.c_str()))}, pluginDirs());
     ASSERT_EQ(h.initializeSizes(), "");
     EXPECT_EQ(h.start(), readerError) << path;
     EXPECT_EQ(ssGetPWork(h.S())[0], nullptr) << path;
@@ -126,10 +109,10 @@ TEST(TambourBlock, UnreadableFilesFailTheStartWithTheReadersError) {
 }
 
 TEST(TambourBlock, OutputsTheSameHandleAtEveryStep) {
-  BlockHarness h("tambour", {makeParam(mxCreateString(kHeater.c_str()))}, kDirs);
+  BlockHarness h("tambour", {makeParam(mxCreateString(kHeater.c_str()))}, pluginDirs());
   ASSERT_EQ(h.initializeSizes(), "");
   ASSERT_EQ(h.start(), "");
-  kyn::Tambour* node = nodeOf(h);
+  kyn::Tambour* node = blockNode<kyn::Tambour>(h);
   ASSERT_NE(node, nullptr);
   ASSERT_EQ(h.outputs(), "");
   const std::vector<double> first = h.output(0);
@@ -151,7 +134,7 @@ TEST(TambourBlock, TwoBlocksOnOneFileLoadTwoRuleBases) {
     ],
     "lines": [{"from": "a", "to": "sa"}, {"from": "b", "to": "sb"}]
   })";
-  kyn::sim::Simulation sim(kyn::sim::parseModel(text, "<text>", "."), {kDirs});
+  kyn::sim::Simulation sim(kyn::sim::parseModel(text, "<text>", "."), {pluginDirs()});
   sim.run();
   const auto& a = sim.sink("sa").rows;
   const auto& b = sim.sink("sb").rows;

@@ -1,0 +1,42 @@
+// Locales whose decimal point is a comma, for checking that number texts are
+// read and written with a point whatever the process's locale.
+#ifndef KYN_TESTS_COMMA_LOCALE_H
+#define KYN_TESTS_COMMA_LOCALE_H
+
+#include <clocale>
+#include <locale>
+#include <string>
+
+// C++ number punctuation with a decimal comma.
+struct CommaPunct : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+};
+
+// For its lifetime: the C locale "C.UTF-8" where it is installed (some
+// locale other than "C") and a global C++ locale with a decimal comma. Both
+// are restored when it goes out of scope, also after a failed assertion.
+class CommaLocaleScope {
+ public:
+  CommaLocaleScope() : m_oldC(std::setlocale(LC_ALL, nullptr)) {
+    const char* named = std::setlocale(LC_ALL, "C.UTF-8");
+    std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+    if (named) std::setlocale(LC_ALL, "C.UTF-8");
+    m_cLocale = std::setlocale(LC_ALL, nullptr);
+  }
+  ~CommaLocaleScope() {
+    std::locale::global(m_oldGlobal);
+    std::setlocale(LC_ALL, m_oldC.c_str());
+  }
+  CommaLocaleScope(const CommaLocaleScope&) = delete;
+  CommaLocaleScope& operator=(const CommaLocaleScope&) = delete;
+
+  // The C locale name set for the scope.
+  const std::string& cLocale() const { return m_cLocale; }
+
+ private:
+  std::string m_oldC;
+  std::locale m_oldGlobal;  // the global locale when the scope began
+  std::string m_cLocale;
+};
+
+#endif
