@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <locale>
 #include <ostream>
 #include <stdexcept>
 
@@ -28,6 +29,8 @@ void WriteRuleList(const CRuleList& list, const char* path) {
   if (path == nullptr) return;
   std::ofstream out(path, std::ios::out | std::ios::trunc);
   if (!out.is_open()) return;
+  // The counts are data: plain decimal integers whatever the global locale.
+  out.imbue(std::locale::classic());
   out << list;
 }
 

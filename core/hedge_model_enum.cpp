@@ -6,21 +6,26 @@
 
 #include "FEParser.h"
 #include "expression_base.h"
+#include "text_util.h"
 
 namespace {
 
 // One parse; a text the parser rejects (whatever it throws) gives false.
 bool tryAppend(CFEParser& parser, const std::string& text,
                std::list<refc::CountedPtr<ELingExprBase> >& out) {
+  // Syntax errors come as objects, counted-pointer and syntax errors of
+  // older code as new'ed pointers (freed here, the catcher owns them): a
+  // rejected text is simply left out, whatever form its error takes.
   try {
     out.push_back(parser.parse(text.c_str()));
     return true;
+  } catch (refc::NullPointerException* error) {
+    delete error;
+  } catch (ESyntax* error) {
+    delete error;
   } catch (...) {
-    // Syntax errors come as objects, counted-pointer and syntax errors of
-    // older code as pointers: a rejected text is simply left out, whatever
-    // form its error takes.
-    return false;
   }
+  return false;
 }
 
 }  // namespace

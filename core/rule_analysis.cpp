@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <deque>
+#include <locale>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -298,6 +299,9 @@ CRuleList* CRuleBase::getRuleList() const {
 
 std::string CRuleBase::rulesToText() const {
   std::ostringstream out;
+  // Rule numbers are plain decimal integers whatever the global locale
+  // (no thousands separators).
+  out.imbue(std::locale::classic());
   const char* sep = "\t&\t";
   const int nRules = analysedRuleCount(*this);
   // A cell without text is written empty: the rest of the table still counts.

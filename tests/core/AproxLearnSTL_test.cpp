@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <locale>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -54,6 +55,21 @@ TEST(RuleListText, WriteRuleListReplacesTheFile) {
   std::ofstream(path) << "an older and much longer content of the file\n";
   WriteRuleList(listOf({{"sm", "bi"}}), path.c_str());
   EXPECT_EQ("sm\tbi\t1\n", readFileBytes(path));
+  std::remove(path.c_str());
+}
+
+TEST(RuleListText, WrittenCountsIgnoreTheGlobalLocalesGrouping) {
+  struct Grouping : std::numpunct<char> {
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+  };
+  const std::string path = ::testing::TempDir() + "AproxLearnSTL_test_counts.txt";
+  CRuleList list = listOf({{"sm", "bi"}});
+  list.m_rules[0].m_count = 1234;
+  const std::locale old = std::locale::global(std::locale(std::locale::classic(), new Grouping));
+  WriteRuleList(list, path.c_str());
+  std::locale::global(old);
+  EXPECT_EQ("sm\tbi\t1234\n", readFileBytes(path));
   std::remove(path.c_str());
 }
 

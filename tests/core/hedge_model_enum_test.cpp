@@ -10,10 +10,12 @@
 #include <string>
 
 #include "expression_base.h"
+#include "counting_factory.h"
 #include "expression_factory.h"
 #include "hedge_model.h"
 #include "lingset_bothsided.h"
 #include "lingset_new.h"
+#include "text_util.h"
 
 namespace {
 
@@ -102,6 +104,34 @@ TEST(EnumerateTerms, RejectedTextsAreDroppedNeverThrown) {
   EXPECT_NO_THROW(list = CExprModel::enumerateTerms(context, &factory));
   EXPECT_TRUE(list.empty());
   EXPECT_TRUE(CExprModel::enumerateTerms(context, nullptr).empty());
+}
+
+namespace {
+
+// Refuses the atomic term "small" (index 1 of the built-in model) the way
+// older code fails: by throwing a new'ed exception object.
+struct PointerThrowingFactory : CountingFactory {
+  ELingExprBase* createFuzzyTerm(int hedge, int atomic) override {
+    if (atomic == 1) {
+      if (hedge % 2 == 0) throw new refc::NullPointerException();
+      throw new ESyntax("refused", 0, "sm");
+    }
+    return CountingFactory::createFuzzyTerm(hedge, atomic);
+  }
+};
+
+}  // namespace
+
+// Under the leak checker this also shows that the thrown objects are freed.
+TEST(EnumerateTerms, TextsRefusedByPointerExceptionsAreDropped) {
+  CExprModel model;
+  CExprContext context(false, &model);
+  PointerThrowingFactory factory;
+  ExprList list;
+  ASSERT_NO_THROW(list = CExprModel::enumerateTerms(context, &factory));
+  EXPECT_FALSE(list.empty());
+  for (const std::string& t : shortTexts(list)) EXPECT_EQ(std::string::npos, t.find("sm")) << t;
+  EXPECT_TRUE(shortTexts(list).count("bi"));
 }
 
 TEST(EnumerateTerms, ContextWithoutModelGivesOnlyPlusZero) {

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <locale>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -251,6 +252,37 @@ TEST(AnalysisText, TwoSuccedentsAreSeparatedToo) {
   addSuc(rb, newVar("w"));
   installRows(rb, {{"sm", "me", "bi"}});
   EXPECT_EQ("\t1\t&\tsm\t&\t --> \t&\tme\t&\tbi\n", rb.rulesToText());
+}
+
+namespace {
+
+// For its lifetime a global C++ locale that groups thousands with '.'.
+class GroupingLocaleScope {
+ public:
+  GroupingLocaleScope()
+      : m_old(std::locale::global(std::locale(std::locale::classic(), new Grouping))) {}
+  ~GroupingLocaleScope() { std::locale::global(m_old); }
+
+ private:
+  struct Grouping : std::numpunct<char> {
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+  };
+  std::locale m_old;
+};
+
+}  // namespace
+
+TEST(AnalysisText, RuleNumbersIgnoreTheGlobalLocalesGrouping) {
+  CRuleBase rb;
+  addAnt(rb, newVar("x"));
+  addSuc(rb, newVar("z"));
+  installRows(rb, std::vector<std::vector<const char*>>(1000, {"sm", "me"}));
+  GroupingLocaleScope grouping;
+  const std::string table = rb.rulesToText();
+  const std::string last = "\t1000\t&\tsm\t&\t --> \t&\tme\n";
+  ASSERT_GE(table.size(), last.size());
+  EXPECT_EQ(last, table.substr(table.size() - last.size()));
 }
 
 // --- restricted copies ---------------------------------------------------------------
