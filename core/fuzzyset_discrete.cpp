@@ -103,7 +103,7 @@ double CFuzzyDiscreteSet::interpolate(const double* member, bool throughValueAt)
   const double low = m_universe->m_bounds->low;
   const double high = m_universe->m_bounds->high;
   const int n = m_membNum[0];
-  const double pos = (*member - low) * (n - 1) / (high - low);
+  const double pos = gridPosition(*member - low, n - 1, high - low);
   const double fi = std::floor(pos);
   // Reached only when the range assertion was ignored: a point off the grid
   // (or NaN) must not become an index.
@@ -138,7 +138,7 @@ double CFuzzyDiscreteSet::membership(const double* member) const {
   }
   for (int d = 0; d < dim; ++d) {
     const CInterval& b = m_universe->m_bounds[d];
-    const double k = std::floor((member[d] - b.low) * (m_membNum[d] - 1) / (b.high - b.low) + 0.5);
+    const double k = std::floor(gridPosition(member[d] - b.low, m_membNum[d] - 1, b.high - b.low) + 0.5);
     if (!(k >= 0 && k < m_membNum[d])) throwIndexOutOfGrid();
     index[d] = static_cast<int>(k);
   }

@@ -5,10 +5,21 @@
 #ifndef KYN_FUZZYSET_DISCRETE_H
 #define KYN_FUZZYSET_DISCRETE_H
 
+#include <cmath>
 #include <iosfwd>
 #include <stdexcept>
 
 #include "fuzzyset_base.h"
+
+// Position of a point `offset` past a grid's first point, on a grid of
+// `steps` steps over `width` (a fractional index). The product is formed
+// first, which keeps the grid's own points exact; on universes near the
+// largest double, where it overflows, the quotient is formed first instead.
+inline double gridPosition(double offset, int steps, double width) {
+  const double pos = offset * steps / width;
+  if (!std::isinf(pos)) return pos;  // finite, or NaN from a NaN point
+  return offset / width * steps;
+}
 
 // Degrees on a grid of m_membNum[d] points per dimension, evenly spaced from
 // low to high with both ends included. A multi-index (i, j, k, ...) on a grid

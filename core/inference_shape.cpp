@@ -1,6 +1,7 @@
 // Shape classification of expression sets and the crisp value of a shape.
 #include "inference_shape.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <typeinfo>
 #include <vector>
@@ -55,6 +56,14 @@ bool constantRange(const Degrees& d, int from, int to) {
   return true;
 }
 
+// k steps of a grid of `steps` steps over `width`: the product first, which
+// keeps the points exact, unless it overflows (universes near the largest
+// double), where the quotient comes first.
+double stepsAlong(double k, double width, int steps) {
+  const double offset = k * width / steps;
+  return std::isinf(offset) ? k / steps * width : offset;
+}
+
 // Where a grid index lies in the universe. The even grid is the default; a
 // two-sided grid has its own step on each side of the centre.
 struct GridMap {
@@ -65,10 +74,10 @@ struct GridMap {
   int nLeft;  // points on [low, centre], centre included (two-sided only)
 
   double at(int k) const {
-    if (!twoSided) return n > 1 ? low + k * (high - low) / (n - 1) : low;
-    if (k <= nLeft - 1) return low + k * (centre - low) / (nLeft - 1);
+    if (!twoSided) return n > 1 ? low + stepsAlong(k, high - low, n - 1) : low;
+    if (k <= nLeft - 1) return low + stepsAlong(k, centre - low, nLeft - 1);
     int nRight = n - nLeft + 1;
-    return centre + (k - (nLeft - 1)) * (high - centre) / (nRight - 1);
+    return centre + stepsAlong(k - (nLeft - 1), high - centre, nRight - 1);
   }
 };
 
@@ -138,8 +147,8 @@ double shapeValue(ShapeKind kind, const Degrees& d, const GridMap& grid, int fir
     case SHAPE_MEDIUM:
       // On a two-sided grid the kernel's middle is taken between real positions.
       value = grid.twoSided ? (grid.at(firstMax) + grid.at(lastMax)) / 2
-                            : grid.low + (grid.high - grid.low) * (firstMax + lastMax) /
-                                             (2 * grid.n - 2);
+                            : grid.low + stepsAlong(firstMax + lastMax, grid.high - grid.low,
+                                                    2 * grid.n - 2);
       break;
     case SHAPE_BIG: value = grid.at(firstMax); break;
     case SHAPE_ONE_POINT: value = grid.at(firstAbove); break;

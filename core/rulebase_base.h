@@ -108,7 +108,8 @@ class CRuleBase {
   // Crisp output of a rule base with one succedent: clamps the caller's
   // inputs in place, infers and defuzzifies (Takagi-Sugeno: the method's
   // crisp value). std::runtime_error without an inference function, with a
-  // fuzzy-input method, for a NaN input or with other than one succedent.
+  // fuzzy-input method, for a NaN input, with other than one succedent or
+  // for Takagi-Sugeno inference on a linguistic rule base.
   double computeOutput(double* inputs);
 
   // --- other operations ----------------------------------------------------

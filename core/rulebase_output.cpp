@@ -22,6 +22,13 @@ double CRuleBase::computeOutput(double* inputs) {
     if (std::isnan(inputs[k]))
       throw std::runtime_error("Input " + std::to_string(k + 1) + " is not a number.");
 
+  // On a linguistic rule base the Takagi-Sugeno method answers with its
+  // "no linear consequents" mark, infinity, which is no output.
+  if (takagiSugeno && m_typeOfDescription == 0)
+    throw std::runtime_error(
+        "Takagi-Sugeno inference needs linear-combination consequents; this rule base is "
+        "linguistic.");
+
   clampInputs(inputs);
   if (takagiSugeno) return LLinCInfCrisp(this, inputs);
 
