@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "hedge_model.h"
+#include "parser_expression/hedge_model.h"
 #include "inference.h"
-#include "lingset_new.h"
-#include "rule_value.h"
+#include "lingset/lingset_new.h"
+#include "rulebase/rule_value.h"
 #include "rulebase.h"
 
 namespace {

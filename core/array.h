@@ -10,7 +10,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "kassert.h"
+#include "support/kassert.h"
 
 // Array of plain values (the library uses it with int). Elements are moved
 // with block copies and never constructed or destroyed, hence the

@@ -4,10 +4,10 @@
 #ifndef KYN_INFERENCE_H
 #define KYN_INFERENCE_H
 
-#include "defuzz.h"
-#include "fuzzyset_discrete.h"
-#include "inference_methods.h"
-#include "inference_shape.h"
-#include "inference_types.h"
+#include "inference/defuzz.h"
+#include "fuzzyset/fuzzyset_discrete.h"
+#include "inference/inference_methods.h"
+#include "inference/inference_shape.h"
+#include "inference/inference_types.h"
 
 #endif

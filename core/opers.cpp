@@ -5,8 +5,8 @@
 #include <memory>
 #include <typeinfo>
 
-#include "fuzzyset_bothsided.h"
-#include "kassert.h"
+#include "fuzzyset/fuzzyset_bothsided.h"
+#include "support/kassert.h"
 
 // Operations run once per rule and expression on every inference step, so the
 // loops below work on the flat degree arrays and the concrete operators

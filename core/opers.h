@@ -8,7 +8,7 @@
 #ifndef KYN_OPERS_H
 #define KYN_OPERS_H
 
-#include "fuzzyset_discrete.h"
+#include "fuzzyset/fuzzyset_discrete.h"
 
 // One-argument operation on degrees (negation, modifiers, "at least", "at most").
 class C1ArgOper {

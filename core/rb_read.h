@@ -8,10 +8,10 @@
 #include <locale>
 #include <string>
 
-#include "rb_read_error.h"
-#include "rb_read_lexer.h"
-#include "rb_read_parser.h"
-#include "rb_read_strings.h"
+#include "rbfile/rb_read_error.h"
+#include "rbfile/rb_read_lexer.h"
+#include "rbfile/rb_read_parser.h"
+#include "rbfile/rb_read_strings.h"
 
 class CExprModel;
 class CRuleBase;

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "defuzz.h"
-#include "fuzzyset_param.h"
-#include "inference_methods.h"
-#include "kassert.h"
+#include "inference/defuzz.h"
+#include "fuzzyset/fuzzyset_param.h"
+#include "inference/inference_methods.h"
+#include "support/kassert.h"
 #include "lingset.h"
 #include "rb_read.h"  // RBLocaleGuard
 

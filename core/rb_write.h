@@ -10,7 +10,7 @@
 #ifndef KYN_RB_WRITE_H
 #define KYN_RB_WRITE_H
 
-#include "inference_types.h"
+#include "inference/inference_types.h"
 #include "rulebase.h"
 
 // The key of the first row of g_allInfMethods whose function is `function`;

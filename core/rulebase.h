@@ -2,10 +2,10 @@
 #ifndef KYN_RULEBASE_H
 #define KYN_RULEBASE_H
 
-#include "inference_types.h"
-#include "rule_value.h"
-#include "rulebase_base.h"
-#include "rulebase_rulelist.h"
-#include "rulebase_variable.h"
+#include "inference/inference_types.h"
+#include "rulebase/rule_value.h"
+#include "rulebase/rulebase_base.h"
+#include "rulebase/rulebase_rulelist.h"
+#include "rulebase/rulebase_variable.h"
 
 #endif

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "FEParser.h"
-#include "expression_factory.h"
+#include "parser_expression/FEParser.h"
+#include "parser_expression/expression_factory.h"
 #include "fuzz_support.h"
 #include "fuzzyset.h"
-#include "hedge_model.h"
+#include "parser_expression/hedge_model.h"
 #include "lingset.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "kassert.h"
+#include "support/kassert.h"
 
 namespace {
 

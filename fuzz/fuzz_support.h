@@ -7,8 +7,8 @@
 #include <exception>
 #include <new>
 
-#include "counted_ptr.h"
-#include "text_util.h"
+#include "support/counted_ptr.h"
+#include "support/text_util.h"
 
 // Installs the aborting assertion handler; call once at start-up.
 void installAbortingAssertHandler();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "hedge_model.h"
+#include "parser_expression/hedge_model.h"
 #include "rb_read.h"
 #include "rulebase.h"
 

@@ -3,7 +3,7 @@
 #include <exception>
 #include <map>
 
-#include "counted_ptr.h"
+#include "support/counted_ptr.h"
 
 namespace kyn {
 

@@ -4,7 +4,7 @@
 #ifndef KYN_BLOCKS_INFERENCE_RESULT_H
 #define KYN_BLOCKS_INFERENCE_RESULT_H
 
-#include "fuzzyset_discrete.h"
+#include "fuzzyset/fuzzyset_discrete.h"
 
 #include "framework/wrapper_base.h"
 

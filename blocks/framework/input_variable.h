@@ -6,7 +6,7 @@
 #ifndef KYN_BLOCKS_INPUT_VARIABLE_H
 #define KYN_BLOCKS_INPUT_VARIABLE_H
 
-#include "rulebase_variable.h"
+#include "rulebase/rulebase_variable.h"
 
 #include "framework/wrapper_base.h"
 

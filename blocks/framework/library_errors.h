@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "text_util.h"
+#include "support/text_util.h"
 
 #include "framework/error_report.h"
 

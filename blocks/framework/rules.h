@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "rulebase_base.h"
+#include "rulebase/rulebase_base.h"
 
 #include "framework/wrapper_base.h"
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "fuzzyset_discrete.h"
-#include "inference_methods.h"
+#include "fuzzyset/fuzzyset_discrete.h"
+#include "inference/inference_methods.h"
 #include "lingset.h"
 #include "rulebase.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "lingset_std.h"
+#include "lingset/lingset_std.h"
 
 namespace kyn {
 

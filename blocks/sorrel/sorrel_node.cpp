@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "lingset_base.h"
+#include "lingset/lingset_base.h"
 
 #include "framework/w_double.h"
 

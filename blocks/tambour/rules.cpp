@@ -1,6 +1,6 @@
 #include "framework/rules.h"
 
-#include "hedge_model.h"
+#include "parser_expression/hedge_model.h"
 #include "rb_read.h"
 
 namespace kyn {

@@ -1,12 +1,12 @@
-#include "expr.h"
+#include "parser_expression/expr.h"
 
 #include <locale>
 #include <sstream>
 #include <typeinfo>
 
-#include "hedge_model.h"
-#include "kassert.h"
-#include "syntax_error.h"
+#include "parser_expression/hedge_model.h"
+#include "support/kassert.h"
+#include "support/syntax_error.h"
 
 namespace {
 

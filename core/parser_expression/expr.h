@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "expression_base.h"
+#include "parser_expression/expression_base.h"
 
 // Type codes stored in ELingExprBase::m_type; other code dispatches on them
 // (a rule base recognises an ignored antecedent by EXPR_IGNOR).

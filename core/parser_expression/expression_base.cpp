@@ -1,4 +1,4 @@
-#include "expression_base.h"
+#include "parser_expression/expression_base.h"
 
 ELingExprBase::ELingExprBase(CExprContext* context)
     : m_type(0), m_inBrackets(false), m_context(context) {}

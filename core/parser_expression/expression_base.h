@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "counted_ptr.h"
+#include "support/counted_ptr.h"
 
 class CExprModel;
 

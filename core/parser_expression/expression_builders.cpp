@@ -4,17 +4,17 @@
 // operands on the same grid, mark them temporary and let the operation consume
 // them, so that no intermediate set outlives the call. Compound results are
 // temporary; the caller that keeps one clears the mark.
-#include "expression_builders.h"
+#include "parser_expression/expression_builders.h"
 
 #include <memory>
 #include <stdexcept>
 
-#include "expression_factory.h"
-#include "fuzzyset_discrete.h"
-#include "hedge_model.h"
-#include "lingset_new.h"
+#include "parser_expression/expression_factory.h"
+#include "fuzzyset/fuzzyset_discrete.h"
+#include "parser_expression/hedge_model.h"
+#include "lingset/lingset_new.h"
 #include "opers.h"
-#include "syntax_error.h"
+#include "support/syntax_error.h"
 
 namespace {
 

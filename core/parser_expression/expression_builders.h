@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "expr.h"
-#include "expression_interfaces.h"
+#include "parser_expression/expr.h"
+#include "parser_expression/expression_interfaces.h"
 
 class CFuzzyDiscreteSet;
 class CNewLSettings;

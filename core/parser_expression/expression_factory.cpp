@@ -1,13 +1,13 @@
 // The builder factory and the dispatch from a node to its builder.
-#include "expression_factory.h"
+#include "parser_expression/expression_factory.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <typeinfo>
 
-#include "kassert.h"
-#include "lingset_new.h"
-#include "syntax_error.h"
+#include "support/kassert.h"
+#include "lingset/lingset_new.h"
+#include "support/syntax_error.h"
 
 ExprBuilderFactory::ExprBuilderFactory() : m_context(nullptr), m_settings(nullptr) {}
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "expression_builders.h"
-#include "expression_interfaces.h"
+#include "parser_expression/expression_builders.h"
+#include "parser_expression/expression_interfaces.h"
 
 class CNewLSettings;
 struct CExprContext;

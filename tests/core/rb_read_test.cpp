@@ -19,7 +19,7 @@
 
 #include "comma_locale.h"
 #include "fuzzyset.h"
-#include "hedge_model.h"
+#include "parser_expression/hedge_model.h"
 #include "inference.h"
 #include "lingset.h"
 #include "rb_read.h"

@@ -23,7 +23,7 @@
 #include "assert_throw.h"
 #include "comma_locale.h"
 #include "fuzzyset.h"
-#include "hedge_model.h"
+#include "parser_expression/hedge_model.h"
 #include "inference.h"
 #include "lingset.h"
 #include "rb_read.h"

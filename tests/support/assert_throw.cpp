@@ -1,6 +1,6 @@
 #include "assert_throw.h"
 
-#include "kassert.h"
+#include "support/kassert.h"
 
 namespace {
 bool throwingHandler(const char* expression, const char* file, int line) {

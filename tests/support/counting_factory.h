@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "expr.h"
-#include "expression_interfaces.h"
+#include "parser_expression/expr.h"
+#include "parser_expression/expression_interfaces.h"
 
 class CountingFactory : public IExprBuilderFactory {
 public:

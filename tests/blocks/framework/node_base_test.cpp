@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzzyset_discrete.h"
+#include "fuzzyset/fuzzyset_discrete.h"
 
 #include "corvina/inference_settings.h"
 #include "framework/inference_result.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "counted_ptr.h"
-#include "text_util.h"
+#include "support/counted_ptr.h"
+#include "support/text_util.h"
 
 #include "framework/handle.h"
 #include "framework/library_errors.h"

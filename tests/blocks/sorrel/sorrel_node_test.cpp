@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lingset_std.h"
+#include "lingset/lingset_std.h"
 
 #include "framework/w_double.h"
 #include "models/block_test_support.h"

@@ -12,7 +12,7 @@
 
 #include "framework/block_testing.h"
 #include "framework/handle.h"
-#include "hedge_model.h"
+#include "parser_expression/hedge_model.h"
 #include "rb_read.h"
 #include "rulebase.h"
 #include "tambour/tambour.h"

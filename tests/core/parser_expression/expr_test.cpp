@@ -1,4 +1,4 @@
-#include "expr.h"
+#include "parser_expression/expr.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include "assert_throw.h"
 #include "counting_factory.h"
-#include "hedge_model.h"
-#include "syntax_error.h"
+#include "parser_expression/hedge_model.h"
+#include "support/syntax_error.h"
 
 namespace {
 

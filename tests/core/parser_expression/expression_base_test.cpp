@@ -1,9 +1,9 @@
-#include "expression_base.h"
+#include "parser_expression/expression_base.h"
 
 #include <gtest/gtest.h>
 
-#include "expr.h"
-#include "hedge_model.h"
+#include "parser_expression/expr.h"
+#include "parser_expression/hedge_model.h"
 
 namespace {
 

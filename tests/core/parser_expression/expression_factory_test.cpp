@@ -7,15 +7,15 @@
 #include <typeinfo>
 #include <vector>
 
-#include "FEParser.h"
+#include "parser_expression/FEParser.h"
 #include "assert_throw.h"
-#include "expression_factory.h"
+#include "parser_expression/expression_factory.h"
 #include "fuzzyset.h"
-#include "hedge_model.h"
-#include "lingset_bothsided.h"
-#include "lingset_new.h"
+#include "parser_expression/hedge_model.h"
+#include "lingset/lingset_bothsided.h"
+#include "lingset/lingset_new.h"
 #include "opers.h"
-#include "syntax_error.h"
+#include "support/syntax_error.h"
 
 namespace {
 

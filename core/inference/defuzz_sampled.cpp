@@ -1,0 +1,176 @@
+// Defuzzification over sampled neighbourhoods of the inputs: the smooth DEE,
+// which averages the simple DEE over a triangle around every input, and the
+// two sampled forms of perception-based logical deduction.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "inference/defuzz.h"
+#include "fuzzyset/fuzzyset_discrete.h"
+#include "fuzzyset/fuzzyset_param.h"
+#include "inference/inference_detail.h"
+#include "inference/inference_methods.h"
+#include "lingset/lingset_base.h"
+#include "rulebase/rulebase_base.h"
+
+using namespace inference_detail;
+
+namespace {
+
+// Triangular neighbourhoods of the inputs, one per antecedent, and the
+// odometer of sample points that walks them, position 0 fastest.
+class SampleGrid {
+ public:
+  // Around x[k] with half-width (hi - lo) / 10 of antecedent k's universe,
+  // clipped to the universe; samples 2 e scale / divisor apart for the
+  // half-width e.
+  SampleGrid(CRuleBase* rb, const double* x, double scale, double divisor) {
+    const int nAnt = rb->getAntecedentCount();
+    for (int k = 0; k < nAnt; ++k) {
+      const CSettings* context = rb->getVariable(k)->m_context;
+      const double lo = context->getUnivLow();
+      const double hi = context->getUnivHigh();
+      const double e = (hi - lo) / 10;
+      add(x[k], lo, hi, e, 2 * e * scale / divisor, "Input " + std::to_string(k + 1));
+    }
+  }
+  SampleGrid() {}
+
+  void add(double x, double lo, double hi, double e, double step, const std::string& name) {
+    // The triangle needs its peak inside the universe.
+    if (!(lo <= x && x <= hi))
+      throw std::runtime_error(name + " lies outside its universe; it cannot be sampled.");
+    m_triangles.emplace_back(new CFuzzyTriangSet(std::max(x - e, lo), x, std::min(x + e, hi), lo, hi));
+    // A step that does not advance (an empty universe, a resolution below 2)
+    // samples the start point only.
+    if (!(step > 0)) step = std::numeric_limits<double>::infinity();
+    m_steps.push_back(step);
+    m_sample.push_back(m_triangles.back()->m_leftSupp);
+  }
+
+  const double* sample() const { return m_sample.data(); }
+  double membership(int k) const { return m_triangles[k]->membership(&m_sample[k]); }
+  int size() const { return static_cast<int>(m_sample.size()); }
+
+  // The next sample tuple; false after the last one.
+  bool next() {
+    for (size_t k = 0; k < m_sample.size(); ++k) {
+      m_sample[k] += m_steps[k];
+      if (m_sample[k] <= m_triangles[k]->m_rightSupp) return true;
+      m_sample[k] = m_triangles[k]->m_leftSupp;
+    }
+    return false;
+  }
+
+ private:
+  std::vector<std::unique_ptr<CFuzzyTriangSet>> m_triangles;
+  std::vector<double> m_steps;
+  std::vector<double> m_sample;
+};
+
+// Puts the rule base's inputs back when it goes out of scope.
+class RestoreInputs {
+ public:
+  explicit RestoreInputs(CRuleBase* rb) : m_rb(rb) {
+    const int nAnt = rb->getAntecedentCount();
+    if (nAnt > 0 && rb->m_inputValues == nullptr)
+      throw std::runtime_error("The rule base has no inputs yet; run an inference first.");
+    m_saved.assign(rb->m_inputValues, rb->m_inputValues + nAnt);
+  }
+  ~RestoreInputs() {
+    if (!m_saved.empty()) m_rb->setInputs(&m_saved[0].m_value);
+  }
+  const double* values() const { return m_saved.empty() ? nullptr : &m_saved[0].m_value; }
+  double value(int k) const { return m_saved[k].m_value; }
+
+ private:
+  CRuleBase* m_rb;
+  std::vector<CInferenceInput> m_saved;
+};
+
+// The one-point set of a sampled deduction: degree 1 at the grid index of y
+// on succedent 0's grid, 0 elsewhere.
+CFuzzyDiscreteSet* pointSet(CRuleBase* rb, double y) {
+  const OutputGrid grid(rb);
+  const int n = grid.n;
+  std::unique_ptr<CFuzzyDiscreteSet> result(new CFuzzyDiscreteSet(n, 0.0, grid.low, grid.high));
+  const double position = n * (y - grid.low) / (grid.high - grid.low);
+  int j = 0;
+  if (position >= n - 1)
+    j = n - 1;
+  else if (position >= 0)
+    j = static_cast<int>(position);  // NaN and negative positions stay at 0
+  if (n > 0) result->m_values[j] = 1;
+  return result.release();
+}
+
+}  // namespace
+
+void SmoothDeffuzLingExpr(CRuleBase* rb, CFuzzyDiscreteSet** sets, double* out) {
+  const ReleaseTemporaries release(rb, sets);
+  const InferenceFunction infer = rb->m_infMethod;
+  if (infer == nullptr) throw std::runtime_error("No inference method is set.");
+  if (infer == takagiSugenoInference() || isFuzzyInputInference(infer))
+    throw std::runtime_error(
+        "The smooth defuzzification re-runs the inference: it needs a method that makes a set "
+        "from crisp inputs.");
+  const RestoreInputs restore(rb);
+
+  // Samples at 0.999 of 80 steps per half-width apart (at resolution 100), so
+  // that the last one stays inside the support.
+  const int divisor = rb->m_smoothResolution * 8 / 10;
+  SampleGrid samples(rb, restore.values(), 0.999, divisor);
+
+  double sumW = 0;
+  double sumWY = 0;
+  do {
+    const double y = defuzzifyResult(rb, infer(rb, samples.sample()), DEFUZZ_SIMPLE_DEE);
+    double w = 1;
+    for (int k = 0; k < samples.size(); ++k) w *= samples.membership(k);
+    sumW += w;
+    sumWY += w * y;
+  } while (samples.next());
+  out[0] = sumW != 0 ? sumWY / sumW : 0;
+}
+
+CFuzzyDiscreteSet* SampledPerceptionDeduction(CRuleBase* rb, const double* inputs) {
+  rb->setInputs(inputs);
+  SampleGrid samples(rb, inputs, 1, 10);
+  double sumW = 0;
+  double sumWY = 0;
+  do {
+    const double y = defuzzifyResult(rb, LLogInfPreCrisp(rb, samples.sample()), DEFUZZ_STRICT_DEE);
+    double w = 1;
+    for (int k = 0; k < samples.size(); ++k) {
+      const double m = samples.membership(k);
+      if (k == 0 || m < w) w = m;
+    }
+    sumW += w;
+    sumWY += w * y;
+  } while (samples.next());
+  return pointSet(rb, sumW != 0 ? sumWY / sumW : 0);
+}
+
+CFuzzyDiscreteSet* SampledPerceptionDeductionFirst(CRuleBase* rb, double* inputs) {
+  rb->setInputs(inputs);
+  if (rb->getAntecedentCount() < 1)
+    throw std::runtime_error("The rule base has no input to sample.");
+  const OutputGrid grid(rb);
+  SampleGrid samples;
+  const double e = (grid.high - grid.low) / 10;
+  samples.add(inputs[0], grid.low, grid.high, e, 2 * e / 10, "Input 1");
+  double sumW = 0;
+  double sumWY = 0;
+  do {
+    inputs[0] = samples.sample()[0];
+    const double y = defuzzifyResult(rb, LLogInfPreCrisp(rb, inputs), DEFUZZ_STRICT_DEE);
+    const double w = samples.membership(0);
+    sumW += w;
+    sumWY += w * y;
+  } while (samples.next());
+  return pointSet(rb, sumW != 0 ? sumWY / sumW : 0);
+}

@@ -1,0 +1,43 @@
+// The two-sided "new" linguistic context: a universe [low, high] with a centre
+// strictly inside. The left part [low, centre] and the right part [centre,
+// high] have their own typical value and their own number of grid points and
+// share the centre point. A positive expression lives on the right part, a
+// negative one on the left part, mirrored about the centre, and the zero term
+// without a sign spans both.
+//
+// Two-sided grid of n right and nLeft left points (both at least 2): N = n +
+// nLeft - 1 points, index 0 at low, nLeft - 1 at the centre, N - 1 at high.
+#ifndef KYN_LINGSET_BOTHSIDED_H
+#define KYN_LINGSET_BOTHSIDED_H
+
+#include "lingset/lingset_new.h"
+#include "fuzzyset/universe.h"
+
+class CNewLBothsidedSettings : public CNewLSettings {
+ public:
+  // Note the order: centre first, then high, then low. model is borrowed.
+  // Any values are accepted; sets are refused (std::runtime_error) unless
+  // low < leftTypical < centre < typical < high for the parts they use.
+  CNewLBothsidedSettings(CExprModel* model, double centre, double high, double low,
+                         double typical, double leftTypical);
+  ~CNewLBothsidedSettings() override;
+
+  int getKind() const override;  // 1
+
+  double getCentre() const override;           // high bound of m_leftUniv
+  double getUnivLow() const override;          // low bound of m_leftUniv
+  void setUnivLow(double low) override;        // moves the low bound of m_leftUniv only
+
+  // Sets on the two-sided grid (CFuzzyDiscreteBothsidedSet); see lingset_new.h.
+  CFuzzyDiscreteSet* createExprSet(int atomic, int hedge, int sign, int n, int nLeft) override;
+  CFuzzyDiscreteSet* createSupportSet(int sign, int n, int nLeft) override;
+  double defuzzify(const refc::CountedPtr<CExprRecord>& record) override;
+  bool approximateExpr(double x, refc::CountedPtr<CExprRecord>& result, int mode) override;
+  CFuzzyDiscreteSet* createConstantSet(int n, double value, int nLeft) override;
+  CFuzzyDiscreteSet* discretize(CFuzzySet* set, int n, int nLeft) override;
+
+  CUniverse m_leftUniv;    // [low, centre], one dimension
+  double m_leftTypical;    // typical value of the left part: low < m_leftTypical < centre
+};
+
+#endif

@@ -1,0 +1,207 @@
+#include "lingset/lingset_linc.h"
+
+#include <cctype>
+#include <climits>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "support/kassert.h"
+#include "support/text_util.h"
+
+CLinCSettings::CLinCSettings() : CSettings(0.0, 1.0) {}
+
+CLinCSettings::~CLinCSettings() {}
+
+const char* CLinCSettings::getTypeName() const { return "linc"; }
+
+int CLinCSettings::getKind() const { return 3; }
+
+bool CLinCSettings::isLinC() const { return true; }
+
+namespace {
+
+[[noreturn]] void fail(const char* message) { throw new ESyntax(message, 0, nullptr); }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Converts the decimal number [first, last) as strtod does in the "C"
+// locale, whatever the process's numeric locale: these texts come from
+// rule-base files, which always write the decimal point as '.'.
+double convertDecimal(const char* first, const char* last) {
+  std::string number(first, last);
+  const char* point = std::localeconv()->decimal_point;
+  if (point && *point && std::strcmp(point, ".") != 0) {
+    const std::string::size_type dot = number.find('.');
+    if (dot != std::string::npos) number.replace(dot, 1, point);
+  }
+  return std::strtod(number.c_str(), nullptr);
+}
+
+// Reads a decimal floating-point number (optional sign, digits with an
+// optional fraction, optional exponent) at p. Returns the end of the number,
+// p itself when there is none. Only this decimal form counts: "0x1" is the
+// number 0 followed by the input x1, and "inf" or "nan" are no numbers; a
+// number too large for a double is none either (it would turn every output
+// of the rule into an infinity or a NaN).
+char* readDecimal(char* p, double* value) {
+  char* q = p;
+  if (*q == '+' || *q == '-') ++q;
+  bool digits = false;
+  while (isDigit(*q)) {
+    ++q;
+    digits = true;
+  }
+  if (*q == '.') {
+    ++q;
+    while (isDigit(*q)) {
+      ++q;
+      digits = true;
+    }
+  }
+  if (!digits) {
+    *value = 0.0;
+    return p;
+  }
+  if (*q == 'e' || *q == 'E') {
+    char* e = q + 1;
+    if (*e == '+' || *e == '-') ++e;
+    if (isDigit(*e)) {
+      while (isDigit(*e)) ++e;
+      q = e;
+    }
+  }
+  *value = convertDecimal(p, q);
+  if (!std::isfinite(*value)) fail("real number expected");
+  return q;
+}
+
+// A '+' or '-' that ends a term: not the sign of an exponent.
+bool isTermSign(const char* text, const char* p) {
+  if (*p != '+' && *p != '-') return false;
+  return !(p > text && (p[-1] == 'e' || p[-1] == 'E'));
+}
+
+// Skips one blank; the text may not end right after it.
+void skipBlankBeforeMore(char** p) {
+  if (**p == ' ') {
+    ++*p;
+    if (!**p) fail("unexpected end");
+  }
+}
+
+// Reads the input reference at p and checks that it names one of x1 ... xn.
+int readIndexWithin(char** p, int n) {
+  int index = readLinCIndex(p);
+  if (index > n) fail("index out of range");
+  return index;
+}
+
+}  // namespace
+
+int readLinCIndex(char** cursor) {
+  char* p = *cursor + 1;  // past the 'x'
+  if (!*p) fail("unexpected end");
+  if (*p == '+' || *p == '-') fail("index without sign expected");
+  if (!isDigit(*p)) fail("nonzero integeral index expected");
+  long index = 0;
+  while (isDigit(*p)) {
+    // Anything above INT_MAX is out of every coefficient array anyway.
+    if (index <= INT_MAX) index = index * 10 + (*p - '0');
+    ++p;
+  }
+  if (index == 0) fail("nonzero integeral index expected");
+  *cursor = p;
+  return index > INT_MAX ? INT_MAX : static_cast<int>(index);
+}
+
+double* CLinCSettings::parseLinComb(char* text, double* coefs, int n) {
+  KYN_ASSERT(n >= 0);
+  for (int i = 0; i <= n; ++i) coefs[i] = 0.0;
+
+  // Compact in place: no leading white space, one blank for every run of
+  // white space that starts with a blank, no blank at the end.
+  {
+    const char* src = text;
+    while (*src && std::isspace(static_cast<unsigned char>(*src))) ++src;
+    char* dst = text;
+    while (*src) {
+      char c = *src++;
+      *dst++ = c;
+      if (c == ' ') {
+        while (*src && std::isspace(static_cast<unsigned char>(*src))) ++src;
+      }
+    }
+    if (dst > text && dst[-1] == ' ') --dst;
+    *dst = '\0';
+  }
+
+  char* p = text;
+  while (*p) {
+    // Sign: '+', '-', or '+' then '-'; one blank may follow.
+    double sign = 1.0;
+    if (*p == '+') {
+      ++p;
+      if (!*p) fail("unexpected end");
+    }
+    if (*p == '-') {
+      sign = -1.0;
+      ++p;
+      if (!*p) fail("unexpected end");
+    }
+    skipBlankBeforeMore(&p);
+
+    int index;
+    double value;
+    if (*p == 'x' || *p == 'X') {
+      // Input reference, optionally followed by '*' and its coefficient.
+      index = readIndexWithin(&p, n);
+      skipBlankBeforeMore(&p);
+      if (!*p || *p == '+' || *p == '-') {
+        value = 1.0;
+      } else if (*p == '*') {
+        ++p;
+        if (!*p) fail("unexpected end");
+        skipBlankBeforeMore(&p);
+        char* end = readDecimal(p, &value);
+        if (end == p || value == 0.0) fail("real number expected");
+        p = end;
+        while (*p && !isTermSign(text, p)) ++p;
+      } else {
+        fail("plus, minus or end expected");
+      }
+    } else {
+      // A number: the constant, or the coefficient of an input reference
+      // that follows it (directly, or after a blank and/or '*').
+      p = readDecimal(p, &value);
+      index = 0;
+      for (;;) {
+        if (!*p || isTermSign(text, p)) break;
+        bool separated = false;
+        if (*p == ' ') {
+          separated = true;
+          skipBlankBeforeMore(&p);
+        }
+        if (*p == '*') {
+          separated = true;
+          ++p;
+          if (!*p) fail("unexpected end");
+          skipBlankBeforeMore(&p);
+        }
+        if (*p == 'x' || *p == 'X') {
+          index = readIndexWithin(&p, n);
+          skipBlankBeforeMore(&p);
+          break;
+        }
+        if (separated) break;  // anything else after a separator closes the constant
+        ++p;                   // stray characters inside a term are passed over
+      }
+    }
+
+    if (coefs[index] != 0.0) fail("each index should occure only once");
+    coefs[index] = sign * value;
+  }
+  return coefs;
+}

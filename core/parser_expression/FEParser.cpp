@@ -1,0 +1,651 @@
+#include "parser_expression/FEParser.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+#include "parser_expression/expr.h"
+#include "parser_expression/hedge_model.h"
+#include "support/kassert.h"
+#include "support/syntax_error.h"
+
+namespace {
+
+// Character classes of the expression language are ASCII, whatever the
+// process's locale says about other bytes.
+bool isAsciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAsciiDigit(int c) { return c >= '0' && c <= '9'; }
+bool isAsciiAlnum(int c) { return isAsciiLetter(c) || isAsciiDigit(c); }
+
+}  // namespace
+
+// --- BaseParser -------------------------------------------------------------
+
+BaseParser::BaseParser() : m_pos(0), m_tokenStart(0), m_savedPos(0) {}
+
+BaseParser::~BaseParser() {}
+
+void BaseParser::setInput(const char* text) {
+  m_input = text ? text : "";
+  m_pos = 0;
+  m_tokenStart = 0;
+  m_savedPos = 0;
+}
+
+bool BaseParser::isBlank(int c) { return c == ' ' || c == '\t'; }
+
+int BaseParser::skipBlanks() {
+  const int length = static_cast<int>(m_input.size());
+  while (m_pos < length && isBlank(m_input[m_pos])) ++m_pos;
+  return m_pos < length ? static_cast<unsigned char>(m_input[m_pos]) : 0;
+}
+
+bool BaseParser::matchWord(const char* word) {
+  const std::size_t length = std::strlen(word);
+  if (m_input.compare(m_pos, length, word) != 0) return false;
+  const std::size_t after = m_pos + length;
+  if (after < m_input.size() && isAsciiAlnum(static_cast<unsigned char>(m_input[after]))) {
+    return false;
+  }
+  m_pos = static_cast<int>(after);
+  return true;
+}
+
+bool BaseParser::isDelimiter(int c) { return c == ' ' || c == '(' || c == ')' || c == 0; }
+
+std::string BaseParser::readWord() const {
+  std::size_t end = m_pos;
+  while (end < m_input.size() && !isDelimiter(static_cast<unsigned char>(m_input[end]))) ++end;
+  return m_input.substr(m_pos, end - m_pos);
+}
+
+// --- CFEParser: construction and the parse entry ----------------------------
+
+const CFEParser::Keyword CFEParser::keywordTable[] = {
+    {"and", AND, 0},        {"or", OR, 1},          {"about", ABOUT, -2},
+    {"ignor", IGNOR, 0},    {"undef", UNDEF, 0},    {"no", NOT, -3},
+    {"not", NOT, -3},       {"atl", ATLEAST, 2},    {"at least", ATLEAST, 2},
+    {"atm", ATMOST, 3},     {"at most", ATMOST, 3}, {nullptr, 0, 0}};
+
+CFEParser::CFEParser(IExprBuilderFactory* factory)
+    : m_lookahead(-2), m_factory(factory), m_userTermsRead(false) {
+  m_tokenValue.index = 0;
+}
+
+// The list is empty between parses, so nothing but the last result is held.
+CFEParser::~CFEParser() {}
+
+void CFEParser::setInput(const char* text) {
+  BaseParser::setInput(text);
+  KYN_ASSERT(exprList.empty());
+  m_userTermsRead = false;
+}
+
+// The names are asked for once per text, not once per token: a context's
+// user terms do not change while one of its cells is read.
+void CFEParser::readUserTermNames() {
+  const int count = m_factory ? m_factory->getUserTermCount() : 0;
+  m_userTermNames.resize(count > 0 ? count : 0);
+  for (int i = 0; i < count; ++i) m_userTermNames[i] = m_factory->getUserTermName(i);
+  m_userTermsRead = true;
+}
+
+void CFEParser::error(const char* message) {
+  throw syntax_expression(m_tokenStart, message, m_input);
+}
+
+refc::CountedPtr<ELingExprBase> CFEParser::parse(const char* text) {
+  setInput(text);
+  try {
+    parseTokens();
+  } catch (...) {
+    // Every listed node roots a subtree that no parent owns yet: deleting
+    // them all frees what this parse made, each node once.
+    while (!exprList.empty()) {
+      delete exprList.back();
+      exprList.pop_back();
+    }
+    throw;
+  }
+  KYN_ASSERT(exprList.empty());
+  return m_result;
+}
+
+void CFEParser::checkSyntax(const char* text) { parse(text); }
+
+CExprContext* CFEParser::getContext() const {
+  return m_factory ? m_factory->getContext() : nullptr;
+}
+
+std::string CFEParser::tokenText(int n) const { return m_input.substr(m_pos, n); }
+
+CExprModel* CFEParser::model() const {
+  CExprContext* context = getContext();
+  if (context && context->m_model) return context->m_model;
+  return CExprModel::getDefault();
+}
+
+bool CFEParser::bothsided() const {
+  CExprContext* context = getContext();
+  return context && context->m_bothsided;
+}
+
+// --- Scanner ----------------------------------------------------------------
+
+int CFEParser::lex() {
+  m_tokenValue.index = 0;
+  skipBlanks();
+  m_tokenStart = m_pos;
+  if (m_pos >= static_cast<int>(m_input.size())) return END;
+
+  // User terms come first, so that a user term may be called like a keyword
+  // or an atomic term. The first matching name wins, not the longest. An
+  // empty name would match in front of every delimiter: it names nothing.
+  // Rule cells are parsed at every simulation step: a word whose first
+  // byte differs cannot match, so it is not compared at all.
+  const char first = m_input[m_pos];
+  if (!m_userTermsRead) readUserTermNames();
+  const int userTerms = static_cast<int>(m_userTermNames.size());
+  for (int i = 0; i < userTerms; ++i) {
+    const std::string& name = m_userTermNames[i];
+    if (name.empty() || name[0] != first) continue;
+    if (matchWord(name.c_str())) {
+      m_tokenValue.index = i;
+      m_atomText = name;
+      return USERTERM;
+    }
+  }
+
+  for (const Keyword* keyword = keywordTable; keyword->text; ++keyword) {
+    if (keyword->text[0] == first && matchWord(keyword->text)) {
+      m_tokenValue.index = keyword->value;
+      return keyword->token;
+    }
+  }
+
+  // Hedges and atomic terms need no word boundary: "verysmall" reads as
+  // "very small".
+  int kind = -1;
+  int index = -1;
+  const int length = model()->matchPrefix(m_input.c_str() + m_pos, &kind, &index);
+  if (length > 0) {
+    const int token = kind == 1 ? HEDGE : ATOM;
+    // tokenText's characters, copied into the buffer the field already has.
+    (token == HEDGE ? m_hedgeText : m_atomText).assign(m_input, m_pos, length);
+    m_pos += length;
+    m_tokenValue.index = index;
+    return token;
+  }
+
+  double number = 0.0;
+  const int numberLength = scanNumber(&number);
+  if (numberLength > 0) {
+    m_pos += numberLength;
+    m_tokenValue.number = number;
+    return NUMBER;
+  }
+
+  return static_cast<unsigned char>(m_input[m_pos++]);
+}
+
+// A number is a finite decimal numeral: optional sign, digits with an
+// optional point and fraction, optional exponent, read the same under every
+// locale. No letter may follow it ("0.5x" is no number). "nan", "inf", hex
+// forms and values beyond the double range are not numbers: a rule cell with
+// such a value would put NaN or infinity into membership degrees. As with
+// formatted number input, white space in front of the numeral (a line break
+// or a carriage return; blanks and tabs are gone already) belongs to it.
+int CFEParser::scanNumber(double* value) const {
+  const char* const start = m_input.c_str() + m_pos;
+  const char* numeral = start;
+  while (*numeral == ' ' || (*numeral >= '\t' && *numeral <= '\r')) ++numeral;
+  const char* p = numeral;
+  if (*p == '+' || *p == '-') ++p;
+  const char* const mantissa = p;
+  while (isAsciiDigit(*p)) ++p;
+  const long intDigits = p - mantissa;
+  long fracDigits = 0;
+  if (*p == '.') {
+    const char* q = p + 1;
+    while (isAsciiDigit(*q)) ++q;
+    fracDigits = q - (p + 1);
+    if (intDigits + fracDigits > 0) p = q;
+  }
+  if (intDigits + fracDigits == 0) return 0;
+  const char* const mantissaEnd = p;
+  const char* exponent = nullptr;
+  if (*p == 'e' || *p == 'E') {
+    const char* q = p + 1;
+    if (*q == '+' || *q == '-') ++q;
+    if (isAsciiDigit(*q)) {
+      exponent = p + 1;
+      while (isAsciiDigit(*q)) ++q;
+      p = q;
+    }
+  }
+  if (isAsciiLetter(static_cast<unsigned char>(*p))) return 0;
+
+  // from_chars takes no '+' and knows no locale.
+  const char* first = *numeral == '+' ? numeral + 1 : numeral;
+  double result = 0.0;
+  const std::from_chars_result converted =
+      std::from_chars(first, p, result, std::chars_format::general);
+  if (converted.ec == std::errc::result_out_of_range) {
+    // Out of range is either an overflow (no number) or a value too close
+    // to 0 for a double, which is 0 for every membership purpose. The
+    // decimal order of the leading significant digit tells them apart.
+    long order = 0;
+    bool nonzero = false;
+    for (const char* d = mantissa; d < mantissaEnd; ++d) {
+      if (*d == '.') continue;
+      const bool beforePoint = d < mantissa + intDigits;
+      if (*d != '0') {
+        order = beforePoint ? (mantissa + intDigits) - d : -((d - (mantissa + intDigits)) - 1);
+        nonzero = true;
+        break;
+      }
+    }
+    if (nonzero && exponent) {
+      long e = 0;
+      const char* d = exponent;
+      const bool negative = *d == '-';
+      if (*d == '+' || *d == '-') ++d;
+      for (; isAsciiDigit(*d) && e < 100000; ++d) e = e * 10 + (*d - '0');
+      order += negative ? -e : e;
+    }
+    if (order > 0) return 0;
+    result = *numeral == '-' ? -0.0 : 0.0;
+  } else if (converted.ec != std::errc() || converted.ptr != p || !std::isfinite(result)) {
+    return 0;
+  }
+  *value = result;
+  return static_cast<int>(p - start);
+}
+
+// --- Parse driver -----------------------------------------------------------
+//
+// The LALR(1) automaton of the expression grammar, written out by hand. As in
+// a table-driven parser, the next token is read before every decision, also
+// where a reduction would not need it, so that every error points at the
+// token after the construct that caused it. A state whose only reduction is
+// not ruled out by a shift reduces whatever the token (a "default
+// reduction"); an unexpected token is then found where no shift fits.
+//
+// Grammar rules (their numbers are the cases of reduceBy):
+//    1 input -> top                     15 term -> sign fuzzy-term
+//    2 top -> special                   16 term -> sign NOT fuzzy-term
+//    3 top -> expr                      17 term -> fuzzy-number
+//    4 top -> number                    18 term -> user-term
+//    5 special -> UNDEF                 19 sign -> "+"
+//    6 special -> IGNOR                 20 sign -> "-"
+//    7 expr -> term                     21 mark -> (empty)
+//    8 expr -> expr OR expr             22 fuzzy-term -> mark hedge-opt ATOM
+//    9 expr -> expr AND expr            23 fuzzy-number -> ABOUT NUMBER
+//   10 expr -> NOT expr                 24 user-term -> USERTERM
+//   11 expr -> ATLEAST expr             25 hedge-opt -> (empty)
+//   12 expr -> ATMOST expr              26 hedge-opt -> HEDGE
+//   13 expr -> "(" expr ")"             27 number -> NUMBER
+// AND binds tighter than OR, both to the left; NOT, ATLEAST and ATMOST
+// bind tighter than both.
+
+namespace {
+
+enum Nonterminal {
+  N_INPUT, N_TOP, N_SPECIAL, N_EXPR, N_TERM, N_SIGN, N_MARK,
+  N_FUZZY_TERM, N_FUZZY_NUMBER, N_USER_TERM, N_HEDGE_OPT, N_NUMBER
+};
+
+struct Rule {
+  Nonterminal lhs;
+  int length;
+};
+
+const Rule kRules[28] = {
+    {N_INPUT, 0},
+    {N_INPUT, 1},        {N_TOP, 1},          {N_TOP, 1},          {N_TOP, 1},
+    {N_SPECIAL, 1},      {N_SPECIAL, 1},      {N_EXPR, 1},         {N_EXPR, 3},
+    {N_EXPR, 3},         {N_EXPR, 2},         {N_EXPR, 2},         {N_EXPR, 2},
+    {N_EXPR, 3},         {N_TERM, 1},         {N_TERM, 2},         {N_TERM, 3},
+    {N_TERM, 1},         {N_TERM, 1},         {N_SIGN, 1},         {N_SIGN, 1},
+    {N_MARK, 0},         {N_FUZZY_TERM, 3},   {N_FUZZY_NUMBER, 2}, {N_USER_TERM, 1},
+    {N_HEDGE_OPT, 0},    {N_HEDGE_OPT, 1},    {N_NUMBER, 1}};
+
+// States, named after what has been read in them.
+enum State {
+  S_START,           // nothing: special, number or expression
+  S_AFTER_NOT,       // NOT . expr
+  S_AFTER_ATLEAST,   // ATLEAST . expr
+  S_AFTER_ATMOST,    // ATMOST . expr
+  S_AFTER_LPAREN,    // "(" . expr ")"
+  S_AFTER_OR,        // expr OR . expr
+  S_AFTER_AND,       // expr AND . expr
+  S_TOP_EXPR,        // top -> expr .      (or OR/AND continue it)
+  S_NOT_EXPR,        // NOT expr .
+  S_ATLEAST_EXPR,    // ATLEAST expr .
+  S_ATMOST_EXPR,     // ATMOST expr .
+  S_PAREN_EXPR,      // "(" expr . ")"     (or OR/AND continue it)
+  S_PAREN_CLOSED,    // "(" expr ")" .
+  S_OR_EXPR,         // expr OR expr .     (AND continues the right one)
+  S_AND_EXPR,        // expr AND expr .
+  S_TERM,            // expr -> term .
+  S_FUZZY_TERM,      // term -> fuzzy-term .
+  S_FUZZY_NUMBER,    // term -> fuzzy-number .
+  S_USER_TERM,       // term -> user-term .
+  S_USERTERM_TOKEN,  // user-term -> USERTERM .
+  S_ABOUT,           // ABOUT . NUMBER
+  S_ABOUT_NUMBER,    // ABOUT NUMBER .
+  S_PLUS,            // sign -> "+" .
+  S_MINUS,           // sign -> "-" .
+  S_SIGN,            // sign . fuzzy-term, sign . NOT fuzzy-term
+  S_SIGN_NOT,        // sign NOT . fuzzy-term
+  S_SIGN_FUZZY,      // sign fuzzy-term .
+  S_SIGN_NOT_FUZZY,  // sign NOT fuzzy-term .
+  S_MARK,            // mark . hedge-opt ATOM
+  S_HEDGE,           // hedge-opt -> HEDGE .
+  S_MARK_HEDGE,      // mark hedge-opt . ATOM
+  S_ATOM,            // mark hedge-opt ATOM .
+  S_UNDEF,           // special -> UNDEF .
+  S_IGNOR,           // special -> IGNOR .
+  S_NUMBER,          // number -> NUMBER .
+  S_SPECIAL,         // top -> special .
+  S_TOP_NUMBER,      // top -> number .
+  S_TOP,             // input -> top .
+  S_INPUT            // input . (end)
+};
+
+struct Action {
+  enum Kind { SHIFT, REDUCE, ACCEPT, FAIL } kind;
+  int arg;   // the next state of a shift, the rule of a reduction
+};
+
+Action shift(int state) { return Action{Action::SHIFT, state}; }
+Action reduce(int rule) { return Action{Action::REDUCE, rule}; }
+Action fail() { return Action{Action::FAIL, 0}; }
+
+// Where an expression may start: its first tokens, else a fuzzy term (whose
+// mark is reduced at once; its hedge or atomic term is checked after it).
+Action expressionStart(int token) {
+  switch (token) {
+    case CFEParser::NOT: return shift(S_AFTER_NOT);
+    case CFEParser::ATLEAST: return shift(S_AFTER_ATLEAST);
+    case CFEParser::ATMOST: return shift(S_AFTER_ATMOST);
+    case '(': return shift(S_AFTER_LPAREN);
+    case '+': return shift(S_PLUS);
+    case '-': return shift(S_MINUS);
+    case CFEParser::ABOUT: return shift(S_ABOUT);
+    case CFEParser::USERTERM: return shift(S_USERTERM_TOKEN);
+    default: return reduce(21);
+  }
+}
+
+Action decide(int state, int token) {
+  switch (state) {
+    case S_START:
+      if (token == CFEParser::UNDEF) return shift(S_UNDEF);
+      if (token == CFEParser::IGNOR) return shift(S_IGNOR);
+      if (token == CFEParser::NUMBER) return shift(S_NUMBER);
+      return expressionStart(token);
+    case S_AFTER_NOT:
+    case S_AFTER_ATLEAST:
+    case S_AFTER_ATMOST:
+    case S_AFTER_LPAREN:
+    case S_AFTER_OR:
+    case S_AFTER_AND:
+      return expressionStart(token);
+    case S_TOP_EXPR:
+      if (token == CFEParser::OR) return shift(S_AFTER_OR);
+      if (token == CFEParser::AND) return shift(S_AFTER_AND);
+      return reduce(3);
+    case S_PAREN_EXPR:
+      if (token == ')') return shift(S_PAREN_CLOSED);
+      if (token == CFEParser::OR) return shift(S_AFTER_OR);
+      if (token == CFEParser::AND) return shift(S_AFTER_AND);
+      return fail();
+    case S_OR_EXPR:
+      if (token == CFEParser::AND) return shift(S_AFTER_AND);
+      return reduce(8);
+    case S_SIGN:
+      if (token == CFEParser::NOT) return shift(S_SIGN_NOT);
+      return reduce(21);
+    case S_SIGN_NOT: return reduce(21);
+    case S_MARK:
+      if (token == CFEParser::HEDGE) return shift(S_HEDGE);
+      return reduce(25);
+    case S_MARK_HEDGE:
+      if (token == CFEParser::ATOM) return shift(S_ATOM);
+      return fail();
+    case S_ABOUT:
+      if (token == CFEParser::NUMBER) return shift(S_ABOUT_NUMBER);
+      return fail();
+    case S_TOP:
+      // The whole text must be one expression. Checked before rule 1
+      // replaces the result, so that a failed parse keeps the previous one.
+      if (token == CFEParser::END) return reduce(1);
+      return fail();
+    case S_INPUT: return Action{Action::ACCEPT, 0};
+    case S_AND_EXPR: return reduce(9);
+    case S_NOT_EXPR: return reduce(10);
+    case S_ATLEAST_EXPR: return reduce(11);
+    case S_ATMOST_EXPR: return reduce(12);
+    case S_PAREN_CLOSED: return reduce(13);
+    case S_TERM: return reduce(7);
+    case S_FUZZY_TERM: return reduce(14);
+    case S_SIGN_FUZZY: return reduce(15);
+    case S_SIGN_NOT_FUZZY: return reduce(16);
+    case S_FUZZY_NUMBER: return reduce(17);
+    case S_USER_TERM: return reduce(18);
+    case S_PLUS: return reduce(19);
+    case S_MINUS: return reduce(20);
+    case S_ATOM: return reduce(22);
+    case S_ABOUT_NUMBER: return reduce(23);
+    case S_USERTERM_TOKEN: return reduce(24);
+    case S_HEDGE: return reduce(26);
+    case S_NUMBER: return reduce(27);
+    case S_UNDEF: return reduce(5);
+    case S_IGNOR: return reduce(6);
+    case S_SPECIAL: return reduce(2);
+    case S_TOP_NUMBER: return reduce(4);
+  }
+  return fail();
+}
+
+// The state after a reduction to `lhs` uncovered `state`.
+int gotoState(int state, Nonterminal lhs) {
+  switch (lhs) {
+    case N_INPUT: return S_INPUT;
+    case N_TOP: return S_TOP;
+    case N_SPECIAL: return S_SPECIAL;
+    case N_NUMBER: return S_TOP_NUMBER;
+    case N_TERM: return S_TERM;
+    case N_SIGN: return S_SIGN;
+    case N_MARK: return S_MARK;
+    case N_HEDGE_OPT: return S_MARK_HEDGE;
+    case N_FUZZY_NUMBER: return S_FUZZY_NUMBER;
+    case N_USER_TERM: return S_USER_TERM;
+    case N_FUZZY_TERM:
+      if (state == S_SIGN) return S_SIGN_FUZZY;
+      if (state == S_SIGN_NOT) return S_SIGN_NOT_FUZZY;
+      return S_FUZZY_TERM;
+    case N_EXPR:
+      switch (state) {
+        case S_AFTER_NOT: return S_NOT_EXPR;
+        case S_AFTER_ATLEAST: return S_ATLEAST_EXPR;
+        case S_AFTER_ATMOST: return S_ATMOST_EXPR;
+        case S_AFTER_LPAREN: return S_PAREN_EXPR;
+        case S_AFTER_OR: return S_OR_EXPR;
+        case S_AFTER_AND: return S_AND_EXPR;
+        default: return S_TOP_EXPR;
+      }
+  }
+  return S_START;
+}
+
+// The stacks start with room for 200 entries and may grow to this many; a
+// text nested deeper is refused rather than risking the machine's stack
+// in the trees' recursive printing and deleting.
+const std::size_t kMaxStackDepth = 10000;
+
+// The same bound holds for the depth of a tree: a long chain of "or" or
+// "and" nests its left operands without growing the parser's stacks, and
+// printing, sampling or deleting such a tree recurses once per level.
+const int kMaxTreeDepth = 10000;
+
+}  // namespace
+
+ELingExprBase* CFEParser::adopt(ELingExprBase* node) {
+  try {
+    exprList.push_back(node);
+  } catch (...) {
+    delete node;
+    throw;
+  }
+  return node;
+}
+
+// The operands are the last `count` list entries; the parent takes the place
+// of the first of them, so that no allocation can fail between the parent's
+// taking ownership and the list's forgetting them.
+ELingExprBase* CFEParser::attach(ELingExprBase* parent, int count) {
+  for (int i = 1; i < count; ++i) exprList.pop_back();
+  exprList.back() = parent;
+  return parent;
+}
+
+int CFEParser::parentDepth(int operandDepth) {
+  if (operandDepth >= kMaxTreeDepth) error("parser stack overflow");
+  return operandDepth + 1;
+}
+
+namespace {
+
+EFuzzyTermBase* asFuzzyTerm(ELingExprBase* node) {
+  EFuzzyTermBase* term = dynamic_cast<EFuzzyTermBase*>(node);
+  KYN_ASSERT(term != nullptr);
+  return term;
+}
+
+}  // namespace
+
+CFEParser::Entry CFEParser::reduceBy(int rule, const Entry* rhs) {
+  Entry result = {0, nullptr, 0, 0.0, 1};
+  if (kRules[rule].length > 0) result = rhs[0];
+  switch (rule) {
+    case 1: {
+      // The finished tree leaves the list for the result; the previous
+      // result is released only now that the new one is complete.
+      refc::CountedPtr<ELingExprBase> finished(rhs[0].node);
+      exprList.pop_back();
+      m_result = finished;
+      break;
+    }
+    case 5: result.node = adopt(m_factory->createUndef()); break;
+    case 6: result.node = adopt(m_factory->createIgnor()); break;
+    case 8:
+    case 9: {
+      const int connective = rule == 8 ? 1 : 0;
+      result.depth = parentDepth(rhs[0].depth > rhs[2].depth ? rhs[0].depth : rhs[2].depth);
+      result.node = attach(m_factory->createBinary(rhs[0].node, connective, rhs[2].node), 2);
+      break;
+    }
+    case 10:
+      if (!rhs[1].node->canBeNegated()) error("Negation is not applicable.");
+      result.depth = parentDepth(rhs[1].depth);
+      result.node = attach(m_factory->createNegation(rhs[1].node), 1);
+      break;
+    case 11:
+      result.depth = parentDepth(rhs[1].depth);
+      result.node = attach(m_factory->createAtLeast(rhs[1].node), 1);
+      break;
+    case 12:
+      result.depth = parentDepth(rhs[1].depth);
+      result.node = attach(m_factory->createAtMost(rhs[1].node), 1);
+      break;
+    case 13:
+      // Double brackets leave a single flag.
+      result.node = rhs[1].node;
+      result.depth = rhs[1].depth;
+      result.node->m_inBrackets = true;
+      break;
+    case 15:
+      result.node = rhs[1].node;
+      result.depth = rhs[1].depth;
+      asFuzzyTerm(result.node)->m_sign = rhs[0].index;
+      break;
+    case 16: {
+      ELingExprBase* term = rhs[2].node;
+      if (!term->canBeNegated()) error("Negation is not applicable.");
+      asFuzzyTerm(term)->m_sign = rhs[0].index;
+      result.depth = parentDepth(rhs[2].depth);
+      result.node = attach(m_factory->createNegation(term), 1);
+      break;
+    }
+    case 19: result.index = 1; break;
+    case 20:
+      if (!bothsided()) throw syntax_not_allowed_sign(m_tokenStart, m_input);
+      result.index = -1;
+      break;
+    case 21: m_savedPos = m_pos; break;
+    case 22:
+      if (!model()->isAllowed(m_hedgeText, m_atomText, 0)) {
+        m_pos = m_savedPos;
+        m_tokenStart = m_savedPos;
+        error("Not allowed combination of modifier and hedge");
+      }
+      result.node = adopt(m_factory->createFuzzyTerm(rhs[1].index, rhs[2].index));
+      break;
+    case 23: result.node = adopt(m_factory->createFuzzyNumber(HEDGE_ABOUT, rhs[1].number)); break;
+    case 24: result.node = adopt(m_factory->createUserTerm(rhs[0].index)); break;
+    case 25:
+      result.index = static_cast<int>(model()->m_defaultHedge);
+      m_hedgeText.clear();
+      break;
+    case 27: result.node = adopt(m_factory->createSingleton(rhs[0].number)); break;
+    default: break;   // 2, 3, 4, 7, 14, 17, 18, 26 pass their value on
+  }
+  return result;
+}
+
+void CFEParser::parseTokens() {
+  // The stack's storage is kept from parse to parse, except what one deeply
+  // nested text needed.
+  std::vector<Entry>& stack = m_stack;
+  stack.clear();
+  if (stack.capacity() > 1600) std::vector<Entry>().swap(stack);
+  if (stack.capacity() < 200) stack.reserve(200);
+  stack.push_back(Entry{S_START, nullptr, 0, 0.0, 1});
+  m_lookahead = -2;
+
+  for (;;) {
+    if (m_lookahead == -2) m_lookahead = lex();
+    const Action action = decide(stack.back().state, m_lookahead);
+    switch (action.kind) {
+      case Action::SHIFT: {
+        Entry entry = {action.arg, nullptr, 0, 0.0, 1};
+        if (m_lookahead == NUMBER) {
+          entry.number = m_tokenValue.number;
+        } else {
+          entry.index = m_tokenValue.index;
+        }
+        stack.push_back(entry);
+        m_lookahead = -2;
+        break;
+      }
+      case Action::REDUCE: {
+        const Rule& rule = kRules[action.arg];
+        const std::size_t base = stack.size() - rule.length;
+        Entry entry = reduceBy(action.arg, stack.data() + base);
+        stack.resize(base);
+        entry.state = gotoState(stack.back().state, rule.lhs);
+        stack.push_back(entry);
+        break;
+      }
+      case Action::ACCEPT:
+        return;
+      case Action::FAIL:
+        error("parse error");
+    }
+    if (stack.size() >= kMaxStackDepth) error("parser stack overflow");
+  }
+}

@@ -1,0 +1,119 @@
+// CRuleBase: preparing a rule base for inference (values, rule
+// specificities, buffers) and handing it its inputs.
+#include <cstring>
+
+#include "lingset/lingset_base.h"
+#include "rulebase/rule_value.h"
+#include "rulebase/rulebase_base.h"
+
+void CRuleBase::prepare() {
+  // Shared values are evaluated once, however many cells name them.
+  for (int k = 0; k < m_values.getSize(); ++k) {
+    CValue* value = getValue(k);
+    if (value != nullptr) value->evaluate(this);
+  }
+  sizeRuleBuffers(getRuleCount());
+  computeRuleSpecificity();
+  sizeInputs();
+}
+
+void CRuleBase::sizeRuleBuffers(int nRules) {
+  // The buffers only ever grow here: the rule count drops to 0 while no
+  // antecedent holds cells, and the flags of the rules that the succedents
+  // still hold must survive until an antecedent is appended again.
+  if (nRules <= m_ruleBuffers && m_ruleEnabled != nullptr) return;
+  // Rules beyond the buffers were installed other than through setRules*:
+  // they are enabled and have not fired.
+  const int kept = m_ruleEnabled != nullptr ? m_ruleBuffers : 0;
+  char* enabled = new char[nRules];
+  char* fired = new char[nRules]();
+  double* specificity = new double[nRules]();
+  memset(enabled, 1, nRules);
+  if (kept > 0) {
+    memcpy(enabled, m_ruleEnabled, kept);
+    if (m_fired != nullptr) memcpy(fired, m_fired, kept);
+    if (m_ruleSpecificity != nullptr) memcpy(specificity, m_ruleSpecificity, sizeof(double) * kept);
+  }
+  delete[] m_ruleEnabled;
+  delete[] m_fired;
+  delete[] m_ruleSpecificity;
+  m_ruleEnabled = enabled;
+  m_fired = fired;
+  m_ruleSpecificity = specificity;
+  m_ruleBuffers = nRules;
+}
+
+void CRuleBase::sizeInputs() {
+  const int n = getAntecedentCount();
+  if (n == m_inputCount && m_inputValues != nullptr) return;
+  CInferenceInput* inputs = new CInferenceInput[n];
+  delete[] m_inputValues;
+  m_inputValues = inputs;
+  m_inputCount = n;
+}
+
+void CRuleBase::computeRuleSpecificity() {
+  const int nRules = getRuleCount();
+  const int nAnt = getAntecedentCount();
+  sizeRuleBuffers(nRules);
+  for (int r = 0; r < nRules; ++r) {
+    double s = 0.0;
+    bool reset = false;
+    for (int i = 0; i < nAnt; ++i) {
+      CLingVariable* var = getVariable(i);
+      CSettings* context = var->m_context;
+      CValue* value = getValue(var->m_cells.getAt(r));
+      switch (context->getKind()) {
+        case 0:
+        case 1: {
+          // Narrow sets and light expressions make a rule specific; a
+          // don't-care antecedent makes it unranked (0).
+          CFuzValue* fuzzy = dynamic_cast<CFuzValue*>(value);
+          if (fuzzy == nullptr) break;
+          bool ignored = false;
+          double t = fuzzy->specificity(context, ignored);
+          if (ignored) {
+            s = s - 1;
+            reset = true;
+          } else {
+            s = s + t;
+            if (t == -1.0) reset = true;
+          }
+          break;
+        }
+        case 4: {
+          // Contexts with standard term sets rank a cell by the priority of
+          // its term when the parser rejects it; the term stays unparsed, so
+          // that priority is the one of an unparsed term.
+          CLingTerm term;
+          if (context->tryParseTerm(value->m_text, &term) == 1) {
+            int priority = term.priority();
+            s = s + priority;
+            if (priority == 0) reset = true;
+          }
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    m_ruleSpecificity[r] = reset ? 0.0 : s;
+  }
+}
+
+void CRuleBase::setInputs(const double* inputs) {
+  sizeInputs();
+  if (m_inputCount > 0) memcpy(m_inputValues, inputs, sizeof(CInferenceInput) * m_inputCount);
+}
+
+void CRuleBase::clampInputs(double* inputs) const {
+  for (int k = 0; k < getAntecedentCount(); ++k) {
+    const CSettings* context = getVariable(k)->m_context;
+    double low = context->getUnivLow();
+    double high = context->getUnivHigh();
+    if (inputs[k] < low)
+      inputs[k] = low;
+    else if (inputs[k] > high)
+      inputs[k] = high;
+  }
+}
