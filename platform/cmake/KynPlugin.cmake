@@ -19,6 +19,7 @@ function(kyn_add_plugin name)
   endif()
 
   add_library(${name} MODULE ${PLUGIN_SOURCES})
+  kyn_target_defaults(${name})
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     SUFFIX ".so"
