@@ -10,9 +10,9 @@
 #include "simstruc.h"
 
 #include "corvina/corvina_node.h"
-#include "corvina/inference_inputs.h"
 #include "framework/error_report.h"
 #include "framework/handle.h"
+#include "framework/inference_inputs.h"
 #include "framework/inference_result.h"
 #include "framework/input_variable.h"
 #include "framework/node_start.h"

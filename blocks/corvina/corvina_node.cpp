@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "corvina/inference_inputs.h"
-#include "corvina/inference_settings.h"
+#include "framework/inference_inputs.h"
+#include "framework/inference_settings.h"
 #include "framework/rules.h"
 
 namespace kyn {

@@ -16,13 +16,11 @@ class WInferenceResult : public WrapperBase {
  public:
   WInferenceResult() : m_ruleBase(nullptr), m_set(nullptr) {}
   ~WInferenceResult() override { delete m_set; }
+  WInferenceResult(const WInferenceResult&) = delete;
+  WInferenceResult& operator=(const WInferenceResult&) = delete;
 
   CRuleBase* m_ruleBase;     // borrowed from the rule base block's WRules; null until the first inference
   CFuzzyDiscreteSet* m_set;  // owned; over succedent 0's universe; null until the first inference
-
- private:
-  WInferenceResult(const WInferenceResult&);
-  WInferenceResult& operator=(const WInferenceResult&);
 };
 
 }  // namespace kyn

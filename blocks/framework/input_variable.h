@@ -1,8 +1,10 @@
 // The value of the input variable block: a rule-base variable over the
 // block's interval, with a context of the standard evaluative expressions,
 // and the crisp value of the last step. Only the input variable block builds
-// it (its constructor is defined there); the inference and output variable
-// blocks test for it and read it.
+// it: the constructor needs the fuzzy-logic library, so it is defined in
+// sorrel/sorrel_input_variable.cpp rather than in the framework, which the
+// inference block links without the library. The inference and output
+// variable blocks test for it and read it.
 #ifndef KYN_BLOCKS_INPUT_VARIABLE_H
 #define KYN_BLOCKS_INPUT_VARIABLE_H
 
@@ -18,13 +20,11 @@ class WInputVariable : public WrapperBase {
   // Throws std::runtime_error "Value out of range" when low > high.
   WInputVariable(double low, double high);
   ~WInputVariable() override { delete m_variable; }
+  WInputVariable(const WInputVariable&) = delete;
+  WInputVariable& operator=(const WInputVariable&) = delete;
 
   CLingVariable* m_variable;  // owned, with its context
   double m_value;             // the crisp input of the last step
-
- private:
-  WInputVariable(const WInputVariable&);
-  WInputVariable& operator=(const WInputVariable&);
 };
 
 }  // namespace kyn

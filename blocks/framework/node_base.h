@@ -19,6 +19,8 @@ class NodeBase {
   // Releases the vector's storage only: each subclass deletes the wrappers
   // it created.
   virtual ~NodeBase() {}
+  NodeBase(const NodeBase&) = delete;
+  NodeBase& operator=(const NodeBase&) = delete;
 
   // Checks the number and dynamic types of the borrowed inputs and updates
   // the outputs in place; errors are std::runtime_error.
@@ -48,10 +50,6 @@ class NodeBase {
   // Not owned by the vector: element 0 is what the block writes to its
   // output signal.
   std::vector<WrapperBase*> m_outputs;
-
- private:
-  NodeBase(const NodeBase&);
-  NodeBase& operator=(const NodeBase&);
 };
 
 }  // namespace kyn

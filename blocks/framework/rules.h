@@ -1,7 +1,8 @@
 // The value of the rule base block: the rule base loaded from its file. Only
-// the rule base block builds it (its constructor is defined there); the
-// inference, output variable and levels blocks test for it and use the rule
-// base through it.
+// the rule base block builds it: the constructor needs the rule-base reader,
+// so it is defined in tambour/tambour_rules.cpp rather than in the framework,
+// which the inference block links without the library. The inference, output
+// variable and levels blocks test for it and use the rule base through it.
 #ifndef KYN_BLOCKS_RULES_H
 #define KYN_BLOCKS_RULES_H
 
@@ -19,12 +20,10 @@ class WRules : public WrapperBase {
   // the reader's errors pass through.
   explicit WRules(const std::string& path);
   ~WRules() override { delete m_ruleBase; }
+  WRules(const WRules&) = delete;
+  WRules& operator=(const WRules&) = delete;
 
   CRuleBase* m_ruleBase;  // owned; other blocks rewrite it during a run
-
- private:
-  WRules(const WRules&);
-  WRules& operator=(const WRules&);
 };
 
 }  // namespace kyn

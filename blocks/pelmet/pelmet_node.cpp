@@ -1,6 +1,7 @@
 #include "pelmet/pelmet_node.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -12,9 +13,9 @@
 #include "lingset.h"
 #include "rulebase.h"
 
-#include "corvina/inference_inputs.h"
-#include "corvina/inference_settings.h"
+#include "framework/inference_inputs.h"
 #include "framework/inference_result.h"
+#include "framework/inference_settings.h"
 #include "framework/input_variable.h"
 #include "framework/rules.h"
 
@@ -88,10 +89,19 @@ InferenceFunction methodFor(int row, bool fuzzyInputs) {
 
 }  // namespace
 
-Pelmet::Pelmet(double low, double high)
-    : m_variable(new CLingVariable(strdup("OutputVar"), new CLinguisticSettings(low, high),
-                                   OUTPUT_POINTS, 0)),
-      m_result(new WInferenceResult()) {
+Pelmet::Pelmet(double low, double high) : m_variable(nullptr), m_result(nullptr) {
+  // Each piece stays with its holder until the next one has taken it over,
+  // and the fields take theirs last: a later allocation that throws leaves
+  // nothing behind, as the destructor of a half-built node never runs.
+  std::unique_ptr<CLinguisticSettings> context(new CLinguisticSettings(low, high));
+  std::unique_ptr<char, decltype(&std::free)> name(strdup("OutputVar"), &std::free);
+  std::unique_ptr<CLingVariable> variable(new CLingVariable(name.get(), context.get(), OUTPUT_POINTS, 0));
+  // The variable owns its name and context from here.
+  name.release();
+  context.release();
+  std::unique_ptr<WInferenceResult> result(new WInferenceResult());
+  m_variable = variable.release();
+  m_result = result.release();
   m_outputs[0] = m_result;
 }
 

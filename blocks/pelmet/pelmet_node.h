@@ -22,6 +22,8 @@ class Pelmet : public NodeBase {
   // of the standard evaluative expressions) and an empty result.
   Pelmet(double low, double high);
   ~Pelmet() override;
+  Pelmet(const Pelmet&) = delete;
+  Pelmet& operator=(const Pelmet&) = delete;
 
   // inputs[0] a WInferenceSettings (borrowed).
   void process(const std::vector<WrapperBase*>& inputs) override;
@@ -30,10 +32,6 @@ class Pelmet : public NodeBase {
 
   CLingVariable* m_variable;    // owned, with its context
   WInferenceResult* m_result;   // owned; also output element 0
-
- private:
-  Pelmet(const Pelmet&);
-  Pelmet& operator=(const Pelmet&);
 };
 
 }  // namespace kyn

@@ -1,4 +1,4 @@
-#include "sorrel/sorrel.h"
+#include "sorrel/sorrel_node.h"
 
 #include <stdexcept>
 

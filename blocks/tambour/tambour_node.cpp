@@ -1,4 +1,4 @@
-#include "tambour/tambour.h"
+#include "tambour/tambour_node.h"
 
 #include <stdexcept>
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "corvina/corvina_node.h"
-#include "corvina/inference_inputs.h"
-#include "corvina/inference_settings.h"
+#include "framework/inference_inputs.h"
 #include "framework/inference_result.h"
+#include "framework/inference_settings.h"
 #include "framework/rules.h"
 #include "framework/w_double.h"
 #include "models/block_test_support.h"

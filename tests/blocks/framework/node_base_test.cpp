@@ -8,8 +8,8 @@
 
 #include "fuzzyset/fuzzyset_discrete.h"
 
-#include "corvina/inference_settings.h"
 #include "framework/inference_result.h"
+#include "framework/inference_settings.h"
 #include "framework/node_base.h"
 #include "framework/rules.h"
 #include "framework/w_double.h"

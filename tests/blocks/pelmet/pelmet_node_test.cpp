@@ -12,9 +12,9 @@
 #include "lingset.h"
 #include "rulebase.h"
 
-#include "corvina/inference_inputs.h"
-#include "corvina/inference_settings.h"
+#include "framework/inference_inputs.h"
 #include "framework/inference_result.h"
+#include "framework/inference_settings.h"
 #include "framework/input_variable.h"
 #include "framework/rules.h"
 #include "framework/w_double.h"

@@ -1,4 +1,4 @@
-// The input variable node and its value, without a host.
+// The input variable node, without a host.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "lingset/lingset_std.h"
-
 #include "framework/w_double.h"
 #include "models/block_test_support.h"
-#include "sorrel/sorrel.h"
+#include "sorrel/sorrel_node.h"
 
 namespace {
 
@@ -23,31 +21,6 @@ using kyntest::processError;
 std::string feed(Sorrel& node, double x) {
   WDouble input(x);
   return processError(node, std::vector<WrapperBase*>(1, &input));
-}
-
-TEST(WInputVariable, BuildsTheVariableOverTheInterval) {
-  kyn::WInputVariable value(-2.0, 5.0);
-  EXPECT_EQ(value.m_value, -2.0);
-  ASSERT_NE(value.m_variable, nullptr);
-  EXPECT_STREQ(value.m_variable->m_name, "InputVar");
-  EXPECT_EQ(value.m_variable->m_discretization, 301);
-  EXPECT_EQ(value.m_variable->m_discretizationLeft, 0);
-  EXPECT_EQ(value.m_variable->m_cells.getSize(), 0);
-  CLinguisticSettings* context = dynamic_cast<CLinguisticSettings*>(value.m_variable->m_context);
-  ASSERT_NE(context, nullptr);
-  EXPECT_STREQ(context->getTypeName(), "linguistic");
-  EXPECT_EQ(context->m_mainUniv.getBounds(0).low, -2.0);
-  EXPECT_EQ(context->m_mainUniv.getBounds(0).high, 5.0);
-}
-
-TEST(WInputVariable, LowAboveHighIsOutOfRange) {
-  try {
-    kyn::WInputVariable value(3.0, 1.0);
-    FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "Value out of range");
-  }
-  EXPECT_THROW(Sorrel(1.0, 0.0), std::runtime_error);
 }
 
 TEST(Sorrel, OutputIsTheInputVariable) {

@@ -8,7 +8,7 @@
 #include "rulebase.h"
 
 #include "framework/w_double.h"
-#include "tambour/tambour.h"
+#include "tambour/tambour_node.h"
 
 namespace {
 

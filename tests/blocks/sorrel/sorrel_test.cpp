@@ -15,7 +15,7 @@
 #include "framework/handle.h"
 #include "framework/input_variable.h"
 #include "framework/sfun_common.h"
-#include "sorrel/sorrel.h"
+#include "sorrel/sorrel_node.h"
 
 namespace {
 

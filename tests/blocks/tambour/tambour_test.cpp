@@ -15,7 +15,7 @@
 #include "parser_expression/hedge_model.h"
 #include "rb_read.h"
 #include "rulebase.h"
-#include "tambour/tambour.h"
+#include "tambour/tambour_node.h"
 
 namespace {
 

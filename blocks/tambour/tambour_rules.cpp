@@ -1,3 +1,7 @@
+// The constructor of the framework's WRules. It lives with the rule base
+// block, the only block that builds the value, because it needs the
+// rule-base reader, which the framework must not carry: the inference block
+// links the framework without the fuzzy-logic library.
 #include "framework/rules.h"
 
 #include "parser_expression/hedge_model.h"

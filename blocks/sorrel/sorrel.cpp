@@ -13,7 +13,7 @@
 #include "framework/output_step.h"
 #include "framework/sfun_common.h"
 #include "framework/w_double.h"
-#include "sorrel/sorrel.h"
+#include "sorrel/sorrel_node.h"
 
 // The per-port methods all blocks share, the frame setting included.
 #define KYN_INPUT_FRAME_METHOD

@@ -1,7 +1,7 @@
 // The node of the rule base block: owns the rule base loaded from the
 // block's file and offers it, unchanged, at every step.
-#ifndef KYN_BLOCKS_TAMBOUR_H
-#define KYN_BLOCKS_TAMBOUR_H
+#ifndef KYN_BLOCKS_TAMBOUR_NODE_H
+#define KYN_BLOCKS_TAMBOUR_NODE_H
 
 #include <string>
 #include <vector>

@@ -13,7 +13,7 @@
 #include "framework/node_start.h"
 #include "framework/output_step.h"
 #include "framework/sfun_common.h"
-#include "tambour/tambour.h"
+#include "tambour/tambour_node.h"
 
 // The per-port methods all blocks share; with no input port, the data-type
 // methods set output port 0 only.

@@ -5,9 +5,10 @@
 // named an object of another kind, and the output variable block reports
 // such an item instead of reading through it.
 //
-// Declared header-only with inline destructors: the output variable block
-// tests for these classes, so it needs their type records but none of the
-// inference block's code.
+// Shared by two plug-ins: the inference block builds the vectors, the output
+// variable block tests for them and reads them. Header-only with inline
+// destructors, so each gets the type records and neither links the other's
+// code.
 #ifndef KYN_BLOCKS_INFERENCE_INPUTS_H
 #define KYN_BLOCKS_INFERENCE_INPUTS_H
 

@@ -1,7 +1,7 @@
 // The node of the input variable block: checks the crisp input against the
 // variable's interval and keeps it in the block's input variable value.
-#ifndef KYN_BLOCKS_SORREL_H
-#define KYN_BLOCKS_SORREL_H
+#ifndef KYN_BLOCKS_SORREL_NODE_H
+#define KYN_BLOCKS_SORREL_NODE_H
 
 #include <vector>
 
