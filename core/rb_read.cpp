@@ -1,25 +1,13 @@
-#include <clocale>
+// The reader's entries: loadRuleBase, readRuleBase and CRuleBase::readFile.
+#include "rb_read.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 
-#include "rb_read.h"
-#include "rulebase.h"
-
-RBLocaleGuard::RBLocaleGuard() : m_global() {
-  const char* current = std::setlocale(LC_ALL, nullptr);
-  if (current) m_cLocale = current;
-  std::locale::global(std::locale::classic());
-  // A global locale without a name leaves the C locale alone; set it too.
-  std::setlocale(LC_ALL, "C");
-}
-
-RBLocaleGuard::~RBLocaleGuard() {
-  // The C++ global first: installing a named locale also sets the C locale,
-  // which the second step then puts back exactly as it was.
-  std::locale::global(m_global);
-  if (!m_cLocale.empty()) std::setlocale(LC_ALL, m_cLocale.c_str());
-}
+#include "rbfile/rb_locale_guard.h"
+#include "rbfile/rb_read_parser.h"
+#include "rulebase/rulebase_base.h"
 
 void readRuleBase(CRuleBase* rb, std::istream* in, CExprModel* model) {
   RBParser parser(in, model);

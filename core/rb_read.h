@@ -1,17 +1,15 @@
-// Reading rule-base files: the entry loadRuleBase, the reader's error
-// syntax_rb, its scanner and parser, and the string helpers it uses.
-// (CRuleBase::readFile, declared with the rule base, is defined here too.)
+// Reading rule-base files, as a user of the library calls it: loadRuleBase
+// reads a file (or a stream) into a new rule base, readRuleBase fills an
+// existing rule base from a stream, and a bad file is reported by throwing
+// syntax_rb. CRuleBase::readFile, declared with the rule base, is defined in
+// rb_read.cpp too. The scanner, the parser, their actions and helpers are
+// the reader's inside and live in rbfile/.
 #ifndef KYN_RB_READ_H
 #define KYN_RB_READ_H
 
 #include <iosfwd>
-#include <locale>
-#include <string>
 
-#include "rbfile/rb_read_error.h"
-#include "rbfile/rb_read_lexer.h"
-#include "rbfile/rb_read_parser.h"
-#include "rbfile/rb_read_strings.h"
+#include "rbfile/rb_read_error.h"  // syntax_rb
 
 class CExprModel;
 class CRuleBase;
@@ -25,21 +23,6 @@ CRuleBase* loadRuleBase(const char* path, CExprModel* model);
 // The same on an open stream (borrowed); name, when not null, becomes the
 // rule base's name.
 CRuleBase* loadRuleBase(std::istream& in, const char* name, CExprModel* model);
-
-// Keeps the process's C locale (setlocale) and C++ global locale, makes both
-// "C", and restores both when it goes out of scope.
-class RBLocaleGuard {
- public:
-  RBLocaleGuard();
-  ~RBLocaleGuard();
-
- private:
-  RBLocaleGuard(const RBLocaleGuard&);
-  RBLocaleGuard& operator=(const RBLocaleGuard&);
-
-  std::locale m_global;     // the C++ global locale before
-  std::string m_cLocale;    // setlocale(LC_ALL) before
-};
 
 // Fills rb (borrowed) from the stream (borrowed), as CRuleBase::readFile
 // does from a file, without touching its name or the locale.

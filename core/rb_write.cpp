@@ -14,7 +14,7 @@
 #include "inference/inference_methods.h"
 #include "support/kassert.h"
 #include "lingset.h"
-#include "rb_read.h"  // RBLocaleGuard
+#include "rbfile/rb_locale_guard.h"
 
 namespace {
 

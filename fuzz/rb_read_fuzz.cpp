@@ -8,7 +8,7 @@
 #include "fuzz_support.h"
 #include "parser_expression/hedge_model.h"
 #include "rb_read.h"
-#include "rulebase.h"
+#include "rulebase/rulebase_base.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   installAbortingAssertHandler();

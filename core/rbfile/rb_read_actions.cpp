@@ -11,13 +11,20 @@
 #include <cstring>
 #include <string>
 
+#include "array.h"
 #include "fuzzyset/fuzzyset_param.h"
-#include "inference.h"
-#include "lingset.h"
+#include "inference/defuzz.h"
+#include "inference/inference_methods.h"
+#include "inference/inference_types.h"
+#include "lingset/lingset_basic.h"
+#include "lingset/lingset_bothsided.h"
+#include "lingset/lingset_new.h"
 #include "rbfile/rb_read_error.h"
+#include "rbfile/rb_read_lexer.h"
 #include "rbfile/rb_read_parser.h"
 #include "rbfile/rb_read_strings.h"
-#include "rulebase.h"
+#include "rulebase/rulebase_base.h"
+#include "rulebase/rulebase_variable.h"
 
 namespace {
 
@@ -26,8 +33,14 @@ namespace {
 // rule value is sampled.
 const int kMaxPoints = 100000;
 
-const int kInfRows = 8;
-const int kDefuzzRows = 7;
+// A context line of the interval form <low,high> puts the typical value this
+// fraction of the way from low to high (from the centre 0 to either end when
+// the interval is symmetric).
+const double kTypicalFraction = 0.4;
+
+// The rows of the method tables that a file may name: all of them.
+const int kInfRows = sizeof g_allInfMethods / sizeof g_allInfMethods[0];
+const int kDefuzzRows = sizeof g_defuzzMethods / sizeof g_defuzzMethods[0];
 
 std::string contextText(const double* numbers, int count) {
   std::string text = "<";
@@ -79,19 +92,19 @@ void RBParser::defuzzName(char* name) {
 }
 
 void RBParser::buildContext(const double* numbers, int count) {
-  if (count == 2) {
+  if (count == CONTEXT_INTERVAL) {
     m_low = numbers[0];
     m_high = numbers[1];
     // A symmetric interval is two-sided about 0 (NaN never compares equal).
     m_bothSided = m_high == -m_low;
     if (m_bothSided) {
       m_centre = 0;
-      m_typical = 0.4 * m_high;
-      m_leftTypical = 0.4 * m_low;
+      m_typical = kTypicalFraction * m_high;
+      m_leftTypical = kTypicalFraction * m_low;
     } else {
-      m_typical = (m_high - m_low) * 0.4 + m_low;
+      m_typical = (m_high - m_low) * kTypicalFraction + m_low;
     }
-  } else if (count == 3) {
+  } else if (count == CONTEXT_ONE_SIDED) {
     m_low = numbers[0];
     m_typical = numbers[1];
     m_high = numbers[2];
@@ -106,13 +119,13 @@ void RBParser::buildContext(const double* numbers, int count) {
   }
 
   if (m_bothSided) {
-    const double order[5] = {m_low, m_leftTypical, m_centre, m_typical, m_high};
-    if (!strictlyIncreasing(order, 5))
+    const double order[CONTEXT_TWO_SIDED] = {m_low, m_leftTypical, m_centre, m_typical, m_high};
+    if (!strictlyIncreasing(order, CONTEXT_TWO_SIDED))
       throw syntax_rb("unusable context: it needs low < left typical < centre < typical < high",
                       m_lexer.m_line, contextText(numbers, count));
   } else {
-    const double order[3] = {m_low, m_typical, m_high};
-    if (!strictlyIncreasing(order, 3))
+    const double order[CONTEXT_ONE_SIDED] = {m_low, m_typical, m_high};
+    if (!strictlyIncreasing(order, CONTEXT_ONE_SIDED))
       throw syntax_rb("unusable context: it needs low < typical < high", m_lexer.m_line,
                       contextText(numbers, count));
   }
@@ -149,7 +162,7 @@ void RBParser::createVariable(char* name) {
 }
 
 void RBParser::buildTermSet(int type, const double* numbers, const char* name) {
-  const int count = type == RB_QUADRATIC ? 6 : type == RB_TRIANG ? 3 : 4;
+  const int count = shapeParameterCount(type);
   std::string label(name);
   trim(label);
   for (int i = 1; i < count; ++i) {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <limits>
+#include <new>
 
 #include "rbfile/rb_read_error.h"
 #include "rbfile/rb_read_number.h"
@@ -21,51 +23,77 @@ bool isIdentChar(int c) { return isIdentStart(c) || isDigit(c) || c == '-'; }
 // 128 to 255 are ordinary there, so UTF-8 names and descriptions load whole.
 bool isTextChar(int c) { return c > 0 && c != '\n'; }
 
-// Patterns that are fixed words, in the order in which they take part in the
-// longest-match rule.
-struct KeywordRow {
-  int rule;
+// A pattern that is a fixed word, and the token it gives.
+struct Keyword {
+  RBPattern pattern;
   const char* word;
   int token;
 };
 
-const KeywordRow kKeywordsRow6[] = {
-    {6, "TypeOfDescription", RB_TYPE_OF_DESCRIPTION},
-    {6, "linguistic", RB_LINGUISTIC},
-    {6, "new", RB_NEW},
-    {6, "takagi_sugeno", RB_TAKAGI_SUGENO},
-    {6, "singleton", RB_SINGLETON},
-    {6, "InfMethod", RB_INF_METHOD},
-    {7, "DefuzzMethod", RB_DEFUZZ_METHOD},
-    {8, "UseFuzzyFilter", RB_USE_FUZZY_FILTER},
-    {8, "true", RB_BOOLEAN},
-    {8, "false", RB_BOOLEAN},
-    {9, "NumberOfAntecedentVariables", RB_NUMBER_OF_ANTECEDENT_VARIABLES},
-    {9, "NumberOfSuccedentVariables", RB_NUMBER_OF_SUCCEDENT_VARIABLES},
-    {9, "NumberOfRules", RB_NUMBER_OF_RULES},
+// The fixed-word patterns, by the part of the file whose words they are. Each
+// table is tried at the place of its patterns in RBPattern's order.
+
+// The header's items (HEADER_KEYWORD to COUNT_KEYWORD).
+const Keyword kHeaderKeywords[] = {
+    {RBPattern::HEADER_KEYWORD, "TypeOfDescription", RB_TYPE_OF_DESCRIPTION},
+    {RBPattern::HEADER_KEYWORD, "linguistic", RB_LINGUISTIC},
+    {RBPattern::HEADER_KEYWORD, "new", RB_NEW},
+    {RBPattern::HEADER_KEYWORD, "takagi_sugeno", RB_TAKAGI_SUGENO},
+    {RBPattern::HEADER_KEYWORD, "singleton", RB_SINGLETON},
+    {RBPattern::HEADER_KEYWORD, "InfMethod", RB_INF_METHOD},
+    {RBPattern::DEFUZZ_METHOD, "DefuzzMethod", RB_DEFUZZ_METHOD},
+    {RBPattern::FILTER_KEYWORD, "UseFuzzyFilter", RB_USE_FUZZY_FILTER},
+    {RBPattern::FILTER_KEYWORD, "true", RB_BOOLEAN},
+    {RBPattern::FILTER_KEYWORD, "false", RB_BOOLEAN},
+    {RBPattern::COUNT_KEYWORD, "NumberOfAntecedentVariables", RB_NUMBER_OF_ANTECEDENT_VARIABLES},
+    {RBPattern::COUNT_KEYWORD, "NumberOfSuccedentVariables", RB_NUMBER_OF_SUCCEDENT_VARIABLES},
+    {RBPattern::COUNT_KEYWORD, "NumberOfRules", RB_NUMBER_OF_RULES},
 };
 
-const KeywordRow kKeywordsRow16[] = {
-    {16, "settings", RB_SETTINGS},
-    {16, "context", RB_CONTEXT},
-    {16, "discretization", RB_DISCRETIZATION},
-    {16, "discretization_left", RB_DISCRETIZATION_LEFT},
-    {16, "lingparams", RB_LINGPARAMS},
+// A variable block's items (VARIABLE_KEYWORD).
+const Keyword kVariableKeywords[] = {
+    {RBPattern::VARIABLE_KEYWORD, "settings", RB_SETTINGS},
+    {RBPattern::VARIABLE_KEYWORD, "context", RB_CONTEXT},
+    {RBPattern::VARIABLE_KEYWORD, "discretization", RB_DISCRETIZATION},
+    {RBPattern::VARIABLE_KEYWORD, "discretization_left", RB_DISCRETIZATION_LEFT},
+    {RBPattern::VARIABLE_KEYWORD, "lingparams", RB_LINGPARAMS},
 };
 
-const KeywordRow kKeywordsRow18[] = {
-    {18, "UserTerm", RB_USER_TERM},
-    {19, "user_hedges", RB_USER_HEDGES},
-    {19, "end_user_hedges", RB_END_USER_HEDGES},
+// The opener of a user-term block and the bounds of the hedge list
+// (USER_TERM_OPEN, HEDGE_KEYWORD).
+const Keyword kTermAndHedgeListKeywords[] = {
+    {RBPattern::USER_TERM_OPEN, "UserTerm", RB_USER_TERM},
+    {RBPattern::HEDGE_KEYWORD, "user_hedges", RB_USER_HEDGES},
+    {RBPattern::HEDGE_KEYWORD, "end_user_hedges", RB_END_USER_HEDGES},
 };
 
-const KeywordRow kKeywordsRow21[] = {
-    {21, "End_UserTerm", RB_END_USER_TERM},
-    {22, "type", RB_TYPE},
-    {22, "parameters", RB_PARAMETERS},
-    {22, "quadratic", RB_QUADRATIC},
-    {22, "triang", RB_TRIANG},
-    {22, "trapezoid", RB_TRAPEZOID},
+// A user-term block's closer and items (USER_TERM_CLOSE, TERM_KEYWORD).
+const Keyword kUserTermKeywords[] = {
+    {RBPattern::USER_TERM_CLOSE, "End_UserTerm", RB_END_USER_TERM},
+    {RBPattern::TERM_KEYWORD, "type", RB_TYPE},
+    {RBPattern::TERM_KEYWORD, "parameters", RB_PARAMETERS},
+    {RBPattern::TERM_KEYWORD, "quadratic", RB_QUADRATIC},
+    {RBPattern::TERM_KEYWORD, "triang", RB_TRIANG},
+    {RBPattern::TERM_KEYWORD, "trapezoid", RB_TRAPEZOID},
+};
+
+// A word that counts only when an integer follows it directly: the bounds of
+// a variable block.
+struct NumberedKeyword {
+  const char* word;
+  int token;
+};
+
+// VARIABLE_OPEN.
+const NumberedKeyword kVariableOpeners[] = {
+    {"AntVariable", RB_ANT_VARIABLE},
+    {"SucVariable", RB_SUC_VARIABLE},
+};
+
+// VARIABLE_CLOSE.
+const NumberedKeyword kVariableClosers[] = {
+    {"End_AntVariable", RB_END_ANT_VARIABLE},
+    {"End_SucVariable", RB_END_SUC_VARIABLE},
 };
 
 // Length of "\n!END_COMMENT!\n", which the comment body gives back.
@@ -254,83 +282,97 @@ int RBLexer::quotedAt(int offset) {
   }
 }
 
-void RBLexer::consider(Match& best, int rule, int length, int token) {
-  if (length > best.length) {
-    best.rule = rule;
-    best.length = length;
-    best.textLength = length;
-    best.token = token;
+void RBLexer::consider(Match& best, const Match& candidate) {
+  // Only a longer match displaces the best one, so that among matches of the
+  // same length the pattern considered first wins.
+  if (candidate.length > best.length) best = candidate;
+}
+
+void RBLexer::consider(Match& best, RBPattern pattern, int length, int token) {
+  consider(best, Match{pattern, length, length, token});
+}
+
+template <class Table>
+void RBLexer::considerKeywords(Match& best, const Table& keywords) {
+  for (const Keyword& k : keywords) consider(best, k.pattern, literal(0, k.word), k.token);
+}
+
+template <class Table>
+void RBLexer::considerNumberedKeywords(Match& best, RBPattern pattern, const Table& keywords) {
+  for (const NumberedKeyword& k : keywords) {
+    const int n = literal(0, k.word);
+    const int digits = n ? integerAt(n) : 0;
+    if (digits) consider(best, pattern, n + digits, k.token);
+  }
+}
+
+// COMMENT_OPEN to COMMENT_CLOSE.
+void RBLexer::considerCommentPatterns(Match& best) {
+  const int open = literal(0, "!COMMENT!");
+  if (open && charAt(open) == '\n') consider(best, RBPattern::COMMENT_OPEN, open + 1);
+  if (m_startCondition == SC_COMMENT) {
+    const int n = restOfLine(0);
+    // The last description line with its newline, the end marker and its
+    // newline; the token text leaves out the kCommentTail characters after
+    // the line.
+    const int close = n >= 0 ? literal(n + 1, "!END_COMMENT!") : 0;
+    if (close && charAt(n + 1 + close) == '\n')
+      consider(best, Match{RBPattern::COMMENT_BODY, n + kCommentTail, n, 0});
+    if (n >= 0) consider(best, RBPattern::COMMENT_LINE, n + 1);
+  }
+  consider(best, RBPattern::COMMENT_CLOSE, literal(0, "!END_COMMENT!"));
+}
+
+// HEADER_BRACE to RULE_NEWLINE: the words and braces of the file's structure.
+void RBLexer::considerStructurePatterns(Match& best) {
+  const int sc = m_startCondition;
+  if (sc == SC_HEADER && charAt(0) == '{') consider(best, RBPattern::HEADER_BRACE, 1);
+  considerKeywords(best, kHeaderKeywords);
+  considerNumberedKeywords(best, RBPattern::VARIABLE_OPEN, kVariableOpeners);
+  consider(best, RBPattern::RULES, literal(0, "RULES"), RB_RULES);
+  if (charAt(0) == '}') consider(best, RBPattern::CLOSE_BRACE, 1);
+  if (sc == SC_METHOD_NAME) consider(best, RBPattern::METHOD_NAME, identAt(0, true));
+  if (sc == SC_VARIABLE || sc == SC_USER_TERM)
+    consider(best, RBPattern::NAME, literal(0, "name"), RB_NAME);
+  if (sc == SC_VARIABLE && charAt(0) == '{') consider(best, RBPattern::VARIABLE_BRACE, 1);
+  considerKeywords(best, kVariableKeywords);
+  considerNumberedKeywords(best, RBPattern::VARIABLE_CLOSE, kVariableClosers);
+  considerKeywords(best, kTermAndHedgeListKeywords);
+  if (sc == SC_USER_TERM && charAt(0) == '{') consider(best, RBPattern::USER_TERM_BRACE, 1);
+  considerKeywords(best, kUserTermKeywords);
+  if (sc == SC_RULES) {
+    consider(best, RBPattern::END_RULES, literal(0, "END_RULES"), RB_END_RULES);
+    if (charAt(0) == '\n') consider(best, RBPattern::RULE_NEWLINE, 1, RB_NEWLINE);
+  }
+}
+
+// QUOTED to LINE_VALUE: texts, numbers, white space and single characters.
+void RBLexer::considerValuePatterns(Match& best) {
+  consider(best, RBPattern::QUOTED, quotedAt(0), RB_QSTRING);
+  consider(best, RBPattern::IDENT, identAt(0, false), RB_IDENT);
+  consider(best, RBPattern::INTEGER, integerAt(0), RB_INTEGER);
+  consider(best, RBPattern::REAL, realAt(0), RB_REAL);
+  int blanks = 0;
+  while (charAt(blanks) == ' ' || charAt(blanks) == '\t') ++blanks;
+  consider(best, RBPattern::BLANKS, blanks);
+  if (charAt(0) == '\n') consider(best, RBPattern::NEWLINE, 1);
+  if (charAt(0) >= 0) consider(best, RBPattern::CHARACTER, 1);
+  if (m_startCondition == SC_LINE_VALUE) {
+    // The newline that must follow the value counts towards the length but
+    // stays in the input.
+    const int c = charAt(0);
+    if (isTextChar(c) && c != '=') {
+      const int n = restOfLine(0);
+      if (n >= 0) consider(best, Match{RBPattern::LINE_VALUE, n + 1, n, RB_LINE_TEXT});
+    }
   }
 }
 
 RBLexer::Match RBLexer::longestMatch() {
-  const int sc = m_startCondition;
-  Match best = {0, 0, 0, 0};
-
-  // 1: "!COMMENT!" and its newline.
-  if (literal(0, "!COMMENT!") && charAt(9) == '\n') consider(best, 1, 10);
-  if (sc == SC_COMMENT) {
-    // 2: the last description line, the end marker and its newline.
-    const int n = restOfLine(0);
-    if (n >= 0 && literal(n + 1, "!END_COMMENT!") && charAt(n + 14) == '\n')
-      consider(best, 2, n + 1 + kCommentTail - 1);
-    // 3: any description line.
-    if (n >= 0) consider(best, 3, n + 1);
-  }
-  consider(best, 4, literal(0, "!END_COMMENT!"));
-  if (sc == SC_HEADER && charAt(0) == '{') consider(best, 5, 1);
-  for (const KeywordRow& k : kKeywordsRow6) consider(best, k.rule, literal(0, k.word), k.token);
-  // 10: the opening of a variable block with its number.
-  for (const char* word : {"AntVariable", "SucVariable"}) {
-    const int n = literal(0, word);
-    const int digits = n ? integerAt(n) : 0;
-    if (digits) consider(best, 10, n + digits, word[0] == 'A' ? RB_ANT_VARIABLE : RB_SUC_VARIABLE);
-  }
-  consider(best, 11, literal(0, "RULES"), RB_RULES);
-  if (charAt(0) == '}') consider(best, 12, 1);
-  if (sc == SC_METHOD_NAME) consider(best, 13, identAt(0, true));
-  if (sc == SC_VARIABLE || sc == SC_USER_TERM) consider(best, 14, literal(0, "name"), RB_NAME);
-  if (sc == SC_VARIABLE && charAt(0) == '{') consider(best, 15, 1);
-  for (const KeywordRow& k : kKeywordsRow16) consider(best, k.rule, literal(0, k.word), k.token);
-  for (const char* word : {"End_AntVariable", "End_SucVariable"}) {
-    const int n = literal(0, word);
-    const int digits = n ? integerAt(n) : 0;
-    if (digits)
-      consider(best, 17, n + digits, word[4] == 'A' ? RB_END_ANT_VARIABLE : RB_END_SUC_VARIABLE);
-  }
-  for (const KeywordRow& k : kKeywordsRow18) consider(best, k.rule, literal(0, k.word), k.token);
-  if (sc == SC_USER_TERM && charAt(0) == '{') consider(best, 20, 1);
-  for (const KeywordRow& k : kKeywordsRow21) consider(best, k.rule, literal(0, k.word), k.token);
-  if (sc == SC_RULES) {
-    consider(best, 23, literal(0, "END_RULES"), RB_END_RULES);
-    if (charAt(0) == '\n') consider(best, 24, 1, RB_NEWLINE);
-  }
-  consider(best, 25, quotedAt(0), RB_QSTRING);
-  consider(best, 26, identAt(0, false), RB_IDENT);
-  consider(best, 27, integerAt(0), RB_INTEGER);
-  consider(best, 28, realAt(0), RB_REAL);
-  {
-    int n = 0;
-    while (charAt(n) == ' ' || charAt(n) == '\t') ++n;
-    consider(best, 29, n);
-  }
-  if (charAt(0) == '\n') consider(best, 30, 1);
-  if (charAt(0) >= 0) consider(best, 31, 1);
-  if (sc == SC_LINE_VALUE) {
-    // 32: a line value; the newline that must follow counts towards the
-    // length but stays in the input.
-    const int c = charAt(0);
-    if (isTextChar(c) && c != '=') {
-      const int n = restOfLine(0);
-      if (n >= 0 && n + 1 > best.length) {
-        best.rule = 32;
-        best.length = n + 1;
-        best.textLength = n;
-        best.token = RB_LINE_TEXT;
-      }
-    }
-  }
-  if (best.rule == 2) best.textLength = best.length - kCommentTail;
+  Match best = {RBPattern::NONE, 0, 0, 0};
+  considerCommentPatterns(best);
+  considerStructurePatterns(best);
+  considerValuePatterns(best);
   return best;
 }
 
@@ -342,131 +384,161 @@ char* RBLexer::newText(int from, int length) const {
   return text;
 }
 
-int RBLexer::lex(RBValue* value) {
-  if (m_firstScan) {
-    m_firstScan = false;
-    m_startCondition = SC_INITIAL;
-    // Entries a failed scan left behind belong to no scan any more.
-    while (!g_startConditionStack.empty()) g_startConditionStack.pop();
-    if (!m_input) m_input = &std::cin;
-    if (!m_output) m_output = &std::cout;
-    m_buffer = YY_RBLexer_CREATE_BUFFER(m_input, BUFFER_SIZE);
-    m_textStart = m_matchStart = 0;
-    m_more = false;
+void RBLexer::beginFirstScan() {
+  m_firstScan = false;
+  m_startCondition = SC_INITIAL;
+  // Entries a failed scan left behind belong to no scan any more.
+  while (!g_startConditionStack.empty()) g_startConditionStack.pop();
+  if (!m_input) m_input = &std::cin;
+  if (!m_output) m_output = &std::cout;
+  m_buffer = YY_RBLexer_CREATE_BUFFER(m_input, BUFFER_SIZE);
+  m_textStart = m_matchStart = 0;
+  m_more = false;
+}
+
+RBLexer::Match RBLexer::takeMatch() {
+  m_matchStart = m_buffer->m_pos;
+  if (!m_more) m_textStart = m_matchStart;
+  const Match match = longestMatch();
+  m_more = false;
+  if (match.pattern == RBPattern::NONE) {
+    // Only the end of the input matches nothing.
+    m_text.clear();
+    return match;
   }
+  const int end = m_matchStart + match.textLength;
+  m_buffer->m_pos = end;
+  m_text.assign(m_buffer->m_chars + m_textStart, static_cast<size_t>(end - m_textStart));
+  return match;
+}
+
+bool RBLexer::skipAction(RBPattern pattern) {
+  switch (pattern) {
+    case RBPattern::COMMENT_LINE:
+      // A description line: kept as the front of the next token's text.
+      ++m_line;
+      m_more = true;
+      return true;
+    case RBPattern::HEADER_BRACE:
+    case RBPattern::CLOSE_BRACE:
+    case RBPattern::VARIABLE_BRACE:
+    case RBPattern::USER_TERM_BRACE:
+    case RBPattern::BLANKS:
+      return true;
+    case RBPattern::NEWLINE:
+      ++m_line;
+      return true;
+    default:
+      return false;
+  }
+}
+
+int RBLexer::tokenAction(const Match& match, RBValue* value) {
+  switch (match.pattern) {
+    case RBPattern::COMMENT_OPEN:
+      ++m_line;
+      m_startCondition = SC_COMMENT;
+      return RB_COMMENT_OPEN;
+    case RBPattern::COMMENT_BODY:
+      value->m_text = newText(m_textStart, static_cast<int>(m_text.size()));
+      m_startCondition = SC_INITIAL;
+      return RB_COMMENT_BODY;
+    case RBPattern::COMMENT_CLOSE:
+      m_startCondition = SC_HEADER;
+      return RB_COMMENT_CLOSE;
+    case RBPattern::HEADER_KEYWORD:
+    case RBPattern::COUNT_KEYWORD:
+    case RBPattern::VARIABLE_KEYWORD:
+    case RBPattern::HEDGE_KEYWORD:
+    case RBPattern::TERM_KEYWORD:
+      return match.token;
+    case RBPattern::FILTER_KEYWORD:
+      if (match.token == RB_BOOLEAN) value->m_boolean = m_text == "true";
+      return match.token;
+    case RBPattern::VARIABLE_OPEN:
+      m_startCondition = SC_VARIABLE;
+      return match.token;
+    case RBPattern::VARIABLE_CLOSE:
+      m_startCondition = SC_HEADER;
+      return match.token;
+    case RBPattern::DEFUZZ_METHOD:
+      pushState(SC_METHOD_NAME);
+      return match.token;
+    case RBPattern::NAME:
+      pushState(SC_LINE_VALUE);
+      return match.token;
+    case RBPattern::USER_TERM_OPEN:
+      pushState(SC_USER_TERM);
+      return match.token;
+    case RBPattern::RULES:
+      pushState(SC_RULES);
+      return match.token;
+    case RBPattern::USER_TERM_CLOSE:
+    case RBPattern::END_RULES:
+      popState();
+      return match.token;
+    default:
+      return valueTokenAction(match, value);
+  }
+}
+
+int RBLexer::valueTokenAction(const Match& match, RBValue* value) {
+  switch (match.pattern) {
+    case RBPattern::METHOD_NAME:
+      value->m_text = newText(m_matchStart, match.textLength);
+      popState();
+      return RB_IDENT;
+    case RBPattern::LINE_VALUE:
+      value->m_text = newText(m_matchStart, match.textLength);
+      popState();
+      return RB_LINE_TEXT;
+    case RBPattern::RULE_NEWLINE:
+      ++m_line;
+      return RB_NEWLINE;
+    case RBPattern::QUOTED:
+      value->m_text = newText(m_matchStart + 1, match.textLength - 2);
+      return RB_QSTRING;
+    case RBPattern::IDENT:
+      value->m_text = newText(m_matchStart, match.textLength);
+      return RB_IDENT;
+    case RBPattern::INTEGER:
+      return integerToken(match, value);
+    case RBPattern::REAL:
+      value->m_real = readRealNumeral(m_text.substr(m_text.size() - match.textLength));
+      return RB_REAL;
+    case RBPattern::CHARACTER: {
+      const int c = static_cast<unsigned char>(m_text.back());
+      return c == 0 ? RB_NUL : c;
+    }
+    default:
+      break;
+  }
+  // Every pattern that lex hands over has its action above.
+  fatalError("fatal flex scanner internal error--no action found");
+  return RB_END;  // not reached: fatalError throws
+}
+
+int RBLexer::integerToken(const Match& match, RBValue* value) {
+  // The numeral is the end of the token text (comment lines gathered before
+  // a token stand in front of it).
+  errno = 0;
+  const long long v =
+      std::strtoll(m_text.c_str() + (m_text.size() - match.textLength), nullptr, 10);
+  if (errno == ERANGE || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+    return RB_BAD_INTEGER;
+  value->m_integer = static_cast<int>(v);
+  return RB_INTEGER;
+}
+
+int RBLexer::lex(RBValue* value) {
+  if (m_firstScan) beginFirstScan();
   value->m_integer = 0;
   value->m_real = 0;
   value->m_boolean = false;
   value->m_text = nullptr;
-
   for (;;) {
-    m_matchStart = m_buffer->m_pos;
-    if (!m_more) m_textStart = m_matchStart;
-    const Match match = longestMatch();
-    if (match.rule == 0) {
-      // Only the end of the input matches nothing.
-      m_more = false;
-      m_text.clear();
-      return RB_END;
-    }
-    const int end = m_matchStart + match.textLength;
-    m_buffer->m_pos = end;
-    m_text.assign(m_buffer->m_chars + m_textStart, static_cast<size_t>(end - m_textStart));
-    m_more = false;
-
-    switch (match.rule) {
-      case 1:
-        ++m_line;
-        m_startCondition = SC_COMMENT;
-        return RB_COMMENT_OPEN;
-      case 2:
-        value->m_text = newText(m_textStart, end - m_textStart);
-        m_startCondition = SC_INITIAL;
-        return RB_COMMENT_BODY;
-      case 3:
-        // A description line: kept as the front of the next token's text.
-        ++m_line;
-        m_more = true;
-        continue;
-      case 4:
-        m_startCondition = SC_HEADER;
-        return RB_COMMENT_CLOSE;
-      case 5:
-      case 12:
-      case 15:
-      case 20:
-      case 29:
-        continue;
-      case 30:
-        ++m_line;
-        continue;
-      case 6:
-      case 9:
-      case 16:
-      case 19:
-      case 22:
-        return match.token;
-      case 7:
-        pushState(SC_METHOD_NAME);
-        return match.token;
-      case 8:
-        if (match.token == RB_BOOLEAN) value->m_boolean = m_text == "true";
-        return match.token;
-      case 10:
-        m_startCondition = SC_VARIABLE;
-        return match.token;
-      case 11:
-        pushState(SC_RULES);
-        return match.token;
-      case 13:
-        value->m_text = newText(m_matchStart, match.textLength);
-        popState();
-        return RB_IDENT;
-      case 14:
-        pushState(SC_LINE_VALUE);
-        return match.token;
-      case 17:
-        m_startCondition = SC_HEADER;
-        return match.token;
-      case 18:
-        pushState(SC_USER_TERM);
-        return match.token;
-      case 21:
-        popState();
-        return match.token;
-      case 23:
-        popState();
-        return match.token;
-      case 24:
-        ++m_line;
-        return RB_NEWLINE;
-      case 25:
-        value->m_text = newText(m_matchStart + 1, match.textLength - 2);
-        return RB_QSTRING;
-      case 26:
-        value->m_text = newText(m_matchStart, match.textLength);
-        return RB_IDENT;
-      case 27: {
-        errno = 0;
-        const long long v = std::strtoll(m_text.c_str() + (m_text.size() - match.textLength),
-                                         nullptr, 10);
-        if (errno == ERANGE || v < -2147483647LL - 1 || v > 2147483647LL) return RB_BAD_INTEGER;
-        value->m_integer = static_cast<int>(v);
-        return RB_INTEGER;
-      }
-      case 28:
-        value->m_real = readRealNumeral(m_text.substr(m_text.size() - match.textLength));
-        return RB_REAL;
-      case 31: {
-        const int c = static_cast<unsigned char>(m_text.back());
-        return c == 0 ? RB_NUL : c;
-      }
-      case 32:
-        value->m_text = newText(m_matchStart, match.textLength);
-        popState();
-        return RB_LINE_TEXT;
-      default:
-        fatalError("fatal flex scanner internal error--no action found");
-    }
+    const Match match = takeMatch();
+    if (match.pattern == RBPattern::NONE) return RB_END;
+    if (!skipAction(match.pattern)) return tokenAction(match, value);
   }
 }

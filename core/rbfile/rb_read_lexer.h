@@ -1,9 +1,10 @@
 // The scanner of rule-base files. It turns the characters of a file into the
-// tokens of the rule-base grammar, choosing at each position the longest text
-// that an active pattern matches (the first listed pattern wins a tie). Which
-// patterns are active depends on the start condition, which the scanner
-// changes itself as it passes keywords; the conditions entered by push are
-// kept on the process-wide g_startConditionStack.
+// tokens of the rule-base grammar (RBToken), choosing at each position the
+// longest text that an active pattern (RBPattern) matches, the first listed
+// pattern winning a tie. Which patterns are active depends on the start
+// condition (RBStartCondition), which the scanner changes itself as it passes
+// keywords; the conditions entered by push are kept on the process-wide
+// g_startConditionStack.
 #ifndef KYN_RB_READ_LEXER_H
 #define KYN_RB_READ_LEXER_H
 
@@ -75,6 +76,59 @@ enum RBStartCondition {
   SC_METHOD_NAME    // the defuzzification method name
 };
 
+// The scanner's patterns, in priority order: the longest text that an active
+// pattern matches wins, and among matches of the same length the pattern
+// listed first (Part 3.103 numbers them 1 to 32 in this order). The order
+// that counts is the one in which RBLexer::longestMatch considers them; keep
+// this list in step with it. Each entry names the text the pattern matches
+// and, after the colon, what its action does; a pattern whose start
+// conditions are not given is active in all of them.
+enum class RBPattern {
+  NONE = 0,          // nothing matched: the end of the input
+  COMMENT_OPEN,      // "!COMMENT!" and its newline: RB_COMMENT_OPEN, count the line,
+                     // enter SC_COMMENT
+  COMMENT_BODY,      // SC_COMMENT: the last description line, its newline, "!END_COMMENT!"
+                     // and its newline: RB_COMMENT_BODY with the gathered lines and this
+                     // one, the rest given back; enter SC_INITIAL
+  COMMENT_LINE,      // SC_COMMENT: a description line and its newline: count the line,
+                     // gather it into the next token's text
+  COMMENT_CLOSE,     // "!END_COMMENT!": RB_COMMENT_CLOSE, enter SC_HEADER
+  HEADER_BRACE,      // SC_HEADER: "{": skipped
+  HEADER_KEYWORD,    // TypeOfDescription, linguistic, new, takagi_sugeno, singleton,
+                     // InfMethod: the keyword's token
+  DEFUZZ_METHOD,     // "DefuzzMethod": its token, push SC_METHOD_NAME
+  FILTER_KEYWORD,    // UseFuzzyFilter, true, false: the keyword's token (RB_BOOLEAN for the
+                     // last two)
+  COUNT_KEYWORD,     // NumberOfAntecedentVariables, NumberOfSuccedentVariables,
+                     // NumberOfRules: the keyword's token
+  VARIABLE_OPEN,     // "AntVariable"/"SucVariable" and an integer: its token, enter SC_VARIABLE
+  RULES,             // "RULES": its token, push SC_RULES
+  CLOSE_BRACE,       // "}": skipped
+  METHOD_NAME,       // SC_METHOD_NAME: an identifier that may hold blanks: RB_IDENT, pop
+  NAME,              // SC_VARIABLE, SC_USER_TERM: "name": its token, push SC_LINE_VALUE
+  VARIABLE_BRACE,    // SC_VARIABLE: "{": skipped
+  VARIABLE_KEYWORD,  // settings, context, discretization, discretization_left,
+                     // lingparams: the keyword's token
+  VARIABLE_CLOSE,    // "End_AntVariable"/"End_SucVariable" and an integer: its token,
+                     // enter SC_HEADER
+  USER_TERM_OPEN,    // "UserTerm": its token, push SC_USER_TERM
+  HEDGE_KEYWORD,     // user_hedges, end_user_hedges: the keyword's token
+  USER_TERM_BRACE,   // SC_USER_TERM: "{": skipped
+  USER_TERM_CLOSE,   // "End_UserTerm": its token, pop
+  TERM_KEYWORD,      // type, parameters, quadratic, triang, trapezoid: the keyword's token
+  END_RULES,         // SC_RULES: "END_RULES": its token, pop
+  RULE_NEWLINE,      // SC_RULES: a newline: RB_NEWLINE, count the line
+  QUOTED,            // a text in double or single quotes: RB_QSTRING without the quotes
+  IDENT,             // a letter or underscore, then letters, digits, '_', '-': RB_IDENT
+  INTEGER,           // an integer: RB_INTEGER (RB_BAD_INTEGER beyond int)
+  REAL,              // a real: RB_REAL
+  BLANKS,            // blanks and tabs: skipped
+  NEWLINE,           // a newline: skipped, count the line
+  CHARACTER,         // any other single character: the character as its own token
+  LINE_VALUE         // SC_LINE_VALUE: the rest of a line (its newline counts towards the
+                     // length, not the text): RB_LINE_TEXT, pop
+};
+
 // Saved start conditions of the scanner that runs now. Process-wide: one file
 // is scanned at a time. Each scan empties it first, so entries left by a
 // failed scan never reach a later one.
@@ -109,6 +163,8 @@ class RBLexer {
 
   // in: borrowed; null reads standard input.
   explicit RBLexer(std::istream* in);
+  RBLexer(const RBLexer&) = delete;
+  RBLexer& operator=(const RBLexer&) = delete;
 
   // Writes the current token text to the output stream.
   virtual void echo();
@@ -122,7 +178,9 @@ class RBLexer {
   virtual int wrap();
   virtual ~RBLexer();
 
-  // The next token code; its value goes to *value.
+  // The next token: its code (RB_END at the end of the input, a character's
+  // own code for a single-character token) is returned, its value goes to
+  // *value.
   int lex(RBValue* value);
 
   void pushState(int startCondition);
@@ -144,14 +202,11 @@ class RBLexer {
   int m_line;              // line on which the last token ends
 
  private:
-  RBLexer(const RBLexer&);
-  RBLexer& operator=(const RBLexer&);
-
   struct Match {
-    int rule;        // pattern number, 0 for none
-    int length;      // compared length (a line value counts its newline)
-    int textLength;  // characters that the token consumes
-    int token;       // keyword token of a keyword pattern
+    RBPattern pattern;  // the winning pattern, NONE for none
+    int length;         // compared length (a line value counts its newline)
+    int textLength;     // characters that the token consumes
+    int token;          // token of a keyword pattern
   };
 
   // Character at offset k from the match start as 0..255, -1 at the end of
@@ -160,15 +215,58 @@ class RBLexer {
   // Moves the token in progress to the front of the buffer and reads more.
   // False at the end of the input.
   bool refill();
+
+  // --- matching: the longest match at the scan position ---------------------
+  // Considers every active pattern in RBPattern's order; NONE at the end of
+  // the input.
   Match longestMatch();
-  void consider(Match& best, int rule, int length, int token = 0);
+  void considerCommentPatterns(Match& best);
+  void considerStructurePatterns(Match& best);
+  void considerValuePatterns(Match& best);
+  // Each fixed word of a keyword table (rows of pattern, word, token), in
+  // table order.
+  template <class Table>
+  void considerKeywords(Match& best, const Table& keywords);
+  // Each word of the table (rows of word, token) that an integer directly
+  // follows, as `pattern`.
+  template <class Table>
+  void considerNumberedKeywords(Match& best, RBPattern pattern, const Table& keywords);
+  // Makes the candidate the best match when it is longer.
+  void consider(Match& best, const Match& candidate);
+  // A candidate whose token text is as long as its match.
+  void consider(Match& best, RBPattern pattern, int length, int token = 0);
+  // Lengths of the texts that start at offset from the match start, 0 when
+  // there is none: a fixed word, an integer, a real, an identifier (blanks
+  // allowed for a method name) and a quoted text. restOfLine gives the
+  // characters up to the line end, -1 when no newline ends the line.
   int literal(int offset, const char* word);
   int restOfLine(int offset);
   int integerAt(int offset);
   int realAt(int offset);
   int identAt(int offset, bool blanks);
   int quotedAt(int offset);
+  // A new malloc'ed copy of `length` buffer characters from index `from`.
   char* newText(int from, int length) const;
+
+  // --- the steps of lex ---------------------------------------------------------
+  // The first scan's set-up: SC_INITIAL, an empty start-condition stack, the
+  // standard streams where none are set, the buffer.
+  void beginFirstScan();
+  // Finds the longest match at the scan position and consumes it: the scan
+  // position moves past its text and m_text becomes the token text (the
+  // comment lines gathered before it included). NONE at the end of the input,
+  // with an empty m_text.
+  Match takeMatch();
+  // The action of a pattern that gives no token (comment lines, braces,
+  // blanks, newlines outside the rules section); false for the others.
+  bool skipAction(RBPattern pattern);
+  // The action of a pattern that gives a token; returns the token and sets
+  // its value. tokenAction handles the comment and keyword patterns and hands
+  // the others to valueTokenAction.
+  int tokenAction(const Match& match, RBValue* value);
+  int valueTokenAction(const Match& match, RBValue* value);
+  // RB_INTEGER with the numeral's value, RB_BAD_INTEGER beyond int.
+  int integerToken(const Match& match, RBValue* value);
 
   int m_textStart;   // buffer index where the token text begins
   int m_matchStart;  // buffer index where the current match begins

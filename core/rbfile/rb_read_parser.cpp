@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "fuzzyset.h"
-#include "lingset.h"
+#include "fuzzyset/fuzzyset_base.h"
+#include "lingset/lingset_new.h"
 #include "rbfile/rb_read_error.h"
-#include "rulebase.h"
+#include "rbfile/rb_read_lexer.h"
+#include "rulebase/rulebase_base.h"
+#include "rulebase/rulebase_variable.h"
 
 namespace {
 
@@ -22,6 +24,15 @@ struct FreeText {
 typedef std::unique_ptr<char, FreeText> TextHolder;
 
 const char kParseError[] = "parse error";
+
+// The header's description types, as CRuleBase::m_typeOfDescription holds them.
+const int kLinguisticDescription = 0;
+const int kTakagiSugenoDescription = 1;
+const int kSingletonDescription = 2;
+
+// Numbers of a "lingparams" line, and of a hedge entry after its name.
+const int kLingparamsNumbers = 4;
+const int kHedgeEntryNumbers = 3;
 
 }  // namespace
 
@@ -88,6 +99,20 @@ RBValue RBParser::expect(int token) {
   return value;
 }
 
+int RBParser::shapeParameterCount(int shape) {
+  switch (shape) {
+    case RB_QUADRATIC:
+      return 6;  // left support, left equilibrium, left kernel, right kernel, right
+                 // equilibrium, right support
+    case RB_TRIANG:
+      return 3;  // left support, kernel, right support
+    case RB_TRAPEZOID:
+      return 4;  // left support, left kernel, right kernel, right support
+    default:
+      return 0;
+  }
+}
+
 double RBParser::number() {
   const int token = peek();
   if (token == RB_INTEGER) return expect(RB_INTEGER).m_integer;
@@ -115,17 +140,17 @@ void RBParser::commentBlock() {
 }
 
 void RBParser::header() {
-  m_ruleBase->m_typeOfDescription = 0;
+  m_ruleBase->m_typeOfDescription = kLinguisticDescription;
   if (peek() == RB_TYPE_OF_DESCRIPTION) {
     expect(RB_TYPE_OF_DESCRIPTION);
     expect('=');
     const int type = peek();
     if (type == RB_LINGUISTIC)
-      m_ruleBase->m_typeOfDescription = 0;
+      m_ruleBase->m_typeOfDescription = kLinguisticDescription;
     else if (type == RB_TAKAGI_SUGENO)
-      m_ruleBase->m_typeOfDescription = 1;
+      m_ruleBase->m_typeOfDescription = kTakagiSugenoDescription;
     else if (type == RB_SINGLETON)
-      m_ruleBase->m_typeOfDescription = 2;
+      m_ruleBase->m_typeOfDescription = kSingletonDescription;
     else
       error(kParseError);
     expect(type);
@@ -188,7 +213,7 @@ void RBParser::variableBody() {
   if (peek() == RB_LINGPARAMS) {
     expect(RB_LINGPARAMS);
     expect('=');
-    for (int i = 0; i < 4; ++i) number();
+    for (int i = 0; i < kLingparamsNumbers; ++i) number();
   }
   createVariable(name.release());
   while (peek() == RB_USER_TERM) userTermBlock();
@@ -196,7 +221,9 @@ void RBParser::variableBody() {
 }
 
 void RBParser::contextValue() {
-  double numbers[5];
+  // The numbers of the interval form, then the third of the one-sided form,
+  // then the two more of the two-sided form.
+  double numbers[CONTEXT_TWO_SIDED];
   int count = 0;
   expect('<');
   numbers[count++] = number();
@@ -230,19 +257,12 @@ void RBParser::userTermShape(const char* name) {
   expect(RB_TYPE);
   expect('=');
   const int type = peek();
-  int count = 0;
-  if (type == RB_QUADRATIC)
-    count = 6;
-  else if (type == RB_TRIANG)
-    count = 3;
-  else if (type == RB_TRAPEZOID)
-    count = 4;
-  else
-    error(kParseError);
+  const int count = shapeParameterCount(type);
+  if (count == 0) error(kParseError);
   expect(type);
   expect(RB_PARAMETERS);
   expect('=');
-  double numbers[6];
+  double numbers[MAX_SHAPE_PARAMETERS];
   for (int i = 0; i < count; ++i) numbers[i] = number();
   buildTermSet(type, numbers, name);
 }
@@ -253,7 +273,7 @@ void RBParser::hedgeOption() {
   while (peek() == RB_IDENT) {
     // The hedge entries are read and dropped.
     TextHolder hedge(expect(RB_IDENT).m_text);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kHedgeEntryNumbers; ++i) {
       expect('|');
       number();
     }
@@ -281,17 +301,21 @@ void RBParser::ruleLine() {
     expect('#');
     m_rule.m_enabled = false;
   }
-  int line = 0;
-  for (int side = 0; side < 2; ++side) {
-    if (side == 1) expect('|');
-    do {
-      TextHolder text(expect(RB_QSTRING).m_text);
-      m_rule.m_terms.push_back(text.get());
-      line = m_lexer.m_line;
-    } while (peek() == RB_QSTRING);
-  }
+  cellTexts();  // the antecedent side
+  expect('|');
+  const int line = cellTexts();  // the succedent side
   // The line is complete as soon as a token other than a text follows, so it
   // is checked and kept before that token is judged: whatever stands there
   // besides the line end is the caller's parse error.
   finishRuleLine(line);
+}
+
+int RBParser::cellTexts() {
+  int line = 0;
+  do {
+    TextHolder text(expect(RB_QSTRING).m_text);
+    m_rule.m_terms.push_back(text.get());
+    line = m_lexer.m_line;
+  } while (peek() == RB_QSTRING);
+  return line;
 }

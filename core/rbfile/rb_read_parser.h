@@ -23,6 +23,8 @@ class RBParser {
   // in: borrowed, scanned by m_lexer; model: borrowed, handed to every
   // context the reader builds. Set m_ruleBase before parse().
   RBParser(std::istream* in, CExprModel* model);
+  RBParser(const RBParser&) = delete;
+  RBParser& operator=(const RBParser&) = delete;
   // Deletes what the actions built and did not hand over (after a failure).
   ~RBParser();
 
@@ -58,8 +60,16 @@ class RBParser {
   bool m_useFuzzyFilter;     // the header's filter value, unused
 
  private:
-  RBParser(const RBParser&);
-  RBParser& operator=(const RBParser&);
+  // The forms of a context line, by the count of its numbers.
+  enum ContextForm {
+    CONTEXT_INTERVAL = 2,   // <low,high>: two-sided about 0 when high == -low
+    CONTEXT_ONE_SIDED = 3,  // <low,typical,high>
+    CONTEXT_TWO_SIDED = 5   // <low,left typical,centre,typical,high>
+  };
+  // The numbers of a user-term shape's parameters line: 6 for RB_QUADRATIC,
+  // 3 for RB_TRIANG, 4 for RB_TRAPEZOID, 0 for any other token.
+  static int shapeParameterCount(int shape);
+  static const int MAX_SHAPE_PARAMETERS = 6;
 
   // --- token handling --------------------------------------------------------
   // The look-ahead token, scanned now if none is pending.
@@ -83,20 +93,24 @@ class RBParser {
   void hedgeOption();
   void rulesSection();
   void ruleLine();
+  // One side of a rule line: quoted texts appended to m_rule; returns the
+  // line of the last one.
+  int cellTexts();
 
   // --- actions (rb_read_actions.cpp) --------------------------------------------
   // Method lookups; take the name text (freed here).
   void infName(char* name);
   void defuzzName(char* name);
-  // The context of `count` (2, 3 or 5) numbers in file order.
+  // The context of `count` numbers in file order, count being a ContextForm.
   void buildContext(const double* numbers, int count);
-  // (A): the discretization; the left discretization when one is given.
+  // The "discretization" item (mark (A) of the grammar in Part 3.103), and
+  // the "discretization_left" item when one is given.
   void setDiscretization(int points);
   void setDiscretizationLeft(int points);
-  // (B): the variable, taking name and m_context.
+  // Before the user terms (mark (B)): the variable, taking name and m_context.
   void createVariable(char* name);
-  // The set of the user term `name` (borrowed) of the given type token with
-  // its numbers.
+  // The set of the user term `name` (borrowed) of the given shape token with
+  // its shapeParameterCount numbers.
   void buildTermSet(int type, const double* numbers, const char* name);
   // The user term named by the trimmed text (freed here), taking m_termSet.
   void addUserTerm(char* name);

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -15,15 +16,21 @@
 #include <string>
 #include <vector>
 
-#include <algorithm>
-
 #include "comma_locale.h"
-#include "fuzzyset.h"
+#include "fuzzyset/fuzzyset_base.h"
+#include "fuzzyset/fuzzyset_param.h"
+#include "inference/defuzz.h"
+#include "inference/inference_methods.h"
+#include "lingset/lingset_basic.h"
+#include "lingset/lingset_bothsided.h"
+#include "lingset/lingset_new.h"
 #include "parser_expression/hedge_model.h"
-#include "inference.h"
-#include "lingset.h"
 #include "rb_read.h"
-#include "rulebase.h"
+#include "rbfile/rb_read_lexer.h"
+#include "rbfile/rb_read_parser.h"
+#include "rulebase/rulebase_base.h"
+#include "rulebase/rulebase_variable.h"
+#include "support/syntax_error.h"
 #include "temp_file.h"
 
 namespace {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
 
-#include "rb_read.h"
+#include "rbfile/rb_read_error.h"
+#include "rbfile/rb_read_lexer.h"
 
 namespace {
 
