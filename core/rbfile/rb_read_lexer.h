@@ -78,7 +78,7 @@ enum RBStartCondition {
 
 // The scanner's patterns, in priority order: the longest text that an active
 // pattern matches wins, and among matches of the same length the pattern
-// listed first (Part 3.103 numbers them 1 to 32 in this order). The order
+// listed first (the patterns are numbered 1 to 32 in this order). The order
 // that counts is the one in which RBLexer::longestMatch considers them; keep
 // this list in step with it. Each entry names the text the pattern matches
 // and, after the colon, what its action does; a pattern whose start

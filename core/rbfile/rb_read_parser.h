@@ -103,7 +103,7 @@ class RBParser {
   void defuzzName(char* name);
   // The context of `count` numbers in file order, count being a ContextForm.
   void buildContext(const double* numbers, int count);
-  // The "discretization" item (mark (A) of the grammar in Part 3.103), and
+  // The "discretization" item (the grammar's mark (A)), and
   // the "discretization_left" item when one is given.
   void setDiscretization(int points);
   void setDiscretizationLeft(int points);
