@@ -28,18 +28,18 @@ struct DimsArg {
 BlockHarness::BlockHarness(const std::string& kind, const std::vector<ParamPtr>& params,
                            const std::vector<std::string>& pluginDirs)
     : m_block(std::make_unique<BlockRecord>()) {
-  m_spec.name = "block";
-  m_spec.kind = kind;
-  m_spec.place = "block 'block'";
-  m_spec.params = params;
-  m_spec.values.push_back({0.0});
-  m_spec.inputs = 1;
+  m_def.name = "block";
+  m_def.kind = kind;
+  m_def.place = "block 'block'";
+  m_def.params = params;
+  m_def.values.push_back({0.0});
+  m_def.inputs = 1;
   BlockRecord& b = *m_block;
-  b.spec = &m_spec;
+  b.def = &m_def;
   if (isBuiltinKind(kind)) {
     b.methods = builtinMethods(kind);
     b.builtin = std::make_unique<BuiltinState>();
-    b.builtin->spec = &m_spec;
+    b.builtin->def = &m_def;
     static const int step = 0;
     b.builtin->step = &step;
     b.S.kynUserData = b.builtin.get();

@@ -65,7 +65,7 @@ class BlockHarness {
   std::string invoke(const char* name, bool present, const std::function<void()>& method);
   bool wiredToCurrentWidths() const;
 
-  BlockSpec m_spec;
+  BlockDef m_def;
   std::unique_ptr<BlockRecord> m_block;
   std::vector<std::vector<double>> m_inputs;
   bool m_wired = false;

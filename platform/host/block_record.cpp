@@ -69,9 +69,9 @@ void attachSimStruct(BlockRecord& b, const char* modelName) {
   SimStruct& S = b.S;
   S.kynOps = &g_ops;
   S.kynHostData = &b;
-  S.kynPath = b.spec->name.c_str();
+  S.kynPath = b.def->name.c_str();
   S.kynModelName = modelName;
-  setParams(b, b.spec->params);
+  setParams(b, b.def->params);
 }
 
 void setParams(BlockRecord& b, const std::vector<ParamPtr>& params) {

@@ -20,18 +20,24 @@ struct BlockRecord;
 struct InputLink {
   BlockRecord* source = nullptr;  // borrowed; null while the port is open
   int port = -1;
-  const LineSpec* line = nullptr;  // borrowed from the model
+  const LineDef* line = nullptr;  // borrowed from the model
 };
 
 // State of a built-in block, reached through the block's user data.
 struct BuiltinState {
-  const BlockSpec* spec = nullptr;  // borrowed from the model
-  const int* step = nullptr;        // borrowed: the simulation's step counter
-  SinkRecord record;                // sink: what it received
+  const BlockDef* def = nullptr;  // borrowed from the model
+  const int* step = nullptr;      // borrowed: the simulation's step counter
+  SinkRecord record;              // sink: what it received
 };
 
+// The SimStruct points at the record itself and into its vectors, so a
+// record stays where it was made: the host holds it by unique_ptr.
 struct BlockRecord {
-  const BlockSpec* spec = nullptr;            // borrowed from the simulation's model
+  BlockRecord() = default;
+  BlockRecord(const BlockRecord&) = delete;
+  BlockRecord& operator=(const BlockRecord&) = delete;
+
+  const BlockDef* def = nullptr;              // borrowed from the simulation's model
   const kynSFunMethods* methods = nullptr;    // borrowed: the plug-in's or a built-in table
   SimStruct S{};                              // points into the vectors below
   std::vector<kynPort> inputs;
@@ -51,7 +57,7 @@ struct BlockRecord {
   bool initialized = false;
   bool terminated = false;
 
-  const std::string& name() const { return spec->name; }
+  const std::string& name() const { return def->name; }
   bool isBuiltin() const { return builtin != nullptr; }
 };
 

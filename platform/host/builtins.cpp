@@ -38,14 +38,14 @@ void noTerminate(SimStruct*) {}
 void tableSizes(SimStruct* S) {
   ssSetNumSFcnParams(S, 0);
   if (!ssSetNumInputPorts(S, 0) || !ssSetNumOutputPorts(S, 1)) return;
-  ssSetOutputPortWidth(S, 0, static_cast<int_T>(state(S).spec->values[0].size()));
+  ssSetOutputPortWidth(S, 0, static_cast<int_T>(state(S).def->values[0].size()));
   realDouble(S, false, 0);
   ssSetNumSampleTimes(S, 1);
 }
 
 void tableOutputs(SimStruct* S, int_T) {
   const BuiltinState& st = state(S);
-  const auto& rows = st.spec->values;
+  const auto& rows = st.def->values;
   size_t k = std::min(static_cast<size_t>(*st.step), rows.size() - 1);
   std::copy(rows[k].begin(), rows[k].end(), ssGetOutputPortRealSignal(S, 0));
 }
@@ -68,7 +68,7 @@ void groundOutputs(SimStruct* S, int_T) {
 
 void muxSizes(SimStruct* S) {
   ssSetNumSFcnParams(S, 0);
-  int_T n = state(S).spec->inputs;
+  int_T n = state(S).def->inputs;
   if (!ssSetNumInputPorts(S, n) || !ssSetNumOutputPorts(S, 1)) return;
   for (int_T i = 0; i < n; ++i) {
     ssSetInputPortWidth(S, i, DYNAMICALLY_SIZED);

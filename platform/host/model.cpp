@@ -346,7 +346,7 @@ class ModelReader {
     return r;
   }
 
-  void readCsv(const std::string& file, BlockSpec& b) {
+  void readCsv(const std::string& file, BlockDef& b) {
     std::string path = (!file.empty() && file[0] == '/') || m_baseDir.empty() ? file : m_baseDir + "/" + file;
     std::ifstream in(path);
     if (!in) fail(m_origin, b.place, "cannot read the CSV file '" + path + "'");
@@ -393,11 +393,11 @@ class ModelReader {
     if (b.values.empty()) fail(m_origin, b.place, "the CSV file '" + path + "' holds no values");
   }
 
-  BlockSpec block(const json& j, size_t index) {
+  BlockDef block(const json& j, size_t index) {
     std::string place = "blocks[" + std::to_string(index) + "]";
     if (!j.is_object()) fail(m_origin, place, "a block is an object with \"name\" and \"kind\"");
     if (!j.contains("name")) fail(m_origin, place, "missing \"name\"");
-    BlockSpec b;
+    BlockDef b;
     b.name = string(j["name"], place + ".name");
     if (!validName(b.name)) {
       fail(m_origin, place, "block name '" + b.name + "': use letters, digits, '_', '-' and '.'");
@@ -465,8 +465,8 @@ class ModelReader {
     return ref;
   }
 
-  LineSpec line(const json& j, size_t index, const Model& model) {
-    LineSpec l;
+  LineDef line(const json& j, size_t index, const Model& model) {
+    LineDef l;
     l.place = "lines[" + std::to_string(index) + "]";
     if (!j.is_object() || !j.contains("from") || !j.contains("to")) {
       fail(m_origin, l.place, "a line is an object with \"from\" and \"to\"");
@@ -489,10 +489,10 @@ bool isBuiltinKind(const std::string& kind) {
   return kind == "source" || kind == "constant" || kind == "ground" || kind == "mux" || kind == "sink";
 }
 
-bool BlockSpec::isBuiltin() const { return isBuiltinKind(kind); }
+bool BlockDef::isBuiltin() const { return isBuiltinKind(kind); }
 
-const BlockSpec* Model::findBlock(const std::string& blockName) const {
-  for (const BlockSpec& b : blocks) {
+const BlockDef* Model::findBlock(const std::string& blockName) const {
+  for (const BlockDef& b : blocks) {
     if (b.name == blockName) return &b;
   }
   return nullptr;

@@ -29,13 +29,15 @@ struct PortRef {
   int port = 0;
 };
 
-struct LineSpec {
+// A line as the model file defines it.
+struct LineDef {
   PortRef from;       // an output port
   PortRef to;         // an input port
   std::string place;  // "lines[3]", for messages
 };
 
-struct BlockSpec {
+// A block as the model file defines it.
+struct BlockDef {
   std::string name;
   std::string kind;   // a built-in kind or the name of a plug-in
   std::string place;  // "blocks[2] 'name'", for messages
@@ -46,15 +48,18 @@ struct BlockSpec {
   bool isBuiltin() const;
 };
 
+// The former name of BlockDef, still used by the blocks' model tests.
+using BlockSpec = BlockDef;
+
 struct Model {
   std::string origin;     // file name or "<text>", for messages
   std::string name;
   int steps = 0;
   double stepSize = 1.0;
-  std::vector<BlockSpec> blocks;
-  std::vector<LineSpec> lines;
+  std::vector<BlockDef> blocks;
+  std::vector<LineDef> lines;
 
-  const BlockSpec* findBlock(const std::string& name) const;
+  const BlockDef* findBlock(const std::string& name) const;
 };
 
 // The built-in block kinds.

@@ -9,6 +9,7 @@
 
 #include "block_record.h"
 #include "plugin_loader.h"
+#include "port_propagation.h"
 
 namespace kyn {
 namespace sim {
@@ -21,8 +22,6 @@ std::string formatTime(double t) {
   return s.str();
 }
 
-bool ready(const kynPort& p) { return portReady(p); }
-
 // Dimension information that owns its dims.
 struct Dims {
   int_T width = DYNAMICALLY_SIZED;
@@ -34,7 +33,7 @@ struct Dims {
   static Dims of(const kynPort& p) {
     Dims d;
     d.width = p.width;
-    if (ready(p)) {
+    if (portReady(p)) {
       d.numDims = p.numDims;
       for (int_T i = 0; i < p.numDims; ++i) d.dims[i] = p.dims[i];
     } else {
@@ -63,6 +62,11 @@ struct Dims {
 
 std::string endpoint(const PortRef& r) { return "'" + r.block + ":" + std::to_string(r.port) + "'"; }
 
+ModelError widthMismatch(const std::string& origin, const LineDef& l, int_T out, int_T in) {
+  return ModelError(origin + ": " + l.place + " (" + endpoint(l.from) + " -> " + endpoint(l.to) + "): width " +
+                    std::to_string(out) + " at the output, " + std::to_string(in) + " at the input");
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- SimError
@@ -85,7 +89,7 @@ void Simulation::call(BlockRecord& b, const char* method, F&& f) {
   m_trace.push_back(b.name() + "." + method);
   std::string text;
   if (invokeMethod(b, f, text)) {
-    throw SimError(b.name(), b.spec->kind, method, m_currentStep, m_currentStep * m_model.stepSize, text);
+    throw SimError(b.name(), b.def->kind, method, m_currentStep, m_currentStep * m_model.stepSize, text);
   }
 }
 
@@ -187,17 +191,17 @@ bool Simulation::sampleHit(const BlockRecord& b, double t) const {
 // ---------------------------------------------------------------- initialization
 
 void Simulation::createBlocks() {
-  for (const BlockSpec& spec : m_model.blocks) {
+  for (const BlockDef& def : m_model.blocks) {
     auto b = std::make_unique<BlockRecord>();
-    b->spec = &spec;
-    if (spec.isBuiltin()) {
-      b->methods = builtinMethods(spec.kind);
+    b->def = &def;
+    if (def.isBuiltin()) {
+      b->methods = builtinMethods(def.kind);
       b->builtin = std::make_unique<BuiltinState>();
-      b->builtin->spec = &spec;
+      b->builtin->def = &def;
       b->builtin->step = &m_step;
       b->S.kynUserData = b->builtin.get();
     } else {
-      b->methods = &loadPlugin(spec.kind, m_options.pluginDirs, m_model.origin + ": " + spec.place);
+      b->methods = &loadPlugin(def.kind, m_options.pluginDirs, m_model.origin + ": " + def.place);
     }
     attachSimStruct(*b, m_model.name.c_str());
     m_blocks.push_back(std::move(b));
@@ -217,7 +221,7 @@ void Simulation::initializeSizes() {
     b->inSizes = false;
     const SimStruct& S = b->S;
     auto fail = [&](const std::string& text) {
-      throw SimError(b->name(), b->spec->kind, "mdlInitializeSizes", -1, 0.0, text);
+      throw SimError(b->name(), b->def->kind, "mdlInitializeSizes", -1, 0.0, text);
     };
     if (S.kynNumSFcnParams != S.kynSFcnParamsCount) {
       fail("the block expects " + std::to_string(S.kynNumSFcnParams) + " dialog parameters, the model gives " +
@@ -251,7 +255,7 @@ BlockRecord& Simulation::record(const std::string& name) const {
 void Simulation::checkLines() {
   const std::string& origin = m_model.origin;
   for (auto& b : m_blocks) b->drivers.assign(b->inputs.size(), InputLink());
-  for (const LineSpec& l : m_model.lines) {
+  for (const LineDef& l : m_model.lines) {
     BlockRecord& src = record(l.from.block);
     BlockRecord& dst = record(l.to.block);
     if (l.from.port < 0 || static_cast<size_t>(l.from.port) >= src.outputs.size()) {
@@ -274,7 +278,7 @@ void Simulation::checkLines() {
   for (auto& b : m_blocks) {
     for (size_t i = 0; i < b->drivers.size(); ++i) {
       if (!b->drivers[i].line) {
-        throw ModelError(origin + ": " + b->spec->place + ": input port " + std::to_string(i) + " is not connected");
+        throw ModelError(origin + ": " + b->def->place + ": input port " + std::to_string(i) + " is not connected");
       }
     }
   }
@@ -302,182 +306,146 @@ void Simulation::propagateFrameData() {
   }
 }
 
-void Simulation::propagateDimensions() {
-  auto readyCount = [this] {
-    size_t n = 0;
-    for (auto& b : m_blocks) {
-      for (const kynPort& p : b->inputs) n += ready(p);
-      for (const kynPort& p : b->outputs) n += ready(p);
-    }
-    return n;
-  };
-  size_t total = 0;
-  for (auto& b : m_blocks) total += b->inputs.size() + b->outputs.size();
+// ---------------------------------------------------------------- dimensions and data types
 
-  auto setInput = [this](BlockRecord* b, int_T port, Dims d) {
-    if (b->methods->mdlSetInputPortDimensionInfo) {
-      DimsInfo_T di = d.info();
-      call(*b, "mdlSetInputPortDimensionInfo",
-           [b, port, &di] { b->methods->mdlSetInputPortDimensionInfo(&b->S, port, &di); });
-    } else {
-      d.store(b->inputs[static_cast<size_t>(port)]);
-    }
-  };
-  auto setOutput = [this](BlockRecord* b, int_T port, Dims d) {
-    if (b->methods->mdlSetOutputPortDimensionInfo) {
-      DimsInfo_T di = d.info();
-      call(*b, "mdlSetOutputPortDimensionInfo",
-           [b, port, &di] { b->methods->mdlSetOutputPortDimensionInfo(&b->S, port, &di); });
-    } else {
-      d.store(b->outputs[static_cast<size_t>(port)]);
-    }
-  };
-  auto mismatch = [this](const LineSpec& l, int_T out, int_T in) {
-    throw ModelError(m_model.origin + ": " + l.place + " (" + endpoint(l.from) + " -> " + endpoint(l.to) +
-                     "): width " + std::to_string(out) + " at the output, " + std::to_string(in) + " at the input");
-  };
+// Dimensions settle when the width and every dimension are known; a known
+// width is enough to teach the other end of a line, and two known widths must
+// agree. A block without a dimension method takes what it is handed.
+class Simulation::PortDimensions : public PortProperty {
+ public:
+  explicit PortDimensions(Simulation& sim) : m_sim(sim) {}
 
-  // Each pass moves known dimensions along every line, forwards and
-  // backwards; when a pass changes nothing, the first block with an open port
-  // gets its defaults. A block that keeps reopening its ports would cycle, so
-  // the passes are bounded.
-  size_t passes = 0;
-  const size_t maxPasses = 8 * (total + 2);
-  while (readyCount() < total) {
-    if (++passes > maxPasses) throw ModelError(m_model.origin + ": the port dimensions do not settle");
-    size_t before = readyCount();
-    for (auto& bp : m_blocks) {
-      BlockRecord* dst = bp.get();
-      for (size_t i = 0; i < dst->inputs.size(); ++i) {
-        const InputLink& link = dst->drivers[i];
-        BlockRecord* src = link.source;
-        kynPort& out = src->outputs[static_cast<size_t>(link.port)];
-        kynPort& in = dst->inputs[i];
-        if (out.width >= 0 && !ready(in)) {
-          if (in.width >= 0 && in.width != out.width) mismatch(*link.line, out.width, in.width);
-          setInput(dst, static_cast<int_T>(i), Dims::of(out));
-        }
-        // Backwards as soon as the input knows its width: a port declared
-        // with a width but open dimensions must still reach an open driver.
-        kynPort& inNow = dst->inputs[i];
-        kynPort& outNow = src->outputs[static_cast<size_t>(link.port)];
-        if (inNow.width >= 0 && !ready(outNow)) {
-          if (outNow.width >= 0 && outNow.width != inNow.width) mismatch(*link.line, outNow.width, inNow.width);
-          setOutput(src, link.port, Dims::of(inNow));
-        }
-      }
-    }
-    if (readyCount() > before) continue;
+  const char* name() const override { return "dimensions"; }
+  bool settled(const kynPort& p) const override { return portReady(p); }
+  bool teaches(const kynPort& p) const override { return p.width >= 0; }
 
-    for (auto& bp : m_blocks) {
-      BlockRecord* b = bp.get();
-      bool open = false;
-      for (const kynPort& p : b->inputs) open = open || !ready(p);
-      for (const kynPort& p : b->outputs) open = open || !ready(p);
-      if (!open) continue;
-      if (b->methods->mdlSetDefaultPortDimensionInfo) {
-        call(*b, "mdlSetDefaultPortDimensionInfo", [b] { b->methods->mdlSetDefaultPortDimensionInfo(&b->S); });
-      }
-      // Whatever is still open becomes a vector of its width, or a scalar.
-      for (size_t i = 0; i < b->inputs.size(); ++i) {
-        if (!ready(b->inputs[i])) {
-          setInput(b, static_cast<int_T>(i), Dims::vector(b->inputs[i].width >= 0 ? b->inputs[i].width : 1));
-        }
-        if (!ready(b->inputs[i])) Dims::vector(b->inputs[i].width >= 0 ? b->inputs[i].width : 1).store(b->inputs[i]);
-      }
-      for (size_t i = 0; i < b->outputs.size(); ++i) {
-        if (!ready(b->outputs[i])) {
-          setOutput(b, static_cast<int_T>(i), Dims::vector(b->outputs[i].width >= 0 ? b->outputs[i].width : 1));
-        }
-        if (!ready(b->outputs[i])) Dims::vector(b->outputs[i].width >= 0 ? b->outputs[i].width : 1).store(b->outputs[i]);
-      }
-      break;
+  void checkAgreement(const LineDef& line, const kynPort& out, const kynPort& in) const override {
+    if (out.width >= 0 && in.width >= 0 && out.width != in.width) {
+      throw widthMismatch(m_sim.m_model.origin, line, out.width, in.width);
     }
   }
 
+  void learnInput(BlockRecord& b, int_T port, const kynPort& driver) override { setInput(b, port, Dims::of(driver)); }
+  void learnOutput(BlockRecord& b, int_T port, const kynPort& reader) override { setOutput(b, port, Dims::of(reader)); }
+
+  void applyDefaults(BlockRecord& b) override {
+    if (b.methods->mdlSetDefaultPortDimensionInfo) {
+      m_sim.call(b, "mdlSetDefaultPortDimensionInfo", [&b] { b.methods->mdlSetDefaultPortDimensionInfo(&b.S); });
+    }
+    // Whatever is still open becomes a vector of its width, or a scalar:
+    // offered to the block first, then stored when the block leaves it open.
+    for (size_t i = 0; i < b.inputs.size(); ++i) {
+      if (!portReady(b.inputs[i])) setInput(b, static_cast<int_T>(i), fallback(b.inputs[i]));
+      if (!portReady(b.inputs[i])) fallback(b.inputs[i]).store(b.inputs[i]);
+    }
+    for (size_t i = 0; i < b.outputs.size(); ++i) {
+      if (!portReady(b.outputs[i])) setOutput(b, static_cast<int_T>(i), fallback(b.outputs[i]));
+      if (!portReady(b.outputs[i])) fallback(b.outputs[i]).store(b.outputs[i]);
+    }
+  }
+
+ private:
+  static Dims fallback(const kynPort& p) { return Dims::vector(p.width >= 0 ? p.width : 1); }
+
+  void setInput(BlockRecord& b, int_T port, Dims d) {
+    if (!b.methods->mdlSetInputPortDimensionInfo) {
+      d.store(b.inputs[static_cast<size_t>(port)]);
+      return;
+    }
+    DimsInfo_T di = d.info();
+    m_sim.call(b, "mdlSetInputPortDimensionInfo",
+               [&b, port, &di] { b.methods->mdlSetInputPortDimensionInfo(&b.S, port, &di); });
+  }
+
+  void setOutput(BlockRecord& b, int_T port, Dims d) {
+    if (!b.methods->mdlSetOutputPortDimensionInfo) {
+      d.store(b.outputs[static_cast<size_t>(port)]);
+      return;
+    }
+    DimsInfo_T di = d.info();
+    m_sim.call(b, "mdlSetOutputPortDimensionInfo",
+               [&b, port, &di] { b.methods->mdlSetOutputPortDimensionInfo(&b.S, port, &di); });
+  }
+
+  Simulation& m_sim;  // borrowed: the run whose ports settle
+};
+
+// A data type settles when it is no longer dynamic and teaches from then on.
+// Ends of different types are left to the check that every signal is double.
+class Simulation::PortDataTypes : public PortProperty {
+ public:
+  explicit PortDataTypes(Simulation& sim) : m_sim(sim) {}
+
+  const char* name() const override { return "data types"; }
+  bool settled(const kynPort& p) const override { return p.dataType != DYNAMICALLY_TYPED; }
+  bool teaches(const kynPort& p) const override { return settled(p); }
+  void checkAgreement(const LineDef&, const kynPort&, const kynPort&) const override {}
+
+  void learnInput(BlockRecord& b, int_T port, const kynPort& driver) override {
+    const DTypeId type = driver.dataType;
+    if (!b.methods->mdlSetInputPortDataType) {
+      b.inputs[static_cast<size_t>(port)].dataType = type;
+      return;
+    }
+    m_sim.call(b, "mdlSetInputPortDataType",
+               [&b, port, type] { b.methods->mdlSetInputPortDataType(&b.S, port, type); });
+  }
+
+  void learnOutput(BlockRecord& b, int_T port, const kynPort& reader) override {
+    const DTypeId type = reader.dataType;
+    if (!b.methods->mdlSetOutputPortDataType) {
+      b.outputs[static_cast<size_t>(port)].dataType = type;
+      return;
+    }
+    m_sim.call(b, "mdlSetOutputPortDataType",
+               [&b, port, type] { b.methods->mdlSetOutputPortDataType(&b.S, port, type); });
+  }
+
+  // What the block's default method leaves open becomes double.
+  void applyDefaults(BlockRecord& b) override {
+    if (b.methods->mdlSetDefaultPortDataTypes) {
+      m_sim.call(b, "mdlSetDefaultPortDataTypes", [&b] { b.methods->mdlSetDefaultPortDataTypes(&b.S); });
+    }
+    for (kynPort& p : b.inputs) {
+      if (!settled(p)) p.dataType = SS_DOUBLE;
+    }
+    for (kynPort& p : b.outputs) {
+      if (!settled(p)) p.dataType = SS_DOUBLE;
+    }
+  }
+
+ private:
+  Simulation& m_sim;  // borrowed: the run whose ports settle
+};
+
+void Simulation::propagateDimensions() {
+  PortDimensions dimensions(*this);
+  settlePorts(m_blocks, dimensions, m_model.origin);
+  // A block's methods and defaults may choose widths of their own after a
+  // line has been crossed, so its two ends can still disagree.
   for (auto& b : m_blocks) {
     for (size_t i = 0; i < b->inputs.size(); ++i) {
       const InputLink& link = b->drivers[i];
       int_T out = link.source->outputs[static_cast<size_t>(link.port)].width;
-      if (out != b->inputs[i].width) mismatch(*link.line, out, b->inputs[i].width);
+      if (out != b->inputs[i].width) throw widthMismatch(m_model.origin, *link.line, out, b->inputs[i].width);
     }
   }
 }
 
 void Simulation::propagateDataTypes() {
-  auto openCount = [this] {
-    size_t n = 0;
-    for (auto& b : m_blocks) {
-      for (const kynPort& p : b->inputs) n += p.dataType == DYNAMICALLY_TYPED;
-      for (const kynPort& p : b->outputs) n += p.dataType == DYNAMICALLY_TYPED;
-    }
-    return n;
-  };
-  auto setInput = [this](BlockRecord* b, int_T port, DTypeId type) {
-    if (b->methods->mdlSetInputPortDataType) {
-      call(*b, "mdlSetInputPortDataType", [b, port, type] { b->methods->mdlSetInputPortDataType(&b->S, port, type); });
-    } else {
-      b->inputs[static_cast<size_t>(port)].dataType = type;
-    }
-  };
-  auto setOutput = [this](BlockRecord* b, int_T port, DTypeId type) {
-    if (b->methods->mdlSetOutputPortDataType) {
-      call(*b, "mdlSetOutputPortDataType", [b, port, type] { b->methods->mdlSetOutputPortDataType(&b->S, port, type); });
-    } else {
-      b->outputs[static_cast<size_t>(port)].dataType = type;
-    }
-  };
-
-  while (openCount() > 0) {
-    size_t before = openCount();
-    for (auto& bp : m_blocks) {
-      BlockRecord* dst = bp.get();
-      for (size_t i = 0; i < dst->inputs.size(); ++i) {
-        const InputLink& link = dst->drivers[i];
-        BlockRecord* src = link.source;
-        DTypeId out = src->outputs[static_cast<size_t>(link.port)].dataType;
-        if (out != DYNAMICALLY_TYPED && dst->inputs[i].dataType == DYNAMICALLY_TYPED) {
-          setInput(dst, static_cast<int_T>(i), out);
-        }
-        DTypeId in = dst->inputs[i].dataType;
-        if (in != DYNAMICALLY_TYPED && src->outputs[static_cast<size_t>(link.port)].dataType == DYNAMICALLY_TYPED) {
-          setOutput(src, link.port, in);
-        }
-      }
-    }
-    if (openCount() < before) continue;
-    // Stuck: the first block with an open port gets its defaults, and what
-    // its defaults leave open becomes double.
-    for (auto& bp : m_blocks) {
-      BlockRecord* b = bp.get();
-      bool open = false;
-      for (const kynPort& p : b->inputs) open = open || p.dataType == DYNAMICALLY_TYPED;
-      for (const kynPort& p : b->outputs) open = open || p.dataType == DYNAMICALLY_TYPED;
-      if (!open) continue;
-      if (b->methods->mdlSetDefaultPortDataTypes) {
-        call(*b, "mdlSetDefaultPortDataTypes", [b] { b->methods->mdlSetDefaultPortDataTypes(&b->S); });
-      }
-      for (kynPort& p : b->inputs) {
-        if (p.dataType == DYNAMICALLY_TYPED) p.dataType = SS_DOUBLE;
-      }
-      for (kynPort& p : b->outputs) {
-        if (p.dataType == DYNAMICALLY_TYPED) p.dataType = SS_DOUBLE;
-      }
-      break;
-    }
-  }
-
+  PortDataTypes dataTypes(*this);
+  settlePorts(m_blocks, dataTypes, m_model.origin);
   for (auto& b : m_blocks) {
     for (size_t i = 0; i < b->inputs.size(); ++i) {
       if (b->inputs[i].dataType != SS_DOUBLE) {
-        throw ModelError(m_model.origin + ": " + b->spec->place + ": input port " + std::to_string(i) +
+        throw ModelError(m_model.origin + ": " + b->def->place + ": input port " + std::to_string(i) +
                          " has data type " + std::to_string(b->inputs[i].dataType) +
                          "; signals are double here");
       }
     }
     for (size_t i = 0; i < b->outputs.size(); ++i) {
       if (b->outputs[i].dataType != SS_DOUBLE) {
-        throw ModelError(m_model.origin + ": " + b->spec->place + ": output port " + std::to_string(i) +
+        throw ModelError(m_model.origin + ": " + b->def->place + ": output port " + std::to_string(i) +
                          " has data type " + std::to_string(b->outputs[i].dataType) +
                          "; signals are double here");
       }
@@ -499,7 +467,7 @@ void Simulation::initializeSampleTimes() {
       double offset = b->S.kynOffsetTimes[j];
       std::string which = "sample time " + std::to_string(j);
       auto fail = [&](const std::string& text) {
-        throw SimError(b->name(), b->spec->kind, "mdlInitializeSampleTimes", -1, 0.0, text);
+        throw SimError(b->name(), b->def->kind, "mdlInitializeSampleTimes", -1, 0.0, text);
       };
       if (std::isnan(ts)) fail(which + " was not set");
       if (ts < 0.0 && ts != INHERITED_SAMPLE_TIME) fail(which + " is negative");
@@ -609,7 +577,7 @@ std::string Simulation::checkParameters(const std::string& block, const std::vec
 
 const SinkRecord& Simulation::sink(const std::string& name) const {
   BlockRecord& b = record(name);
-  if (b.spec->kind != "sink") throw std::out_of_range("block '" + name + "' is not a sink");
+  if (b.def->kind != "sink") throw std::out_of_range("block '" + name + "' is not a sink");
   return b.builtin->record;
 }
 

@@ -97,6 +97,10 @@ class Simulation {
 
  private:
   enum class Phase { Created, Initialized, Started, Terminated };
+  // The port properties that settle along the lines; they call the blocks'
+  // methods through call().
+  class PortDimensions;
+  class PortDataTypes;
 
   BlockRecord& record(const std::string& name) const;
   template <class F>

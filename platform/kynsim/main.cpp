@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,14 +46,17 @@ int usage(const std::string& problem) {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+struct CommandLine {
   std::string modelPath;
-  std::string outDir;
-  int steps = -1;
+  std::string outDir;  // "" when no CSV files are wanted
+  int steps = -1;      // the model's count when negative
   bool trace = false;
   kyn::sim::SimOptions options;
+};
+
+// Reads the command line into cl. Returns the exit status when the command
+// line ends the program (help, or a wrong command line), else nothing.
+std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& cl) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "-h" || arg == "--help") {
@@ -60,7 +64,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (arg == "--trace") {
-      trace = true;
+      cl.trace = true;
       continue;
     }
     if (arg == "--steps" || arg == "--out" || arg == "--plugins") {
@@ -70,66 +74,81 @@ int main(int argc, char** argv) {
         char* end = nullptr;
         long n = std::strtol(value.c_str(), &end, 10);
         if (value.empty() || *end != '\0' || n < 0 || n > INT_MAX) return usage("--steps takes a count of 0 or more");
-        steps = static_cast<int>(n);
+        cl.steps = static_cast<int>(n);
       } else if (arg == "--out") {
-        outDir = value;
+        cl.outDir = value;
       } else {
-        options.pluginDirs.push_back(value);
+        cl.options.pluginDirs.push_back(value);
       }
     } else if (!arg.empty() && arg[0] == '-') {
       return usage("unknown option " + arg);
-    } else if (modelPath.empty()) {
-      modelPath = arg;
+    } else if (cl.modelPath.empty()) {
+      cl.modelPath = arg;
     } else {
       return usage("one model file at a time");
     }
   }
-  if (modelPath.empty()) return usage("no model file");
-  options.pluginDirs.push_back(programDir());
+  if (cl.modelPath.empty()) return usage("no model file");
+  cl.options.pluginDirs.push_back(programDir());
+  return std::nullopt;
+}
 
+// Prints every sink as a table and, with an output folder, writes it as CSV.
+// Returns the exit status.
+int reportSinks(const kyn::sim::Simulation& simulation, const std::string& outDir) {
+  if (!outDir.empty()) mkdir(outDir.c_str(), 0777);
+  bool first = true;
+  for (const kyn::sim::BlockDef& b : simulation.model().blocks) {
+    if (b.kind != "sink") continue;
+    const kyn::sim::SinkRecord& record = simulation.sink(b.name);
+    if (!first) std::cout << "\n";
+    first = false;
+    kyn::sim::printSinkTable(std::cout, b.name, record);
+    if (outDir.empty()) continue;
+    std::string path = outDir + "/" + b.name + ".csv";
+    std::ofstream csv(path);
+    kyn::sim::writeSinkCsv(csv, b.name, record);
+    csv.close();
+    if (!csv) {
+      std::cerr << "kynsim: cannot write " << path << "\n";
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// Loads and runs the model and reports its sinks. Returns the exit status.
+int runModel(const CommandLine& cl) {
   std::unique_ptr<kyn::sim::Simulation> simulation;
   // Shown before the results, and before the error when the run stops.
-  auto printTrace = [&simulation, trace] {
-    if (!trace || !simulation) return;
+  auto printTrace = [&simulation, &cl] {
+    if (!cl.trace || !simulation) return;
     for (const std::string& call : simulation->trace()) std::cerr << "trace: " << call << "\n";
   };
   try {
-    simulation = std::make_unique<kyn::sim::Simulation>(kyn::sim::loadModelFile(modelPath), options);
+    simulation = std::make_unique<kyn::sim::Simulation>(kyn::sim::loadModelFile(cl.modelPath), cl.options);
     try {
-      simulation->run(steps);
+      simulation->run(cl.steps);
     } catch (...) {
       printTrace();
       throw;
     }
     printTrace();
-    if (!outDir.empty()) mkdir(outDir.c_str(), 0777);
-    bool first = true;
-    for (const kyn::sim::BlockSpec& b : simulation->model().blocks) {
-      if (b.kind != "sink") continue;
-      const kyn::sim::SinkRecord& record = simulation->sink(b.name);
-      if (!first) std::cout << "\n";
-      first = false;
-      kyn::sim::printSinkTable(std::cout, b.name, record);
-      if (!outDir.empty()) {
-        std::string path = outDir + "/" + b.name + ".csv";
-        std::ofstream csv(path);
-        kyn::sim::writeSinkCsv(csv, b.name, record);
-        csv.close();
-        if (!csv) {
-          std::cerr << "kynsim: cannot write " << path << "\n";
-          return 1;
-        }
-      }
-    }
+    return reportSinks(*simulation, cl.outDir);
   } catch (const kyn::sim::ModelError& e) {
     std::cerr << "kynsim: " << e.what() << "\n";
-    return 1;
   } catch (const kyn::sim::SimError& e) {
-    std::cerr << "kynsim: " << modelPath << ": " << e.what() << "\n";
-    return 1;
+    std::cerr << "kynsim: " << cl.modelPath << ": " << e.what() << "\n";
   } catch (const std::exception& e) {
     std::cerr << "kynsim: " << e.what() << "\n";
-    return 1;
   }
-  return 0;
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine cl;
+  if (std::optional<int> status = parseCommandLine(argc, argv, cl)) return *status;
+  return runModel(cl);
 }

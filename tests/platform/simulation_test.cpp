@@ -407,6 +407,12 @@ TEST(Simulation, ModelFaultsAreErrorsNamingThePlace) {
           {"name": "u", "kind": "constant", "value": 1}, {"name": "y", "kind": "sink"}],
           "lines": [{"from": "m", "to": "m:0"}, {"from": "u", "to": "m:1"}, {"from": "m", "to": "y"}]})",
        "test.json: lines[0] ('m:0' -> 'm:0'): width 2 at the output, 1 at the input"},
+      // Every dimension the block is handed reopens its other port, its
+      // defaults included: the passes must give up rather than cycle.
+      {R"({"steps": 1, "blocks": [{"name": "k", "kind": "constant", "value": [1, 2]},
+          {"name": "d", "kind": "kyntest_dims", "params": [{"int8": 1}, "reopen"]}, {"name": "y", "kind": "sink"}],
+          "lines": [{"from": "k", "to": "d"}, {"from": "d", "to": "y"}]})",
+       "test.json: the port dimensions do not settle"},
   };
   for (const ModelFault& f : faults) {
     SCOPED_TRACE(f.model);

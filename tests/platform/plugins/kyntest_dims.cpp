@@ -5,13 +5,23 @@
 // and a default dimension method that picks {2} and {N}, or {2, 1} and {N, 1}
 // for a frame-based input, only while a port's dimensions are still open.
 // Its output repeats the input pair. With a second parameter (any text) its
-// ports leave their data types open, for the host's type propagation.
+// ports leave their data types open, for the host's type propagation. When
+// that text is "reopen", each dimension method also reopens the dimensions
+// of the other port and the default dimension method does nothing, so the
+// ports never settle together.
 #define S_FUNCTION_NAME kyntest_dims
 #define S_FUNCTION_LEVEL 2
+
+#include <cstring>
 
 #include "simstruc.h"
 
 static bool typesOpen(SimStruct* S) { return ssGetSFcnParamsCount(S) == 2 && mxIsChar(ssGetSFcnParam(S, 1)); }
+
+static bool reopens(SimStruct* S) {
+  char text[8] = "";
+  return typesOpen(S) && mxGetString(ssGetSFcnParam(S, 1), text, sizeof text) == 0 && std::strcmp(text, "reopen") == 0;
+}
 
 static int_T outputWidth(SimStruct* S) {
   return static_cast<const uint8_T*>(mxGetData(ssGetSFcnParam(S, 0)))[0];
@@ -69,15 +79,24 @@ static void mdlInitializeSampleTimes(SimStruct* S) {
 #define MDL_SET_INPUT_PORT_DIMENSION_INFO
 static void mdlSetInputPortDimensionInfo(SimStruct* S, int_T port, const DimsInfo_T* dimsInfo) {
   if (!ssSetInputPortDimensionInfo(S, port, dimsInfo)) return;
+  if (!reopens(S)) return;
+  DECL_AND_INIT_DIMSINFO(openDimsInfo);
+  openDimsInfo.width = outputWidth(S);
+  ssSetOutputPortDimensionInfo(S, 0, &openDimsInfo);
 }
 
 #define MDL_SET_OUTPUT_PORT_DIMENSION_INFO
 static void mdlSetOutputPortDimensionInfo(SimStruct* S, int_T port, const DimsInfo_T* dimsInfo) {
   if (!ssSetOutputPortDimensionInfo(S, port, dimsInfo)) return;
+  if (!reopens(S)) return;
+  DECL_AND_INIT_DIMSINFO(openDimsInfo);
+  openDimsInfo.width = 2;
+  ssSetInputPortDimensionInfo(S, 0, &openDimsInfo);
 }
 
 #define MDL_SET_DEFAULT_PORT_DIMENSION_INFO
 static void mdlSetDefaultPortDimensionInfo(SimStruct* S) {
+  if (reopens(S)) return;
   DECL_AND_INIT_DIMSINFO(portDimsInfo);
   int_T dims[2] = {2, 1};
   bool frameIn = ssGetInputPortFrameData(S, 0) == FRAME_YES;
