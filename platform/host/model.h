@@ -48,9 +48,6 @@ struct BlockDef {
   bool isBuiltin() const;
 };
 
-// The former name of BlockDef, still used by the blocks' model tests.
-using BlockSpec = BlockDef;
-
 struct Model {
   std::string origin;     // file name or "<text>", for messages
   std::string name;

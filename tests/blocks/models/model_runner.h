@@ -50,7 +50,7 @@ inline std::string runError(const std::string& json) {
 
 // Dialog parameter i of block `block` becomes the double `value`.
 inline void setDoubleParam(kyn::sim::Model& model, const std::string& block, std::size_t i, double value) {
-  for (kyn::sim::BlockSpec& spec : model.blocks)
+  for (kyn::sim::BlockDef& spec : model.blocks)
     if (spec.name == block) spec.params.at(i) = kyn::sim::makeParam(mxCreateDoubleScalar(value));
 }
 
