@@ -604,25 +604,12 @@ CFEParser::Entry CFEParser::reduceBy(GrammarRule rule, const Entry* rhs) {
     case RULE_SPECIAL_UNDEF: result.node = adopt(m_factory->createUndef()); break;
     case RULE_SPECIAL_IGNOR: result.node = adopt(m_factory->createIgnor()); break;
     case RULE_EXPR_OR:
-    case RULE_EXPR_AND: {
-      const int connective = rule == RULE_EXPR_OR ? 1 : 0;
-      result.depth = parentDepth(rhs[0].depth > rhs[2].depth ? rhs[0].depth : rhs[2].depth);
-      result.node = attach(m_factory->createBinary(rhs[0].node, connective, rhs[2].node), 2);
-      break;
-    }
+    case RULE_EXPR_AND:
     case RULE_EXPR_NOT:
-      if (!rhs[1].node->canBeNegated()) error("Negation is not applicable.");
-      result.depth = parentDepth(rhs[1].depth);
-      result.node = attach(m_factory->createNegation(rhs[1].node), 1);
-      break;
     case RULE_EXPR_ATLEAST:
-      result.depth = parentDepth(rhs[1].depth);
-      result.node = attach(m_factory->createAtLeast(rhs[1].node), 1);
-      break;
     case RULE_EXPR_ATMOST:
-      result.depth = parentDepth(rhs[1].depth);
-      result.node = attach(m_factory->createAtMost(rhs[1].node), 1);
-      break;
+    case RULE_TERM_SIGNED_NOT:
+      return reduceOperator(rule, rhs);
     case RULE_EXPR_BRACKETS:
       // Double brackets leave a single flag.
       result.node = rhs[1].node;
@@ -634,14 +621,6 @@ CFEParser::Entry CFEParser::reduceBy(GrammarRule rule, const Entry* rhs) {
       result.depth = rhs[1].depth;
       asFuzzyTerm(result.node)->m_sign = rhs[0].index;
       break;
-    case RULE_TERM_SIGNED_NOT: {
-      ELingExprBase* term = rhs[2].node;
-      if (!term->canBeNegated()) error("Negation is not applicable.");
-      asFuzzyTerm(term)->m_sign = rhs[0].index;
-      result.depth = parentDepth(rhs[2].depth);
-      result.node = attach(m_factory->createNegation(term), 1);
-      break;
-    }
     case RULE_SIGN_PLUS: result.index = 1; break;
     case RULE_SIGN_MINUS:
       if (!bothsided()) throw syntax_not_allowed_sign(m_tokenStart, m_input);
@@ -675,6 +654,43 @@ CFEParser::Entry CFEParser::reduceBy(GrammarRule rule, const Entry* rhs) {
     case RULE_HEDGE_WRITTEN:
     case RULE_COUNT:
       break;
+  }
+  return result;
+}
+
+CFEParser::Entry CFEParser::reduceOperator(GrammarRule rule, const Entry* rhs) {
+  Entry result = rhs[0];
+  switch (rule) {
+    case RULE_EXPR_OR:
+    case RULE_EXPR_AND: {
+      const int connective = rule == RULE_EXPR_OR ? 1 : 0;   // the factory's codes of or, and
+      result.depth = parentDepth(rhs[0].depth > rhs[2].depth ? rhs[0].depth : rhs[2].depth);
+      result.node = attach(m_factory->createBinary(rhs[0].node, connective, rhs[2].node), 2);
+      break;
+    }
+    case RULE_EXPR_NOT:
+      if (!rhs[1].node->canBeNegated()) error("Negation is not applicable.");
+      result.depth = parentDepth(rhs[1].depth);
+      result.node = attach(m_factory->createNegation(rhs[1].node), 1);
+      break;
+    case RULE_EXPR_ATLEAST:
+      result.depth = parentDepth(rhs[1].depth);
+      result.node = attach(m_factory->createAtLeast(rhs[1].node), 1);
+      break;
+    case RULE_EXPR_ATMOST:
+      result.depth = parentDepth(rhs[1].depth);
+      result.node = attach(m_factory->createAtMost(rhs[1].node), 1);
+      break;
+    case RULE_TERM_SIGNED_NOT: {
+      ELingExprBase* term = rhs[2].node;
+      if (!term->canBeNegated()) error("Negation is not applicable.");
+      asFuzzyTerm(term)->m_sign = rhs[0].index;
+      result.depth = parentDepth(rhs[2].depth);
+      result.node = attach(m_factory->createNegation(term), 1);
+      break;
+    }
+    default:
+      KYN_ASSERT(false);   // reduceBy hands over the operator rules only
   }
   return result;
 }

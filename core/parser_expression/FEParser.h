@@ -142,6 +142,9 @@ private:
   };
   // The action of grammar rule `rule` on its right-hand side values rhs.
   Entry reduceBy(GrammarRule rule, const Entry* rhs);
+  // The actions of the rules that give their operands a new parent node
+  // (and, or, not, at least, at most, a signed negation).
+  Entry reduceOperator(GrammarRule rule, const Entry* rhs);
 
   // The first names of the factory's user terms, read at the first token of
   // each text.
