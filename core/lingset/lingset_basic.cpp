@@ -6,7 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "fuzzyset.h"
+#include "fuzzyset/fuzzyset_base.h"
+#include "fuzzyset/fuzzyset_param.h"
 #include "opers.h"
 #include "support/text_util.h"
 

@@ -4,10 +4,13 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "parser_expression/expression_factory.h"
-#include "fuzzyset.h"
-#include "support/kassert.h"
+#include "fuzzyset/fuzzyset_base.h"
+#include "fuzzyset/fuzzyset_param.h"
+#include "fuzzyset/universe.h"
+#include "lingset/lingset_base.h"
 #include "opers.h"
+#include "parser_expression/expression_factory.h"
+#include "support/kassert.h"
 #include "support/text_util.h"
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #define KYN_LINGSET_STD_H
 
 #include "array.h"
+#include "lingset/lingset_base.h"
 #include "lingset/lingset_basic.h"
 
 class CFuzzySet;

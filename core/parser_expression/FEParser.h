@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "support/counted_ptr.h"
 #include "parser_expression/expression_base.h"
 #include "parser_expression/expression_interfaces.h"
+#include "support/counted_ptr.h"
 
 class CExprModel;
 

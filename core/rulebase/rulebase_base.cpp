@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "inference/defuzz.h"
 #include "lingset/lingset_base.h"
 #include "rulebase/rule_value.h"
+#include "support/kassert.h"
 
 void CRuleBase::setDefaults() {
   m_useFuzzyFilter = false;

@@ -21,6 +21,7 @@
 #include "rulebase/rulebase_variable.h"
 
 class CExprModel;
+class CSettings;
 class CUniverse;
 class CValue;
 

@@ -2,11 +2,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzzyset/universe.h"
+#include "inference/inference_methods.h"
 #include "lingset/lingset_bothsided.h"
 #include "lingset/lingset_linc.h"
 #include "lingset/lingset_new.h"
 #include "rulebase/rulebase_base.h"
-#include "fuzzyset/universe.h"
 
 CRuleBase::CRuleBase(CExprModel* model, int nAnt, int nSuc, char** names, int* roles,
                      const CUniverse* ranges, int points) {

@@ -5,6 +5,7 @@
 #include "lingset/lingset_base.h"
 #include "rulebase/rule_value.h"
 #include "rulebase/rulebase_base.h"
+#include "rulebase/rulebase_variable.h"
 
 void CRuleBase::prepare() {
   // Shared values are evaluated once, however many cells name them.
