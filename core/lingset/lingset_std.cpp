@@ -665,10 +665,8 @@ void addTriangle(CBasicSettings* context, const char* shortName, const char* lon
 }  // namespace
 
 CTriangSettings::CTriangSettings(double low, double high) : CBasicSettings(low, high) {
-  m_unaryOps.putAt(m_unaryOps.getSize(),
-                   new CNamedUnaryOper(makeNameList("ve", "very"), new CModifier(0.5)));
-  m_unaryOps.putAt(m_unaryOps.getSize(),
-                   new CNamedUnaryOper(makeNameList("ro", "roughly"), new CModifier(2.0)));
+  appendNamedOperator(m_unaryOps, "ve", "very", new CModifier(0.5));
+  appendNamedOperator(m_unaryOps, "ro", "roughly", new CModifier(2.0));
   if (low == 0) {
     // NaN fails this test too.
     if (!(high >= 0)) {
