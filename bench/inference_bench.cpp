@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "parser_expression/hedge_model.h"
-#include "inference.h"
+#include "fuzzyset/fuzzyset_discrete.h"
+#include "inference/defuzz.h"
+#include "inference/inference_methods.h"
 #include "lingset/lingset_new.h"
+#include "parser_expression/hedge_model.h"
 #include "rulebase/rule_value.h"
-#include "rulebase.h"
+#include "rulebase/rulebase_base.h"
+#include "rulebase/rulebase_rulelist.h"
+#include "rulebase/rulebase_variable.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "fuzzyset/fuzzyset_bothsided.h"
+#include "fuzzyset/universe.h"
 #include "support/kassert.h"
 
 // Operations run once per rule and expression on every inference step, so the

@@ -9,12 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "inference/defuzz.h"
 #include "fuzzyset/fuzzyset_param.h"
+#include "inference/defuzz.h"
 #include "inference/inference_methods.h"
-#include "support/kassert.h"
-#include "lingset.h"
+#include "lingset/lingset_base.h"
+#include "lingset/lingset_basic.h"
+#include "lingset/lingset_bothsided.h"
+#include "lingset/lingset_new.h"
+#include "lingset/lingset_std.h"
 #include "rbfile/rb_locale_guard.h"
+#include "rulebase/rule_value.h"
+#include "rulebase/rulebase_base.h"
+#include "rulebase/rulebase_variable.h"
+#include "support/kassert.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #define KYN_RB_WRITE_H
 
 #include "inference/inference_types.h"
-#include "rulebase.h"
+#include "rulebase/rulebase_base.h"  // CRuleBase::save, write and writeVariable
 
 // The key of the first row of g_allInfMethods whose function is `function`;
 // null when no row holds it.

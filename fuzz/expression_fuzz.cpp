@@ -7,12 +7,15 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_support.h"
+#include "fuzzyset/fuzzyset_discrete.h"
+#include "fuzzyset/fuzzyset_param.h"
+#include "lingset/lingset_basic.h"
+#include "lingset/lingset_bothsided.h"
+#include "lingset/lingset_new.h"
 #include "parser_expression/FEParser.h"
 #include "parser_expression/expression_factory.h"
-#include "fuzz_support.h"
-#include "fuzzyset.h"
 #include "parser_expression/hedge_model.h"
-#include "lingset.h"
 
 namespace {
 

@@ -7,10 +7,13 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "lingset/lingset_base.h"
 #include "parser_expression/FEParser.h"
 #include "parser_expression/expr.h"
-#include "lingset/lingset_base.h"
-#include "rulebase.h"
+#include "parser_expression/expression_base.h"
+#include "rulebase/rulebase_base.h"
+#include "rulebase/rulebase_variable.h"
+#include "support/counted_ptr.h"
 
 // --- rule lists as text ------------------------------------------------------
 

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "fuzzyset/fuzzyset_discrete.h"
-#include "support/kassert.h"
 #include "lingset/lingset_base.h"
 #include "rulebase/rule_value.h"
+#include "rulebase/rulebase_rulelist.h"
+#include "support/kassert.h"
 
 void deleteRuleGroups(CDynPtrArray* groups) {
   if (groups == nullptr) return;

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "array.h"
-#include "rulebase.h"
+#include "rulebase/rulebase_base.h"
 
 // Rule groups as the analysis returns them: a new'ed CDynPtrArray of new'ed
 // CDynArray<int> (rule indexes). Deletes the groups and the array; null is

@@ -9,9 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "lingset/lingset_std.h"
 #include "analysis/rule_analysis.h"
+#include "array.h"
+#include "lingset/lingset_base.h"
+#include "lingset/lingset_basic.h"
+#include "lingset/lingset_std.h"
 #include "rulebase/rule_value.h"
+#include "rulebase/rulebase_base.h"
+#include "rulebase/rulebase_rulelist.h"
+#include "rulebase/rulebase_variable.h"
 
 namespace {
 

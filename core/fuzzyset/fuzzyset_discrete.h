@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "fuzzyset/fuzzyset_base.h"
+#include "fuzzyset/universe.h"
 
 // Position of a point `offset` past a grid's first point, on a grid of
 // `steps` steps over `width` (a fractional index). The product is formed

@@ -12,6 +12,9 @@
 
 #include "inference/inference_types.h"
 
+class CRuleBase;
+class CFuzzyDiscreteSet;
+
 // Centre of gravity of the degrees over the grid; the midpoint of the
 // universe for an all-zero set.
 void SimpleCenterOfGravity(CRuleBase* rb, CFuzzyDiscreteSet** sets, double* out);
@@ -22,7 +25,7 @@ void ModifiedCenterOfGravity(CRuleBase* rb, CFuzzyDiscreteSet** sets, double* ou
 // Defuzzification of evaluative linguistic expressions (DEE), simple form: a
 // kernel point chosen by the shape of the set (smallest kernel point of a
 // big-type set, largest of a small-type set, middle of a medium one).
-// (SimpDefuzzLingExpression is declared in inference_types.h.)
+void SimpDefuzzLingExpression(CRuleBase* rb, CFuzzyDiscreteSet** sets, double* out);
 // Simple DEE, with the centre of gravity for medium and unrecognised shapes.
 void SimpDefuzzLingExpression_COG(CRuleBase* rb, CFuzzyDiscreteSet** sets, double* out);
 // Strict DEE: centroids over windows shifted into the kernel of small- and

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "inference/defuzz.h"
 #include "fuzzyset/fuzzyset_discrete.h"
 #include "fuzzyset/fuzzyset_param.h"
+#include "inference/defuzz.h"
 #include "inference/inference_detail.h"
 #include "inference/inference_methods.h"
 #include "lingset/lingset_base.h"

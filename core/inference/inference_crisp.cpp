@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "fuzzyset/fuzzyset_bothsided.h"
+#include "fuzzyset/fuzzyset_discrete.h"
 #include "inference/inference_detail.h"
 #include "inference/inference_methods.h"
+#include "lingset/lingset_base.h"
 #include "lingset/lingset_bothsided.h"
 #include "lingset/lingset_new.h"
 #include "rulebase/rulebase_base.h"
+#include "support/kassert.h"
 
 using namespace inference_detail;
 

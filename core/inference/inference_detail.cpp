@@ -3,10 +3,13 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "fuzzyset/fuzzyset_base.h"
 #include "fuzzyset/fuzzyset_bothsided.h"
+#include "fuzzyset/fuzzyset_discrete.h"
 #include "lingset/lingset_base.h"
 #include "rulebase/rule_value.h"
 #include "rulebase/rulebase_base.h"
+#include "rulebase/rulebase_variable.h"
 
 namespace inference_detail {
 

@@ -19,6 +19,7 @@
 #include "inference/inference_detail.h"
 #include "inference/inference_methods.h"
 #include "rulebase/rulebase_base.h"
+#include "support/kassert.h"
 
 using namespace inference_detail;
 

@@ -4,12 +4,14 @@
 #include <limits>
 #include <stdexcept>
 
+#include "fuzzyset/fuzzyset_base.h"
 #include "fuzzyset/fuzzyset_discrete.h"
 #include "inference/inference_detail.h"
 #include "inference/inference_methods.h"
 #include "lingset/lingset_base.h"
 #include "rulebase/rule_value.h"
 #include "rulebase/rulebase_base.h"
+#include "rulebase/rulebase_variable.h"
 
 using namespace inference_detail;
 

@@ -12,6 +12,8 @@
 #include "inference/inference_types.h"
 
 class C2ArgOper;
+class CFuzzyDiscreteSet;
+class CRuleBase;
 
 // --- methods for crisp inputs (one double per antecedent) -------------------
 
@@ -20,7 +22,7 @@ class C2ArgOper;
 CFuzzyDiscreteSet* LLogInfCrisp(CRuleBase* rb, const double* inputs);
 // Perception-based logical deduction: of the rules fired most strongly (up to
 // the perception threshold) only the most specific ones conclude.
-// (LLogInfPreCrisp itself is declared in inference_types.h.)
+CFuzzyDiscreteSet* LLogInfPreCrisp(CRuleBase* rb, const double* inputs);
 
 // Fuzzy approximation in disjunctive form: the maximum over the rules of a
 // t-norm of antecedent and consequent degree. tnorm 1 is the product, 2 the
@@ -42,8 +44,20 @@ CFuzzyDiscreteSet* CreateConclusionSet(CRuleBase* rb);
 // --- methods for fuzzy inputs (one CFuzzyDiscreteSet* per antecedent) -------
 // Each input set (borrowed) must lie on its antecedent's whole grid. Both
 // methods leave the fired flags and count untouched.
-// (LZadInfFuz, sup-min composition, and LLogInfFuz, logical composition, are
-// declared in inference_types.h.)
+
+// Sup-min composition: over every tuple of grid points, the minimum of the
+// input degrees with the maximum over the rules of min(rule degree,
+// consequent degree).
+CFuzzyDiscreteSet* LZadInfFuz(CRuleBase* rb, const double* inputs);
+// Logical composition: over every tuple, the Lukasiewicz t-norm of the input
+// degree with the minimum over the rules of the Lukasiewicz implication
+// (rule degree -> consequent degree).
+CFuzzyDiscreteSet* LLogInfFuz(CRuleBase* rb, const double* inputs);
+
+// True for the methods that read fuzzy sets, not crisp values, as inputs.
+inline bool isFuzzyInputInference(InferenceFunction f) {
+  return f == &LZadInfFuz || f == &LLogInfFuz;
+}
 
 // Odometer over n positions, position 0 fastest: advances `tuple` (n
 // entries, each below its entry of `sizes`). Returns false, with every
@@ -51,8 +65,17 @@ CFuzzyDiscreteSet* CreateConclusionSet(CRuleBase* rb);
 bool NextIndexTuple(int n, const int* sizes, int* tuple);
 
 // --- Takagi-Sugeno ---------------------------------------------------------
-// (LLinCInfCrisp is declared in inference_types.h: it returns the crisp
-// output, the weighted mean of the rules' linear combinations.)
+
+// The crisp output itself: the mean of the rules' linear combinations of the
+// crisp inputs (their constant terms for a singleton rule base), weighted by
+// the rules' antecedent degrees. Positive infinity for a linguistic rule base;
+// std::runtime_error when succedent 0 holds no linear combinations.
+double LLinCInfCrisp(CRuleBase* rb, const double* inputs);
+
+// LLinCInfCrisp as it is stored in CRuleBase::m_infMethod.
+inline InferenceFunction takagiSugenoInference() {
+  return reinterpret_cast<InferenceFunction>(toMethodFunction(&LLinCInfCrisp));
+}
 
 // --- similarity of fuzzy inputs to rule antecedents --------------------------
 

@@ -2,11 +2,12 @@
 // of the rules by that similarity.
 #include <vector>
 
+#include "fuzzyset/fuzzyset_discrete.h"
 #include "inference/inference_methods.h"
-#include "support/kassert.h"
 #include "opers.h"
 #include "rulebase/rule_value.h"
 #include "rulebase/rulebase_base.h"
+#include "support/kassert.h"
 
 namespace {
 

@@ -2,9 +2,8 @@
 // defuzzification methods, the row type of the method tables that name them
 // for rule-base files, and the item type of the inference inputs.
 //
-// The methods themselves are plain functions, defined with the inference and
-// defuzzification code; the rule base only needs the few declared at the end
-// (its defaults and the kinds of method that computeOutput must tell apart).
+// The methods themselves are plain functions, declared with their kind in
+// inference_methods.h and defuzz.h.
 #ifndef KYN_INFERENCE_TYPES_H
 #define KYN_INFERENCE_TYPES_H
 
@@ -29,7 +28,8 @@ typedef CFuzzyDiscreteSet* (*InferenceFunction)(CRuleBase* rb, const double* inp
 // Takagi-Sugeno inference yields the crisp output itself. A rule base keeps it
 // in the same field as the set-producing methods (cast to InferenceFunction);
 // it must never be called through that type: compare with
-// takagiSugenoInference() and call LLinCInfCrisp directly.
+// takagiSugenoInference() (inference_methods.h) and call LLinCInfCrisp
+// directly.
 typedef double (*CrispInferenceFunction)(CRuleBase* rb, const double* inputs);
 
 // A defuzzification method: `sets` holds one set pointer per succedent, in
@@ -63,23 +63,5 @@ struct CMethodEntry {
     return reinterpret_cast<DefuzzFunction>(m_function);
   }
 };
-
-// Methods the rule base itself refers to (defined with the inference and
-// defuzzification methods).
-CFuzzyDiscreteSet* LLogInfPreCrisp(CRuleBase* rb, const double* inputs);
-CFuzzyDiscreteSet* LZadInfFuz(CRuleBase* rb, const double* inputs);
-CFuzzyDiscreteSet* LLogInfFuz(CRuleBase* rb, const double* inputs);
-double LLinCInfCrisp(CRuleBase* rb, const double* inputs);
-void SimpDefuzzLingExpression(CRuleBase* rb, CFuzzyDiscreteSet** sets, double* out);
-
-// LLinCInfCrisp as it is stored in CRuleBase::m_infMethod.
-inline InferenceFunction takagiSugenoInference() {
-  return reinterpret_cast<InferenceFunction>(toMethodFunction(&LLinCInfCrisp));
-}
-
-// True for the methods that read fuzzy sets, not crisp values, as inputs.
-inline bool isFuzzyInputInference(InferenceFunction f) {
-  return f == &LZadInfFuz || f == &LLogInfFuz;
-}
 
 #endif

@@ -6,7 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "fuzzyset.h"
+#include "fuzzyset/fuzzyset_base.h"
+#include "fuzzyset/fuzzyset_param.h"
 #include "opers.h"
 #include "support/text_util.h"
 
@@ -51,20 +52,54 @@ CNamedBinaryOper::~CNamedBinaryOper() {
   delete m_oper;
 }
 
+namespace {
+
+struct FreeNameList {
+  void operator()(char** names) const { freeNameList(names); }
+};
+
+template <class Named, class Oper>
+void appendNamed(CDynPtrArray& ops, const char* first, const char* second, Oper* oper) {
+  std::unique_ptr<Oper> ownOper(oper);
+  std::unique_ptr<char*, FreeNameList> names(makeNameList(first, second));
+  std::unique_ptr<Named> named(new Named(names.get(), ownOper.get()));
+  names.release();
+  ownOper.release();
+  ops.putAt(ops.getSize(), named.get());
+  named.release();
+}
+
+}  // namespace
+
+void appendNamedOperator(CDynPtrArray& ops, const char* first, const char* second,
+                         C1ArgOper* oper) {
+  appendNamed<CNamedUnaryOper>(ops, first, second, oper);
+}
+
+void appendNamedOperator(CDynPtrArray& ops, const char* first, const char* second,
+                         C2ArgOper* oper) {
+  appendNamed<CNamedBinaryOper>(ops, first, second, oper);
+}
+
 // ---------------------------------------------------------------------------
 // CBasicSettings
 
 CBasicSettings::CBasicSettings(double low, double high) : CSettings(low, high), m_symmetric(0) {
   updateSymmetric();
-  m_unaryOps.putAt(m_unaryOps.getSize(),
-                   new CNamedUnaryOper(makeNameList("not", "no"), new CNegation()));
-  m_binaryOps.putAt(m_binaryOps.getSize(),
-                    new CNamedBinaryOper(makeNameList("and"), new CMinTNorm()));
-  m_binaryOps.putAt(m_binaryOps.getSize(),
-                    new CNamedBinaryOper(makeNameList("or"), new CMaxTConorm()));
+  try {
+    appendNamedOperator(m_unaryOps, "not", "no", new CNegation());
+    appendNamedOperator(m_binaryOps, "and", nullptr, new CMinTNorm());
+    appendNamedOperator(m_binaryOps, "or", nullptr, new CMaxTConorm());
+  } catch (...) {
+    // A constructor that throws does not run its own class's destructor.
+    releaseVocabulary();
+    throw;
+  }
 }
 
-CBasicSettings::~CBasicSettings() {
+CBasicSettings::~CBasicSettings() { releaseVocabulary(); }
+
+void CBasicSettings::releaseVocabulary() {
   for (int i = 0; i < m_userTerms.getSize(); ++i) {
     delete static_cast<CUserTerm*>(m_userTerms.getAt(i));
   }

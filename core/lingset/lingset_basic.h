@@ -53,6 +53,15 @@ struct CNamedBinaryOper {
   C2ArgOper* m_oper;  // owned
 };
 
+// Appends to a context's list of named operators (m_unaryOps or m_binaryOps)
+// a record named by copies of first and second (second may be null) over
+// oper, which it takes over. The list owns the record only once it holds it,
+// so nothing leaks when an allocation on the way fails.
+void appendNamedOperator(CDynPtrArray& ops, const char* first, const char* second,
+                         C1ArgOper* oper);
+void appendNamedOperator(CDynPtrArray& ops, const char* first, const char* second,
+                         C2ArgOper* oper);
+
 class CBasicSettings : public CSettings {
  public:
   // Starts with the operators "not"/"no" (negation), "and" (minimum) and
@@ -114,6 +123,10 @@ class CBasicSettings : public CSettings {
   CDynPtrArray m_unaryOps;   // owned CNamedUnaryOper*
   CDynPtrArray m_binaryOps;  // owned CNamedBinaryOper*; index = connective number (0 and, 1 or)
   int m_symmetric;           // 1 when low equals minus high, else 0
+
+ private:
+  // Deletes the user terms and named operators and empties their lists.
+  void releaseVocabulary();
 };
 
 #endif

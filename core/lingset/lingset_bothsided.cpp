@@ -5,9 +5,13 @@
 #include <memory>
 #include <stdexcept>
 
-#include "parser_expression/expression_base.h"
+#include "fuzzyset/fuzzyset_base.h"
 #include "fuzzyset/fuzzyset_bothsided.h"
+#include "fuzzyset/fuzzyset_discrete.h"
 #include "inference/inference_shape.h"
+#include "parser_expression/expression_base.h"
+#include "parser_expression/hedge_model.h"
+#include "support/counted_ptr.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #ifndef KYN_LINGSET_BOTHSIDED_H
 #define KYN_LINGSET_BOTHSIDED_H
 
-#include "lingset/lingset_new.h"
 #include "fuzzyset/universe.h"
+#include "lingset/lingset_new.h"
 
 class CNewLBothsidedSettings : public CNewLSettings {
  public:

@@ -117,89 +117,106 @@ int readLinCIndex(char** cursor) {
   return index > INT_MAX ? INT_MAX : static_cast<int>(index);
 }
 
+namespace {
+
+// Compacts the text in place: no leading white space, one blank for every
+// run of white space that starts with a blank, no blank at the end.
+void compactBlanks(char* text) {
+  const char* src = text;
+  while (*src && std::isspace(static_cast<unsigned char>(*src))) ++src;
+  char* dst = text;
+  while (*src) {
+    char c = *src++;
+    *dst++ = c;
+    if (c == ' ') {
+      while (*src && std::isspace(static_cast<unsigned char>(*src))) ++src;
+    }
+  }
+  if (dst > text && dst[-1] == ' ') --dst;
+  *dst = '\0';
+}
+
+// The sign of a term: '+', '-', or '+' then '-'; one blank may follow.
+// Something must follow the sign.
+double readSign(char** p) {
+  double sign = 1.0;
+  if (**p == '+') {
+    ++*p;
+    if (!**p) fail("unexpected end");
+  }
+  if (**p == '-') {
+    sign = -1.0;
+    ++*p;
+    if (!**p) fail("unexpected end");
+  }
+  skipBlankBeforeMore(p);
+  return sign;
+}
+
+// A term that starts with an input reference, optionally followed by '*'
+// and its coefficient (1 without). Returns the input's index and puts the
+// coefficient into *value; *p ends at the next term.
+int readReferenceTerm(const char* text, char** p, int n, double* value) {
+  const int index = readIndexWithin(p, n);
+  skipBlankBeforeMore(p);
+  if (!**p || **p == '+' || **p == '-') {
+    *value = 1.0;
+  } else if (**p == '*') {
+    ++*p;
+    if (!**p) fail("unexpected end");
+    skipBlankBeforeMore(p);
+    char* end = readDecimal(*p, value);
+    if (end == *p || *value == 0.0) fail("real number expected");
+    *p = end;
+    while (**p && !isTermSign(text, *p)) ++*p;
+  } else {
+    fail("plus, minus or end expected");
+  }
+  return index;
+}
+
+// A term that starts with a number: the constant (index 0), or the
+// coefficient of an input reference that follows it (directly, or after a
+// blank and/or '*'). Returns the index and puts the number into *value;
+// *p ends at the next term.
+int readNumberTerm(const char* text, char** p, int n, double* value) {
+  *p = readDecimal(*p, value);
+  for (;;) {
+    if (!**p || isTermSign(text, *p)) return 0;
+    bool separated = false;
+    if (**p == ' ') {
+      separated = true;
+      skipBlankBeforeMore(p);
+    }
+    if (**p == '*') {
+      separated = true;
+      ++*p;
+      if (!**p) fail("unexpected end");
+      skipBlankBeforeMore(p);
+    }
+    if (**p == 'x' || **p == 'X') {
+      const int index = readIndexWithin(p, n);
+      skipBlankBeforeMore(p);
+      return index;
+    }
+    if (separated) return 0;  // anything else after a separator closes the constant
+    ++*p;                     // stray characters inside a term are passed over
+  }
+}
+
+}  // namespace
+
 double* CLinCSettings::parseLinComb(char* text, double* coefs, int n) {
   KYN_ASSERT(n >= 0);
   for (int i = 0; i <= n; ++i) coefs[i] = 0.0;
-
-  // Compact in place: no leading white space, one blank for every run of
-  // white space that starts with a blank, no blank at the end.
-  {
-    const char* src = text;
-    while (*src && std::isspace(static_cast<unsigned char>(*src))) ++src;
-    char* dst = text;
-    while (*src) {
-      char c = *src++;
-      *dst++ = c;
-      if (c == ' ') {
-        while (*src && std::isspace(static_cast<unsigned char>(*src))) ++src;
-      }
-    }
-    if (dst > text && dst[-1] == ' ') --dst;
-    *dst = '\0';
-  }
+  compactBlanks(text);
 
   char* p = text;
   while (*p) {
-    // Sign: '+', '-', or '+' then '-'; one blank may follow.
-    double sign = 1.0;
-    if (*p == '+') {
-      ++p;
-      if (!*p) fail("unexpected end");
-    }
-    if (*p == '-') {
-      sign = -1.0;
-      ++p;
-      if (!*p) fail("unexpected end");
-    }
-    skipBlankBeforeMore(&p);
-
-    int index;
+    const double sign = readSign(&p);
     double value;
-    if (*p == 'x' || *p == 'X') {
-      // Input reference, optionally followed by '*' and its coefficient.
-      index = readIndexWithin(&p, n);
-      skipBlankBeforeMore(&p);
-      if (!*p || *p == '+' || *p == '-') {
-        value = 1.0;
-      } else if (*p == '*') {
-        ++p;
-        if (!*p) fail("unexpected end");
-        skipBlankBeforeMore(&p);
-        char* end = readDecimal(p, &value);
-        if (end == p || value == 0.0) fail("real number expected");
-        p = end;
-        while (*p && !isTermSign(text, p)) ++p;
-      } else {
-        fail("plus, minus or end expected");
-      }
-    } else {
-      // A number: the constant, or the coefficient of an input reference
-      // that follows it (directly, or after a blank and/or '*').
-      p = readDecimal(p, &value);
-      index = 0;
-      for (;;) {
-        if (!*p || isTermSign(text, p)) break;
-        bool separated = false;
-        if (*p == ' ') {
-          separated = true;
-          skipBlankBeforeMore(&p);
-        }
-        if (*p == '*') {
-          separated = true;
-          ++p;
-          if (!*p) fail("unexpected end");
-          skipBlankBeforeMore(&p);
-        }
-        if (*p == 'x' || *p == 'X') {
-          index = readIndexWithin(&p, n);
-          skipBlankBeforeMore(&p);
-          break;
-        }
-        if (separated) break;  // anything else after a separator closes the constant
-        ++p;                   // stray characters inside a term are passed over
-      }
-    }
-
+    const int index = (*p == 'x' || *p == 'X') ? readReferenceTerm(text, &p, n, &value)
+                                               : readNumberTerm(text, &p, n, &value);
     if (coefs[index] != 0.0) fail("each index should occure only once");
     coefs[index] = sign * value;
   }

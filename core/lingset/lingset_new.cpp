@@ -7,12 +7,14 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "parser_expression/FEParser.h"
-#include "parser_expression/expression_base.h"
-#include "parser_expression/expression_factory.h"
+#include "fuzzyset/fuzzyset_base.h"
 #include "fuzzyset/fuzzyset_discrete.h"
 #include "fuzzyset/fuzzyset_param.h"
 #include "inference/inference_shape.h"
+#include "parser_expression/FEParser.h"
+#include "parser_expression/expr.h"
+#include "parser_expression/expression_base.h"
+#include "parser_expression/expression_factory.h"
 #include "support/syntax_error.h"
 
 namespace {

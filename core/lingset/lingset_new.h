@@ -17,9 +17,9 @@
 
 #include <string>
 
-#include "support/counted_ptr.h"
-#include "parser_expression/hedge_model.h"
 #include "lingset/lingset_basic.h"
+#include "parser_expression/hedge_model.h"
+#include "support/counted_ptr.h"
 
 struct CExprContext;
 class CFuzzyDiscreteSet;

@@ -4,10 +4,13 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "parser_expression/expression_factory.h"
-#include "fuzzyset.h"
-#include "support/kassert.h"
+#include "fuzzyset/fuzzyset_base.h"
+#include "fuzzyset/fuzzyset_param.h"
+#include "fuzzyset/universe.h"
+#include "lingset/lingset_base.h"
 #include "opers.h"
+#include "parser_expression/expression_factory.h"
+#include "support/kassert.h"
 #include "support/text_util.h"
 
 // ---------------------------------------------------------------------------
@@ -232,23 +235,117 @@ const CLingTerm* CLinguisticSettings::findTerm(int atomic, int hedge) const {
 // ---------------------------------------------------------------------------
 // Sets of the standard expressions
 
-CFuzzySet* CLinguisticSettings::createLingTermSet(int index, int hedge) {
-  if (getUnivLow() == 0 && index > 2) {
-    throw std::runtime_error(
-        "Not satisfied condition: (m_mainUniv.m_bounds->low == 0) && (term > 2)");
-  }
-  const double scaleLow = m_symmetric ? -1.0 : 0.0;
-  const double scaleHigh = 1.0;
+namespace {
 
-  int atomic = index;
-  bool mirrored = false;
-  if (index >= 4 && index <= 7) {
-    atomic = index - 4;
-  } else if (index >= 8 && index <= 11) {
-    atomic = index - 8;
-    mirrored = true;
-  }
+// Quadratic shape parameters P0..P5: ends of the support, equilibrium points
+// and ends of the kernel, left to right.
+const int kShapeSize = 6;
 
+// The atomic term of a standard expression index: 4..7 carry a '+' sign,
+// 8..11 a '-' sign, whose set is mirrored about zero.
+int atomicOfIndex(int index, bool* mirrored) {
+  *mirrored = false;
+  if (index >= 4 && index <= 7) return index - 4;
+  if (index >= 8 && index <= 11) {
+    *mirrored = true;
+    return index - 8;
+  }
+  return index;
+}
+
+// Zero has its own halves: the unsigned zero keeps both sides on a
+// symmetric scale, '+' keeps the right half, '-' the left one; roughly
+// doubles the width.
+void shapeZero(double* p, int index, int hedge, bool symmetric) {
+  const double w = hedge == RO ? 2.0 : 1.0;
+  double q[kShapeSize];
+  if (symmetric && index == 3) {
+    for (int k = 0; k < kShapeSize; ++k) q[k] = w * p[k];
+  } else if (symmetric && index == 11) {
+    q[0] = w * p[0];
+    q[1] = w * p[1];
+    q[2] = w * p[2];
+    q[3] = q[4] = q[5] = 0.0;
+  } else {
+    q[0] = q[1] = q[2] = 0.0;
+    q[3] = w * p[3];
+    q[4] = w * p[4];
+    q[5] = w * p[5];
+  }
+  for (int k = 0; k < kShapeSize; ++k) p[k] = q[k];
+}
+
+// Slope ratios of the two flanks of a shape, taken before a hedge moves its
+// kernel edges, so that a moved edge keeps its flank's shape.
+struct FlankRatios {
+  explicit FlankRatios(const double* p)
+      : left((p[2] - p[1]) / (p[2] - p[0])), right((p[4] - p[5]) / (p[3] - p[5])) {}
+  double left;
+  double right;
+};
+
+// "rather small": the kernel's right edge and the support's end scaled by
+// the hedge factor.
+void shapeRatherSmall(double* p, double rf) {
+  const FlankRatios ratio(p);
+  p[3] = p[3] * rf;
+  p[5] = (rf / 3.0) * p[5];
+  p[4] = (p[3] - p[5]) * ratio.right + p[5];
+}
+
+// "rather big": the left part pulled towards the kernel's right end.
+void shapeRatherBig(double* p, double lf) {
+  const FlankRatios ratio(p);
+  const double k = lf / 3.0;
+  p[2] = (1.0 - lf) * p[3] + lf * p[2];
+  p[0] = (1.0 - k) * p[3] + p[0] * k;
+  p[1] = p[2] - (p[2] - p[0]) * ratio.left;
+}
+
+// small with any other hedge: the right part scaled, no further than the
+// centre of the scale.
+void shapeHedgedSmall(double* p, const double* small, double rf, double centre) {
+  const FlankRatios ratio(p);
+  for (int k = 3; k < kShapeSize; ++k) p[k] = small[k] * rf;
+  if (p[5] > centre) {
+    p[5] = centre;
+    p[4] = (p[3] - centre) * ratio.right + centre;
+  }
+}
+
+// medium with a widening hedge: both parts moved away from the centre, no
+// further than the middle of the neighbours' flanks.
+void shapeHedgedMedium(double* p, const double* small, const double* medium, const double* big,
+                       double lf, double rf, double centre) {
+  const FlankRatios ratio(p);
+  for (int k = 0; k < 3; ++k) p[k] = medium[k] * lf + (1.0 - lf) * centre;
+  double m = (small[3] + small[4]) * 0.5;
+  if (m > p[0]) {
+    p[1] = p[2] - (p[2] - m) * ratio.left;
+    p[0] = m;
+  }
+  for (int k = 3; k < kShapeSize; ++k) p[k] = medium[k] * rf + (1.0 - rf) * centre;
+  m = (big[2] + big[1]) * 0.5;
+  if (p[5] > m) {
+    p[4] = (p[3] - m) * ratio.right + m;
+    p[5] = m;
+  }
+}
+
+// big with any other hedge: the left part scaled about the kernel's right
+// end, no further than the centre of the scale.
+void shapeHedgedBig(double* p, const double* big, double lf, double centre) {
+  const FlankRatios ratio(p);
+  for (int k = 0; k < 3; ++k) p[k] = big[k] * lf + (1.0 - lf) * big[3];
+  if (centre > p[0]) {
+    p[1] = p[2] - (p[2] - centre) * ratio.left;
+    p[0] = centre;
+  }
+}
+
+}  // namespace
+
+const CLingTerm& CLinguisticSettings::standardEntry(int atomic, int hedge) const {
   // The list is searched as a whole: i is where the search stopped, j its end.
   const int j = m_terms.getSize();
   int i = 0;
@@ -261,83 +358,57 @@ CFuzzySet* CLinguisticSettings::createLingTermSet(int index, int hedge) {
   if (i >= j) {
     throw std::runtime_error("linguistic context: no standard expression for this term and hedge");
   }
-  const CLingTerm* entry = static_cast<const CLingTerm*>(m_terms.getAt(i));
-  const double lf = entry->m_leftFactor;
-  const double rf = entry->m_rightFactor;
-  const double T = m_centOfTerms;
+  return *static_cast<const CLingTerm*>(m_terms.getAt(i));
+}
 
-  const double* shape = atomic == SMALL    ? m_smallShape
-                        : atomic == MEDIUM ? m_mediumShape
-                        : atomic == BIG    ? m_bigShape
-                                           : m_zeroShape;
-  double p[6];
-  for (int k = 0; k < 6; ++k) p[k] = shape[k];
+const double* CLinguisticSettings::atomicShape(int atomic) const {
+  return atomic == SMALL    ? m_smallShape
+         : atomic == MEDIUM ? m_mediumShape
+         : atomic == BIG    ? m_bigShape
+                            : m_zeroShape;
+}
 
+void CLinguisticSettings::applyHedge(int atomic, int hedge, const CLingTerm& entry,
+                                     double* p) const {
+  const double lf = entry.m_leftFactor;
+  const double rf = entry.m_rightFactor;
+  if (hedge == RA && atomic == SMALL) {
+    shapeRatherSmall(p, rf);
+  } else if (hedge == RA && atomic == BIG) {
+    shapeRatherBig(p, lf);
+  } else if (atomic == SMALL) {
+    shapeHedgedSmall(p, m_smallShape, rf, m_centOfTerms);
+  } else if (atomic == MEDIUM) {
+    shapeHedgedMedium(p, m_smallShape, m_mediumShape, m_bigShape, lf, rf, m_centOfTerms);
+  } else {
+    shapeHedgedBig(p, m_bigShape, lf, m_centOfTerms);
+  }
+}
+
+CFuzzySet* CLinguisticSettings::createLingTermSet(int index, int hedge) {
+  if (getUnivLow() == 0 && index > 2) {
+    throw std::runtime_error(
+        "Not satisfied condition: (m_mainUniv.m_bounds->low == 0) && (term > 2)");
+  }
+  const double scaleLow = m_symmetric ? -1.0 : 0.0;
+  const double scaleHigh = 1.0;
+
+  bool mirrored = false;
+  const int atomic = atomicOfIndex(index, &mirrored);
+  const CLingTerm& entry = standardEntry(atomic, hedge);
+
+  const double* shape = atomicShape(atomic);
+  double p[kShapeSize];
+  for (int k = 0; k < kShapeSize; ++k) p[k] = shape[k];
   if (atomic == ZERO) {
-    // Zero has its own halves: the unsigned zero keeps both sides on a
-    // symmetric scale, '+' keeps the right half, '-' the left one; roughly
-    // doubles the width. These sets are never mirrored.
-    const double w = hedge == RO ? 2.0 : 1.0;
-    double q[6];
-    if (m_symmetric && index == 3) {
-      for (int k = 0; k < 6; ++k) q[k] = w * p[k];
-    } else if (m_symmetric && index == 11) {
-      q[0] = w * p[0];
-      q[1] = w * p[1];
-      q[2] = w * p[2];
-      q[3] = q[4] = q[5] = 0.0;
-    } else {
-      q[0] = q[1] = q[2] = 0.0;
-      q[3] = w * p[3];
-      q[4] = w * p[4];
-      q[5] = w * p[5];
-    }
-    for (int k = 0; k < 6; ++k) p[k] = q[k];
-    mirrored = false;
+    shapeZero(p, index, hedge, m_symmetric != 0);
+    mirrored = false;   // the sign picked the half already
   } else if (hedge != NONE) {
-    // Slope ratios of the flanks before any change, so that a moved kernel
-    // edge keeps the flank's shape.
-    const double L = (p[2] - p[1]) / (p[2] - p[0]);
-    const double R = (p[4] - p[5]) / (p[3] - p[5]);
-    if (hedge == RA && atomic == SMALL) {
-      p[3] = p[3] * rf;
-      p[5] = (rf / 3.0) * p[5];
-      p[4] = (p[3] - p[5]) * R + p[5];
-    } else if (hedge == RA && atomic == BIG) {
-      const double k = lf / 3.0;
-      p[2] = (1.0 - lf) * p[3] + lf * p[2];
-      p[0] = (1.0 - k) * p[3] + p[0] * k;
-      p[1] = p[2] - (p[2] - p[0]) * L;
-    } else if (atomic == SMALL) {
-      for (int k = 3; k < 6; ++k) p[k] = m_smallShape[k] * rf;
-      if (p[5] > T) {
-        p[5] = T;
-        p[4] = (p[3] - T) * R + T;
-      }
-    } else if (atomic == MEDIUM) {
-      for (int k = 0; k < 3; ++k) p[k] = shape[k] * lf + (1.0 - lf) * T;
-      double m = (m_smallShape[3] + m_smallShape[4]) * 0.5;
-      if (m > p[0]) {
-        p[1] = p[2] - (p[2] - m) * L;
-        p[0] = m;
-      }
-      for (int k = 3; k < 6; ++k) p[k] = shape[k] * rf + (1.0 - rf) * T;
-      m = (m_bigShape[2] + m_bigShape[1]) * 0.5;
-      if (p[5] > m) {
-        p[4] = (p[3] - m) * R + m;
-        p[5] = m;
-      }
-    } else {  // big
-      for (int k = 0; k < 3; ++k) p[k] = m_bigShape[k] * lf + (1.0 - lf) * m_bigShape[3];
-      if (T > p[0]) {
-        p[1] = p[2] - (p[2] - T) * L;
-        p[0] = T;
-      }
-    }
+    applyHedge(atomic, hedge, entry, p);
   }
 
-  double q[6];
-  for (int k = 0; k < 6; ++k) q[k] = mirrored ? -p[5 - k] : p[k];
+  double q[kShapeSize];
+  for (int k = 0; k < kShapeSize; ++k) q[k] = mirrored ? -p[kShapeSize - 1 - k] : p[k];
   checkShape(q, scaleLow, scaleHigh);
   return new CFuzzyQuadraticSet(q[0], q[1], q[2], q[3], q[4], q[5], scaleLow, scaleHigh);
 }
@@ -594,10 +665,8 @@ void addTriangle(CBasicSettings* context, const char* shortName, const char* lon
 }  // namespace
 
 CTriangSettings::CTriangSettings(double low, double high) : CBasicSettings(low, high) {
-  m_unaryOps.putAt(m_unaryOps.getSize(),
-                   new CNamedUnaryOper(makeNameList("ve", "very"), new CModifier(0.5)));
-  m_unaryOps.putAt(m_unaryOps.getSize(),
-                   new CNamedUnaryOper(makeNameList("ro", "roughly"), new CModifier(2.0)));
+  appendNamedOperator(m_unaryOps, "ve", "very", new CModifier(0.5));
+  appendNamedOperator(m_unaryOps, "ro", "roughly", new CModifier(2.0));
   if (low == 0) {
     // NaN fails this test too.
     if (!(high >= 0)) {

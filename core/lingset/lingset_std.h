@@ -14,6 +14,7 @@
 #define KYN_LINGSET_STD_H
 
 #include "array.h"
+#include "lingset/lingset_base.h"
 #include "lingset/lingset_basic.h"
 
 class CFuzzySet;
@@ -116,6 +117,15 @@ class CLinguisticSettings : public CBasicSettings {
   bool normalise(double x, double* c, int* sign) const;
   // Entry of m_terms for the atomic term and hedge code, or null.
   const CLingTerm* findTerm(int atomic, int hedge) const;
+  // The same where the pair must be a standard expression: a missing one is
+  // a broken invariant (asserted; std::runtime_error when ignored).
+  const CLingTerm& standardEntry(int atomic, int hedge) const;
+  // The shape of an atomic term (SMALL ... ZERO of CLingTerm) at the
+  // current lingparams.
+  const double* atomicShape(int atomic) const;
+  // Reshapes p, the shape of small, medium or big, for a hedge other than
+  // none, with the hedge factors of the standard expression's entry.
+  void applyHedge(int atomic, int hedge, const CLingTerm& entry, double* p) const;
   // Degree at c of a standard expression, capped at 0.9.
   double cappedDegree(int atomic, int hedge, double c);
 };

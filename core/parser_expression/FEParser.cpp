@@ -70,7 +70,7 @@ const CFEParser::Keyword CFEParser::keywordTable[] = {
     {"atm", ATMOST, 3},     {"at most", ATMOST, 3}, {nullptr, 0, 0}};
 
 CFEParser::CFEParser(IExprBuilderFactory* factory)
-    : m_lookahead(-2), m_factory(factory), m_userTermsRead(false) {
+    : m_lookahead(kNoLookahead), m_factory(factory), m_userTermsRead(false) {
   m_tokenValue.index = 0;
 }
 
@@ -273,44 +273,95 @@ int CFEParser::scanNumber(double* value) const {
 // not ruled out by a shift reduces whatever the token (a "default
 // reduction"); an unexpected token is then found where no shift fits.
 //
-// Grammar rules (their numbers are the cases of reduceBy):
-//    1 input -> top                     15 term -> sign fuzzy-term
-//    2 top -> special                   16 term -> sign NOT fuzzy-term
-//    3 top -> expr                      17 term -> fuzzy-number
-//    4 top -> number                    18 term -> user-term
-//    5 special -> UNDEF                 19 sign -> "+"
-//    6 special -> IGNOR                 20 sign -> "-"
-//    7 expr -> term                     21 mark -> (empty)
-//    8 expr -> expr OR expr             22 fuzzy-term -> mark hedge-opt ATOM
-//    9 expr -> expr AND expr            23 fuzzy-number -> ABOUT NUMBER
-//   10 expr -> NOT expr                 24 user-term -> USERTERM
-//   11 expr -> ATLEAST expr             25 hedge-opt -> (empty)
-//   12 expr -> ATMOST expr              26 hedge-opt -> HEDGE
-//   13 expr -> "(" expr ")"             27 number -> NUMBER
 // AND binds tighter than OR, both to the left; NOT, ATLEAST and ATMOST
 // bind tighter than both.
 
+enum CFEParser::GrammarRule : int {
+  RULE_INPUT,              // input -> top
+  RULE_TOP_SPECIAL,        // top -> special
+  RULE_TOP_EXPR,           // top -> expr
+  RULE_TOP_NUMBER,         // top -> number
+  RULE_SPECIAL_UNDEF,      // special -> UNDEF
+  RULE_SPECIAL_IGNOR,      // special -> IGNOR
+  RULE_EXPR_TERM,          // expr -> term
+  RULE_EXPR_OR,            // expr -> expr OR expr
+  RULE_EXPR_AND,           // expr -> expr AND expr
+  RULE_EXPR_NOT,           // expr -> NOT expr
+  RULE_EXPR_ATLEAST,       // expr -> ATLEAST expr
+  RULE_EXPR_ATMOST,        // expr -> ATMOST expr
+  RULE_EXPR_BRACKETS,      // expr -> "(" expr ")"
+  RULE_TERM_FUZZY,         // term -> fuzzy-term
+  RULE_TERM_SIGNED,        // term -> sign fuzzy-term
+  RULE_TERM_SIGNED_NOT,    // term -> sign NOT fuzzy-term
+  RULE_TERM_FUZZY_NUMBER,  // term -> fuzzy-number
+  RULE_TERM_USER,          // term -> user-term
+  RULE_SIGN_PLUS,          // sign -> "+"
+  RULE_SIGN_MINUS,         // sign -> "-"
+  RULE_MARK,               // mark -> (empty)
+  RULE_FUZZY_TERM,         // fuzzy-term -> mark hedge-opt ATOM
+  RULE_FUZZY_NUMBER,       // fuzzy-number -> ABOUT NUMBER
+  RULE_USER_TERM,          // user-term -> USERTERM
+  RULE_HEDGE_NONE,         // hedge-opt -> (empty)
+  RULE_HEDGE_WRITTEN,      // hedge-opt -> HEDGE
+  RULE_NUMBER,             // number -> NUMBER
+  RULE_COUNT
+};
+
 namespace {
+
+typedef CFEParser::GrammarRule GrammarRule;
 
 enum Nonterminal {
   N_INPUT, N_TOP, N_SPECIAL, N_EXPR, N_TERM, N_SIGN, N_MARK,
   N_FUZZY_TERM, N_FUZZY_NUMBER, N_USER_TERM, N_HEDGE_OPT, N_NUMBER
 };
 
+// A grammar rule's left-hand side and the number of symbols on its right.
 struct Rule {
+  GrammarRule rule;
   Nonterminal lhs;
   int length;
 };
 
-const Rule kRules[28] = {
-    {N_INPUT, 0},
-    {N_INPUT, 1},        {N_TOP, 1},          {N_TOP, 1},          {N_TOP, 1},
-    {N_SPECIAL, 1},      {N_SPECIAL, 1},      {N_EXPR, 1},         {N_EXPR, 3},
-    {N_EXPR, 3},         {N_EXPR, 2},         {N_EXPR, 2},         {N_EXPR, 2},
-    {N_EXPR, 3},         {N_TERM, 1},         {N_TERM, 2},         {N_TERM, 3},
-    {N_TERM, 1},         {N_TERM, 1},         {N_SIGN, 1},         {N_SIGN, 1},
-    {N_MARK, 0},         {N_FUZZY_TERM, 3},   {N_FUZZY_NUMBER, 2}, {N_USER_TERM, 1},
-    {N_HEDGE_OPT, 0},    {N_HEDGE_OPT, 1},    {N_NUMBER, 1}};
+constexpr Rule kRules[] = {
+    {CFEParser::RULE_INPUT, N_INPUT, 1},
+    {CFEParser::RULE_TOP_SPECIAL, N_TOP, 1},
+    {CFEParser::RULE_TOP_EXPR, N_TOP, 1},
+    {CFEParser::RULE_TOP_NUMBER, N_TOP, 1},
+    {CFEParser::RULE_SPECIAL_UNDEF, N_SPECIAL, 1},
+    {CFEParser::RULE_SPECIAL_IGNOR, N_SPECIAL, 1},
+    {CFEParser::RULE_EXPR_TERM, N_EXPR, 1},
+    {CFEParser::RULE_EXPR_OR, N_EXPR, 3},
+    {CFEParser::RULE_EXPR_AND, N_EXPR, 3},
+    {CFEParser::RULE_EXPR_NOT, N_EXPR, 2},
+    {CFEParser::RULE_EXPR_ATLEAST, N_EXPR, 2},
+    {CFEParser::RULE_EXPR_ATMOST, N_EXPR, 2},
+    {CFEParser::RULE_EXPR_BRACKETS, N_EXPR, 3},
+    {CFEParser::RULE_TERM_FUZZY, N_TERM, 1},
+    {CFEParser::RULE_TERM_SIGNED, N_TERM, 2},
+    {CFEParser::RULE_TERM_SIGNED_NOT, N_TERM, 3},
+    {CFEParser::RULE_TERM_FUZZY_NUMBER, N_TERM, 1},
+    {CFEParser::RULE_TERM_USER, N_TERM, 1},
+    {CFEParser::RULE_SIGN_PLUS, N_SIGN, 1},
+    {CFEParser::RULE_SIGN_MINUS, N_SIGN, 1},
+    {CFEParser::RULE_MARK, N_MARK, 0},
+    {CFEParser::RULE_FUZZY_TERM, N_FUZZY_TERM, 3},
+    {CFEParser::RULE_FUZZY_NUMBER, N_FUZZY_NUMBER, 2},
+    {CFEParser::RULE_USER_TERM, N_USER_TERM, 1},
+    {CFEParser::RULE_HEDGE_NONE, N_HEDGE_OPT, 0},
+    {CFEParser::RULE_HEDGE_WRITTEN, N_HEDGE_OPT, 1},
+    {CFEParser::RULE_NUMBER, N_NUMBER, 1}};
+
+// kRules is indexed by the rule itself.
+constexpr bool rulesInOrder() {
+  for (int i = 0; i < CFEParser::RULE_COUNT; ++i) {
+    if (kRules[i].rule != i) return false;
+  }
+  return true;
+}
+static_assert(sizeof(kRules) / sizeof(kRules[0]) == CFEParser::RULE_COUNT,
+              "one row per grammar rule");
+static_assert(rulesInOrder(), "the rows of kRules follow the order of GrammarRule");
 
 // States, named after what has been read in them.
 enum State {
@@ -357,12 +408,14 @@ enum State {
 
 struct Action {
   enum Kind { SHIFT, REDUCE, ACCEPT, FAIL } kind;
-  int arg;   // the next state of a shift, the rule of a reduction
+  State next;        // the state a shift enters
+  GrammarRule rule;  // the rule a reduction applies
 };
 
-Action shift(int state) { return Action{Action::SHIFT, state}; }
-Action reduce(int rule) { return Action{Action::REDUCE, rule}; }
-Action fail() { return Action{Action::FAIL, 0}; }
+Action shift(State state) { return Action{Action::SHIFT, state, CFEParser::RULE_INPUT}; }
+Action reduce(GrammarRule rule) { return Action{Action::REDUCE, S_START, rule}; }
+Action accept() { return Action{Action::ACCEPT, S_START, CFEParser::RULE_INPUT}; }
+Action fail() { return Action{Action::FAIL, S_START, CFEParser::RULE_INPUT}; }
 
 // Where an expression may start: its first tokens, else a fuzzy term (whose
 // mark is reduced at once; its hedge or atomic term is checked after it).
@@ -376,7 +429,7 @@ Action expressionStart(int token) {
     case '-': return shift(S_MINUS);
     case CFEParser::ABOUT: return shift(S_ABOUT);
     case CFEParser::USERTERM: return shift(S_USERTERM_TOKEN);
-    default: return reduce(21);
+    default: return reduce(CFEParser::RULE_MARK);
   }
 }
 
@@ -397,7 +450,7 @@ Action decide(int state, int token) {
     case S_TOP_EXPR:
       if (token == CFEParser::OR) return shift(S_AFTER_OR);
       if (token == CFEParser::AND) return shift(S_AFTER_AND);
-      return reduce(3);
+      return reduce(CFEParser::RULE_TOP_EXPR);
     case S_PAREN_EXPR:
       if (token == ')') return shift(S_PAREN_CLOSED);
       if (token == CFEParser::OR) return shift(S_AFTER_OR);
@@ -405,14 +458,14 @@ Action decide(int state, int token) {
       return fail();
     case S_OR_EXPR:
       if (token == CFEParser::AND) return shift(S_AFTER_AND);
-      return reduce(8);
+      return reduce(CFEParser::RULE_EXPR_OR);
     case S_SIGN:
       if (token == CFEParser::NOT) return shift(S_SIGN_NOT);
-      return reduce(21);
-    case S_SIGN_NOT: return reduce(21);
+      return reduce(CFEParser::RULE_MARK);
+    case S_SIGN_NOT: return reduce(CFEParser::RULE_MARK);
     case S_MARK:
       if (token == CFEParser::HEDGE) return shift(S_HEDGE);
-      return reduce(25);
+      return reduce(CFEParser::RULE_HEDGE_NONE);
     case S_MARK_HEDGE:
       if (token == CFEParser::ATOM) return shift(S_ATOM);
       return fail();
@@ -420,39 +473,39 @@ Action decide(int state, int token) {
       if (token == CFEParser::NUMBER) return shift(S_ABOUT_NUMBER);
       return fail();
     case S_TOP:
-      // The whole text must be one expression. Checked before rule 1
+      // The whole text must be one expression. Checked before RULE_INPUT
       // replaces the result, so that a failed parse keeps the previous one.
-      if (token == CFEParser::END) return reduce(1);
+      if (token == CFEParser::END) return reduce(CFEParser::RULE_INPUT);
       return fail();
-    case S_INPUT: return Action{Action::ACCEPT, 0};
-    case S_AND_EXPR: return reduce(9);
-    case S_NOT_EXPR: return reduce(10);
-    case S_ATLEAST_EXPR: return reduce(11);
-    case S_ATMOST_EXPR: return reduce(12);
-    case S_PAREN_CLOSED: return reduce(13);
-    case S_TERM: return reduce(7);
-    case S_FUZZY_TERM: return reduce(14);
-    case S_SIGN_FUZZY: return reduce(15);
-    case S_SIGN_NOT_FUZZY: return reduce(16);
-    case S_FUZZY_NUMBER: return reduce(17);
-    case S_USER_TERM: return reduce(18);
-    case S_PLUS: return reduce(19);
-    case S_MINUS: return reduce(20);
-    case S_ATOM: return reduce(22);
-    case S_ABOUT_NUMBER: return reduce(23);
-    case S_USERTERM_TOKEN: return reduce(24);
-    case S_HEDGE: return reduce(26);
-    case S_NUMBER: return reduce(27);
-    case S_UNDEF: return reduce(5);
-    case S_IGNOR: return reduce(6);
-    case S_SPECIAL: return reduce(2);
-    case S_TOP_NUMBER: return reduce(4);
+    case S_INPUT: return accept();
+    case S_AND_EXPR: return reduce(CFEParser::RULE_EXPR_AND);
+    case S_NOT_EXPR: return reduce(CFEParser::RULE_EXPR_NOT);
+    case S_ATLEAST_EXPR: return reduce(CFEParser::RULE_EXPR_ATLEAST);
+    case S_ATMOST_EXPR: return reduce(CFEParser::RULE_EXPR_ATMOST);
+    case S_PAREN_CLOSED: return reduce(CFEParser::RULE_EXPR_BRACKETS);
+    case S_TERM: return reduce(CFEParser::RULE_EXPR_TERM);
+    case S_FUZZY_TERM: return reduce(CFEParser::RULE_TERM_FUZZY);
+    case S_SIGN_FUZZY: return reduce(CFEParser::RULE_TERM_SIGNED);
+    case S_SIGN_NOT_FUZZY: return reduce(CFEParser::RULE_TERM_SIGNED_NOT);
+    case S_FUZZY_NUMBER: return reduce(CFEParser::RULE_TERM_FUZZY_NUMBER);
+    case S_USER_TERM: return reduce(CFEParser::RULE_TERM_USER);
+    case S_PLUS: return reduce(CFEParser::RULE_SIGN_PLUS);
+    case S_MINUS: return reduce(CFEParser::RULE_SIGN_MINUS);
+    case S_ATOM: return reduce(CFEParser::RULE_FUZZY_TERM);
+    case S_ABOUT_NUMBER: return reduce(CFEParser::RULE_FUZZY_NUMBER);
+    case S_USERTERM_TOKEN: return reduce(CFEParser::RULE_USER_TERM);
+    case S_HEDGE: return reduce(CFEParser::RULE_HEDGE_WRITTEN);
+    case S_NUMBER: return reduce(CFEParser::RULE_NUMBER);
+    case S_UNDEF: return reduce(CFEParser::RULE_SPECIAL_UNDEF);
+    case S_IGNOR: return reduce(CFEParser::RULE_SPECIAL_IGNOR);
+    case S_SPECIAL: return reduce(CFEParser::RULE_TOP_SPECIAL);
+    case S_TOP_NUMBER: return reduce(CFEParser::RULE_TOP_NUMBER);
   }
   return fail();
 }
 
 // The state after a reduction to `lhs` uncovered `state`.
-int gotoState(int state, Nonterminal lhs) {
+State gotoState(int state, Nonterminal lhs) {
   switch (lhs) {
     case N_INPUT: return S_INPUT;
     case N_TOP: return S_TOP;
@@ -482,9 +535,15 @@ int gotoState(int state, Nonterminal lhs) {
   return S_START;
 }
 
-// The stacks start with room for 200 entries and may grow to this many; a
-// text nested deeper is refused rather than risking the machine's stack
-// in the trees' recursive printing and deleting.
+// The stacks start with room for this many entries; a parse keeps the
+// storage for the next one unless a deeply nested text made it grow beyond
+// kKeptStackEntries.
+const std::size_t kInitialStackEntries = 200;
+const std::size_t kKeptStackEntries = 1600;
+
+// The stacks may grow to this many entries; a text nested deeper is refused
+// rather than risking the machine's stack in the trees' recursive printing
+// and deleting.
 const std::size_t kMaxStackDepth = 10000;
 
 // The same bound holds for the depth of a tree: a long chain of "or" or
@@ -528,11 +587,13 @@ EFuzzyTermBase* asFuzzyTerm(ELingExprBase* node) {
 
 }  // namespace
 
-CFEParser::Entry CFEParser::reduceBy(int rule, const Entry* rhs) {
+CFEParser::Entry CFEParser::reduceBy(GrammarRule rule, const Entry* rhs) {
+  // A rule with a right-hand side passes the value of its first symbol on
+  // unless its action says otherwise.
   Entry result = {0, nullptr, 0, 0.0, 1};
   if (kRules[rule].length > 0) result = rhs[0];
   switch (rule) {
-    case 1: {
+    case RULE_INPUT: {
       // The finished tree leaves the list for the result; the previous
       // result is released only now that the new one is complete.
       refc::CountedPtr<ELingExprBase> finished(rhs[0].node);
@@ -540,54 +601,33 @@ CFEParser::Entry CFEParser::reduceBy(int rule, const Entry* rhs) {
       m_result = finished;
       break;
     }
-    case 5: result.node = adopt(m_factory->createUndef()); break;
-    case 6: result.node = adopt(m_factory->createIgnor()); break;
-    case 8:
-    case 9: {
-      const int connective = rule == 8 ? 1 : 0;
-      result.depth = parentDepth(rhs[0].depth > rhs[2].depth ? rhs[0].depth : rhs[2].depth);
-      result.node = attach(m_factory->createBinary(rhs[0].node, connective, rhs[2].node), 2);
-      break;
-    }
-    case 10:
-      if (!rhs[1].node->canBeNegated()) error("Negation is not applicable.");
-      result.depth = parentDepth(rhs[1].depth);
-      result.node = attach(m_factory->createNegation(rhs[1].node), 1);
-      break;
-    case 11:
-      result.depth = parentDepth(rhs[1].depth);
-      result.node = attach(m_factory->createAtLeast(rhs[1].node), 1);
-      break;
-    case 12:
-      result.depth = parentDepth(rhs[1].depth);
-      result.node = attach(m_factory->createAtMost(rhs[1].node), 1);
-      break;
-    case 13:
+    case RULE_SPECIAL_UNDEF: result.node = adopt(m_factory->createUndef()); break;
+    case RULE_SPECIAL_IGNOR: result.node = adopt(m_factory->createIgnor()); break;
+    case RULE_EXPR_OR:
+    case RULE_EXPR_AND:
+    case RULE_EXPR_NOT:
+    case RULE_EXPR_ATLEAST:
+    case RULE_EXPR_ATMOST:
+    case RULE_TERM_SIGNED_NOT:
+      return reduceOperator(rule, rhs);
+    case RULE_EXPR_BRACKETS:
       // Double brackets leave a single flag.
       result.node = rhs[1].node;
       result.depth = rhs[1].depth;
       result.node->m_inBrackets = true;
       break;
-    case 15:
+    case RULE_TERM_SIGNED:
       result.node = rhs[1].node;
       result.depth = rhs[1].depth;
       asFuzzyTerm(result.node)->m_sign = rhs[0].index;
       break;
-    case 16: {
-      ELingExprBase* term = rhs[2].node;
-      if (!term->canBeNegated()) error("Negation is not applicable.");
-      asFuzzyTerm(term)->m_sign = rhs[0].index;
-      result.depth = parentDepth(rhs[2].depth);
-      result.node = attach(m_factory->createNegation(term), 1);
-      break;
-    }
-    case 19: result.index = 1; break;
-    case 20:
+    case RULE_SIGN_PLUS: result.index = 1; break;
+    case RULE_SIGN_MINUS:
       if (!bothsided()) throw syntax_not_allowed_sign(m_tokenStart, m_input);
       result.index = -1;
       break;
-    case 21: m_savedPos = m_pos; break;
-    case 22:
+    case RULE_MARK: m_savedPos = m_pos; break;
+    case RULE_FUZZY_TERM:
       if (!model()->isAllowed(m_hedgeText, m_atomText, 0)) {
         m_pos = m_savedPos;
         m_tokenStart = m_savedPos;
@@ -595,14 +635,62 @@ CFEParser::Entry CFEParser::reduceBy(int rule, const Entry* rhs) {
       }
       result.node = adopt(m_factory->createFuzzyTerm(rhs[1].index, rhs[2].index));
       break;
-    case 23: result.node = adopt(m_factory->createFuzzyNumber(HEDGE_ABOUT, rhs[1].number)); break;
-    case 24: result.node = adopt(m_factory->createUserTerm(rhs[0].index)); break;
-    case 25:
+    case RULE_FUZZY_NUMBER:
+      result.node = adopt(m_factory->createFuzzyNumber(HEDGE_ABOUT, rhs[1].number));
+      break;
+    case RULE_USER_TERM: result.node = adopt(m_factory->createUserTerm(rhs[0].index)); break;
+    case RULE_HEDGE_NONE:
       result.index = static_cast<int>(model()->m_defaultHedge);
       m_hedgeText.clear();
       break;
-    case 27: result.node = adopt(m_factory->createSingleton(rhs[0].number)); break;
-    default: break;   // 2, 3, 4, 7, 14, 17, 18, 26 pass their value on
+    case RULE_NUMBER: result.node = adopt(m_factory->createSingleton(rhs[0].number)); break;
+    case RULE_TOP_SPECIAL:
+    case RULE_TOP_EXPR:
+    case RULE_TOP_NUMBER:
+    case RULE_EXPR_TERM:
+    case RULE_TERM_FUZZY:
+    case RULE_TERM_FUZZY_NUMBER:
+    case RULE_TERM_USER:
+    case RULE_HEDGE_WRITTEN:
+    case RULE_COUNT:
+      break;
+  }
+  return result;
+}
+
+CFEParser::Entry CFEParser::reduceOperator(GrammarRule rule, const Entry* rhs) {
+  Entry result = rhs[0];
+  switch (rule) {
+    case RULE_EXPR_OR:
+    case RULE_EXPR_AND: {
+      const int connective = rule == RULE_EXPR_OR ? 1 : 0;   // the factory's codes of or, and
+      result.depth = parentDepth(rhs[0].depth > rhs[2].depth ? rhs[0].depth : rhs[2].depth);
+      result.node = attach(m_factory->createBinary(rhs[0].node, connective, rhs[2].node), 2);
+      break;
+    }
+    case RULE_EXPR_NOT:
+      if (!rhs[1].node->canBeNegated()) error("Negation is not applicable.");
+      result.depth = parentDepth(rhs[1].depth);
+      result.node = attach(m_factory->createNegation(rhs[1].node), 1);
+      break;
+    case RULE_EXPR_ATLEAST:
+      result.depth = parentDepth(rhs[1].depth);
+      result.node = attach(m_factory->createAtLeast(rhs[1].node), 1);
+      break;
+    case RULE_EXPR_ATMOST:
+      result.depth = parentDepth(rhs[1].depth);
+      result.node = attach(m_factory->createAtMost(rhs[1].node), 1);
+      break;
+    case RULE_TERM_SIGNED_NOT: {
+      ELingExprBase* term = rhs[2].node;
+      if (!term->canBeNegated()) error("Negation is not applicable.");
+      asFuzzyTerm(term)->m_sign = rhs[0].index;
+      result.depth = parentDepth(rhs[2].depth);
+      result.node = attach(m_factory->createNegation(term), 1);
+      break;
+    }
+    default:
+      KYN_ASSERT(false);   // reduceBy hands over the operator rules only
   }
   return result;
 }
@@ -612,30 +700,30 @@ void CFEParser::parseTokens() {
   // nested text needed.
   std::vector<Entry>& stack = m_stack;
   stack.clear();
-  if (stack.capacity() > 1600) std::vector<Entry>().swap(stack);
-  if (stack.capacity() < 200) stack.reserve(200);
+  if (stack.capacity() > kKeptStackEntries) std::vector<Entry>().swap(stack);
+  if (stack.capacity() < kInitialStackEntries) stack.reserve(kInitialStackEntries);
   stack.push_back(Entry{S_START, nullptr, 0, 0.0, 1});
-  m_lookahead = -2;
+  m_lookahead = kNoLookahead;
 
   for (;;) {
-    if (m_lookahead == -2) m_lookahead = lex();
+    if (m_lookahead == kNoLookahead) m_lookahead = lex();
     const Action action = decide(stack.back().state, m_lookahead);
     switch (action.kind) {
       case Action::SHIFT: {
-        Entry entry = {action.arg, nullptr, 0, 0.0, 1};
+        Entry entry = {action.next, nullptr, 0, 0.0, 1};
         if (m_lookahead == NUMBER) {
           entry.number = m_tokenValue.number;
         } else {
           entry.index = m_tokenValue.index;
         }
         stack.push_back(entry);
-        m_lookahead = -2;
+        m_lookahead = kNoLookahead;
         break;
       }
       case Action::REDUCE: {
-        const Rule& rule = kRules[action.arg];
+        const Rule& rule = kRules[action.rule];
         const std::size_t base = stack.size() - rule.length;
-        Entry entry = reduceBy(action.arg, stack.data() + base);
+        Entry entry = reduceBy(action.rule, stack.data() + base);
         stack.resize(base);
         entry.state = gotoState(stack.back().state, rule.lhs);
         stack.push_back(entry);

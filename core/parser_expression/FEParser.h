@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "support/counted_ptr.h"
 #include "parser_expression/expression_base.h"
 #include "parser_expression/expression_interfaces.h"
+#include "support/counted_ptr.h"
 
 class CExprModel;
 
@@ -64,6 +64,10 @@ public:
     IGNOR = 269
   };
 
+  // The rules of the expression grammar, listed with the automaton that
+  // reduces by them (FEParser.cpp).
+  enum GrammarRule : int;
+
   struct Keyword {
     const char* text;
     int token;
@@ -100,8 +104,11 @@ public:
     double number;  // NUMBER
   };
 
+  // m_lookahead before the next token has been read.
+  static constexpr int kNoLookahead = -2;
+
   TokenValue m_tokenValue;
-  int m_lookahead;                          // token code; -2 when none has been read
+  int m_lookahead;                          // token code; kNoLookahead when none has been read
   refc::CountedPtr<ELingExprBase> m_result; // the latest parsed expression, shared
   std::deque<ELingExprBase*> exprList;      // owned: roots made in this parse, not yet attached
   std::string m_hedgeText;                  // last hedge word; "" for a term without one
@@ -134,7 +141,10 @@ private:
     int depth;             // levels of the tree under node
   };
   // The action of grammar rule `rule` on its right-hand side values rhs.
-  Entry reduceBy(int rule, const Entry* rhs);
+  Entry reduceBy(GrammarRule rule, const Entry* rhs);
+  // The actions of the rules that give their operands a new parent node
+  // (and, or, not, at least, at most, a signed negation).
+  Entry reduceOperator(GrammarRule rule, const Entry* rhs);
 
   // The first names of the factory's user terms, read at the first token of
   // each text.

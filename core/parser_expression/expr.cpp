@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "parser_expression/hedge_model.h"
+#include "support/counted_ptr.h"
 #include "support/kassert.h"
 #include "support/syntax_error.h"
 

@@ -9,11 +9,15 @@
 #include <memory>
 #include <stdexcept>
 
-#include "parser_expression/expression_factory.h"
 #include "fuzzyset/fuzzyset_discrete.h"
-#include "parser_expression/hedge_model.h"
+#include "fuzzyset/universe.h"
+#include "lingset/lingset_basic.h"
 #include "lingset/lingset_new.h"
 #include "opers.h"
+#include "parser_expression/expression_base.h"
+#include "parser_expression/expression_factory.h"
+#include "parser_expression/hedge_model.h"
+#include "support/counted_ptr.h"
 #include "support/syntax_error.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "parser_expression/expr.h"
+#include "parser_expression/expression_base.h"
 #include "parser_expression/expression_interfaces.h"
 
 class CFuzzyDiscreteSet;

@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <typeinfo>
 
-#include "support/kassert.h"
 #include "lingset/lingset_new.h"
+#include "parser_expression/expression_base.h"
+#include "support/kassert.h"
 #include "support/syntax_error.h"
 
 ExprBuilderFactory::ExprBuilderFactory() : m_context(nullptr), m_settings(nullptr) {}

@@ -20,6 +20,8 @@ class ExprBuilderFactory final : public IExprBuilderFactory {
 public:
   ExprBuilderFactory();  // both links null
   ~ExprBuilderFactory();
+  ExprBuilderFactory(const ExprBuilderFactory&) = delete;
+  ExprBuilderFactory& operator=(const ExprBuilderFactory&) = delete;
 
   int getUserTermCount() override;
   // First name of user term nIndex; an index outside [0, count) fails the
@@ -42,8 +44,6 @@ public:
   CNewLSettings* m_settings; // borrowed: the linked context; null until linked
 
 private:
-  ExprBuilderFactory(const ExprBuilderFactory&);
-  ExprBuilderFactory& operator=(const ExprBuilderFactory&);
   // Throws syntax_expression when no context is linked.
   void requireLink() const;
 };

@@ -6,6 +6,8 @@
 
 #include "parser_expression/FEParser.h"
 #include "parser_expression/expression_base.h"
+#include "parser_expression/expression_interfaces.h"
+#include "support/counted_ptr.h"
 #include "support/text_util.h"
 
 namespace {

@@ -4,16 +4,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "fuzzyset/fuzzyset_discrete.h"
+#include "lingset/lingset_base.h"
+#include "lingset/lingset_linc.h"
 #include "parser_expression/FEParser.h"
-#include "support/counted_ptr.h"
 #include "parser_expression/expr.h"
 #include "parser_expression/expression_base.h"
 #include "parser_expression/expression_factory.h"
-#include "fuzzyset/fuzzyset_discrete.h"
-#include "support/kassert.h"
-#include "lingset/lingset_base.h"
-#include "lingset/lingset_linc.h"
 #include "rulebase/rulebase_base.h"
+#include "rulebase/rulebase_variable.h"
+#include "support/counted_ptr.h"
+#include "support/kassert.h"
 
 CValue::CValue(char* text, int varIndex) : m_text(text), m_varIndex(varIndex), m_refCount(0) {}
 

@@ -16,6 +16,8 @@ class CValue {
   // starts at 0: the creator takes the first reference.
   CValue(char* text, int varIndex);
   virtual ~CValue();
+  CValue(const CValue&) = delete;
+  CValue& operator=(const CValue&) = delete;
 
   // Computes the payload in the context of the variable m_varIndex of rb
   // (borrowed).
@@ -28,10 +30,6 @@ class CValue {
   char* m_text;     // owned (free)
   int m_varIndex;   // signed index of the variable whose context evaluates the text
   int m_refCount;   // number of cells that name the value
-
- private:
-  CValue(const CValue&);
-  CValue& operator=(const CValue&);
 };
 
 // An evaluative expression sampled on its variable's grid.

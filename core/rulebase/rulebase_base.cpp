@@ -3,13 +3,16 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "inference/defuzz.h"
 #include "lingset/lingset_base.h"
 #include "rulebase/rule_value.h"
+#include "support/kassert.h"
 
 void CRuleBase::setDefaults() {
   m_useFuzzyFilter = false;
@@ -193,20 +196,17 @@ int CRuleBase::addValue(const char* text, int i) {
     }
   }
 
-  char* copy = strdup(text);
-  if (copy == nullptr) throw std::bad_alloc();
-  CValue* value;
-  try {
-    if (i < 0 && context->isLinC())
-      value = new CLinCValue(copy, i, getAntecedentCount() + 1);
-    else
-      value = new CFuzValue(copy, i);
-  } catch (...) {
-    free(copy);
-    throw;
-  }
-  m_values.putAt(n, value);
-  value->addRef();
+  std::unique_ptr<CValue> value;
+  if (i < 0 && context->isLinC())
+    value.reset(new CLinCValue(nullptr, i, getAntecedentCount() + 1));
+  else
+    value.reset(new CFuzValue(nullptr, i));
+  // The value takes its copy of the text once it is complete: a value whose
+  // construction fails has freed the text it was given already.
+  value->m_text = strdup(text);
+  if (value->m_text == nullptr) throw std::bad_alloc();
+  m_values.putAt(n, value.get());
+  value.release()->addRef();
   return n;
 }
 

@@ -21,6 +21,7 @@
 #include "rulebase/rulebase_variable.h"
 
 class CExprModel;
+class CSettings;
 class CUniverse;
 class CValue;
 
@@ -43,6 +44,8 @@ class CRuleBase {
   // linear-combination succedent and the rule "me" to "0.5".
   CRuleBase(int type, CExprModel* model);
   ~CRuleBase();
+  CRuleBase(const CRuleBase&) = delete;
+  CRuleBase& operator=(const CRuleBase&) = delete;
 
   // --- variables -----------------------------------------------------------
   int getAntecedentCount() const { return m_antecedents.getSize(); }
@@ -185,9 +188,6 @@ class CRuleBase {
   char* m_ruleEnabled;             // owned (new[]), per rule: 0 for a disabled rule
 
  private:
-  CRuleBase(const CRuleBase&);
-  CRuleBase& operator=(const CRuleBase&);
-
   void setDefaults();
   // Releases everything the rule base owns (the destructor's work; also
   // the clean-up of a constructor that fails).

@@ -1,12 +1,51 @@
 // CRuleBase: the constructors that build variables and rules of their own.
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
+#include "array.h"
+#include "fuzzyset/universe.h"
+#include "inference/inference_methods.h"
+#include "lingset/lingset_base.h"
 #include "lingset/lingset_bothsided.h"
 #include "lingset/lingset_linc.h"
 #include "lingset/lingset_new.h"
 #include "rulebase/rulebase_base.h"
-#include "fuzzyset/universe.h"
+#include "rulebase/rulebase_rulelist.h"
+#include "rulebase/rulebase_variable.h"
+
+namespace {
+
+struct FreeText {
+  void operator()(char* text) const { std::free(text); }
+};
+
+// A new variable named by a strdup copy of `name`, over `context`. Until the
+// variable holds them, the copy and the context belong to this function, so
+// neither leaks when an allocation fails.
+std::unique_ptr<CLingVariable> newVariable(const char* name, std::unique_ptr<CSettings> context,
+                                           int points, int leftPoints) {
+  std::unique_ptr<char, FreeText> ownName(strdup(name));
+  std::unique_ptr<CLingVariable> var(
+      new CLingVariable(ownName.get(), context.get(), points, leftPoints));
+  ownName.release();
+  context.release();
+  return var;
+}
+
+// Appends var to one of the rule base's variable arrays; the array owns it
+// only once it holds it.
+void appendVariable(CDynPtrArray& vars, std::unique_ptr<CLingVariable> var) {
+  vars.putAt(vars.getSize(), var.get());
+  var.release();
+}
+
+// The one-sided context over [0, 1] of the starting rule base.
+std::unique_ptr<CSettings> newUnitContext(CExprModel* model) {
+  return std::unique_ptr<CSettings>(new CNewLSettings(model, 0.0, 1.0, 0.4));
+}
+
+}  // namespace
 
 CRuleBase::CRuleBase(CExprModel* model, int nAnt, int nSuc, char** names, int* roles,
                      const CUniverse* ranges, int points) {
@@ -28,19 +67,18 @@ void CRuleBase::build(CExprModel* model, int nVars, char** names, int* roles,
     const CInterval& range = ranges->getBounds(i);
     double low = range.low;
     double high = range.high;
-    CSettings* context;
+    std::unique_ptr<CSettings> context;
     int left;
     if (low < 0) {
       // Symmetric two-sided scale around 0 with the same grid on each side.
-      context = new CNewLBothsidedSettings(model, 0.0, high, -high, 0.4 * high, -0.4 * high);
+      context.reset(new CNewLBothsidedSettings(model, 0.0, high, -high, 0.4 * high, -0.4 * high));
       left = points;
     } else {
-      context = new CNewLSettings(model, low, high, low + 0.4 * (high - low));
+      context.reset(new CNewLSettings(model, low, high, low + 0.4 * (high - low)));
       left = 0;
     }
-    CLingVariable* var = new CLingVariable(strdup(names[i]), context, points, left);
-    CDynPtrArray& vars = roles[i] == 0 ? m_antecedents : m_succedents;
-    vars.putAt(vars.getSize(), var);
+    appendVariable(roles[i] == 0 ? m_antecedents : m_succedents,
+                   newVariable(names[i], std::move(context), points, left));
   }
   m_infMethod = &LLogInfPreCrisp;
   sizeRuleBuffers(0);
@@ -62,17 +100,16 @@ void CRuleBase::buildStarting(int type, CExprModel* model) {
   m_description = strdup("Enter your description of the rulebase here.");
   m_name = strdup("Default name");
   m_typeOfDescription = type;
-  m_antecedents.putAt(0, new CLingVariable(strdup("X"), new CNewLSettings(model, 0.0, 1.0, 0.4),
-                                           301, 0));
+  appendVariable(m_antecedents, newVariable("X", newUnitContext(model), 301, 0));
   CRuleStrings rule;
   rule.m_terms.push_back("me");
   if (type == 0) {
-    m_succedents.putAt(0, new CLingVariable(strdup("Y"), new CNewLSettings(model, 0.0, 1.0, 0.4),
-                                            301, 0));
+    appendVariable(m_succedents, newVariable("Y", newUnitContext(model), 301, 0));
     m_infMethod = &LLogInfPreCrisp;
     rule.m_terms.push_back("me");
   } else {
-    m_succedents.putAt(0, new CLingVariable(strdup("Y"), new CLinCSettings(), 301, 0));
+    appendVariable(m_succedents,
+                   newVariable("Y", std::unique_ptr<CSettings>(new CLinCSettings()), 301, 0));
     m_infMethod = takagiSugenoInference();
     rule.m_terms.push_back("0.5");
   }

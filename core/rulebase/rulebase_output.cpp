@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "inference/inference_methods.h"
 #include "rulebase/rulebase_base.h"
 
 double CRuleBase::computeOutput(double* inputs) {

@@ -1,10 +1,12 @@
 // CRuleBase: preparing a rule base for inference (values, rule
 // specificities, buffers) and handing it its inputs.
 #include <cstring>
+#include <memory>
 
 #include "lingset/lingset_base.h"
 #include "rulebase/rule_value.h"
 #include "rulebase/rulebase_base.h"
+#include "rulebase/rulebase_variable.h"
 
 void CRuleBase::prepare() {
   // Shared values are evaluated once, however many cells name them.
@@ -25,21 +27,22 @@ void CRuleBase::sizeRuleBuffers(int nRules) {
   // Rules beyond the buffers were installed other than through setRules*:
   // they are enabled and have not fired.
   const int kept = m_ruleEnabled != nullptr ? m_ruleBuffers : 0;
-  char* enabled = new char[nRules];
-  char* fired = new char[nRules]();
-  double* specificity = new double[nRules]();
-  memset(enabled, 1, nRules);
+  std::unique_ptr<char[]> enabled(new char[nRules]);
+  std::unique_ptr<char[]> fired(new char[nRules]());
+  std::unique_ptr<double[]> specificity(new double[nRules]());
+  memset(enabled.get(), 1, nRules);
   if (kept > 0) {
-    memcpy(enabled, m_ruleEnabled, kept);
-    if (m_fired != nullptr) memcpy(fired, m_fired, kept);
-    if (m_ruleSpecificity != nullptr) memcpy(specificity, m_ruleSpecificity, sizeof(double) * kept);
+    memcpy(enabled.get(), m_ruleEnabled, kept);
+    if (m_fired != nullptr) memcpy(fired.get(), m_fired, kept);
+    if (m_ruleSpecificity != nullptr)
+      memcpy(specificity.get(), m_ruleSpecificity, sizeof(double) * kept);
   }
   delete[] m_ruleEnabled;
   delete[] m_fired;
   delete[] m_ruleSpecificity;
-  m_ruleEnabled = enabled;
-  m_fired = fired;
-  m_ruleSpecificity = specificity;
+  m_ruleEnabled = enabled.release();
+  m_fired = fired.release();
+  m_ruleSpecificity = specificity.release();
   m_ruleBuffers = nRules;
 }
 

@@ -25,6 +25,8 @@ class CLingVariable {
   CLingVariable(char* name, CSettings* context, int discretization,
                 int discretizationLeft);
   ~CLingVariable();
+  CLingVariable(const CLingVariable&) = delete;
+  CLingVariable& operator=(const CLingVariable&) = delete;
 
   // Grid size of the whole universe: the right points plus the left points
   // less the centre, which belongs to both parts of a two-sided grid.
@@ -37,10 +39,6 @@ class CLingVariable {
   int m_discretizationLeft;   // grid points of the left part, 0 when one-sided
   CSettings* m_context;       // owned, unless a rule base detaches it first
   CDynArray<int> m_cells;     // per rule: index into the rule base's value table
-
- private:
-  CLingVariable(const CLingVariable&);
-  CLingVariable& operator=(const CLingVariable&);
 };
 
 // The height of the intersection of each user term of the variable's context

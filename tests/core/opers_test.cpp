@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "assert_throw.h"
-#include "fuzzyset.h"
+#include "fuzzyset/fuzzyset_bothsided.h"
+#include "fuzzyset/fuzzyset_discrete.h"
+#include "fuzzyset/universe.h"
 #include "opers.h"
 
 namespace {

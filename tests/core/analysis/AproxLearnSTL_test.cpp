@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "analysis/AproxLearnSTL.h"
-#include "parser_expression/hedge_model.h"
 #include "lingset/lingset_new.h"
-#include "rulebase.h"
+#include "parser_expression/hedge_model.h"
+#include "rulebase/rulebase_base.h"
 #include "rulebase/rulebase_fixture.h"
+#include "rulebase/rulebase_rulelist.h"
+#include "rulebase/rulebase_variable.h"
 #include "support/syntax_error.h"
 #include "temp_file.h"
 

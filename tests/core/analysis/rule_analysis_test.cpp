@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "analysis/rule_analysis.h"
 #include "assert_throw.h"
-#include "parser_expression/hedge_model.h"
-#include "inference.h"
+#include "inference/inference_methods.h"
 #include "lingset/lingset_new.h"
 #include "lingset/lingset_std.h"
-#include "analysis/rule_analysis.h"
+#include "parser_expression/hedge_model.h"
 #include "rulebase/rule_value.h"
 #include "rulebase/rulebase_fixture.h"
 

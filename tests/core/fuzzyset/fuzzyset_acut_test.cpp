@@ -2,9 +2,12 @@
 
 #include <memory>
 
-#include "fuzzyset/acut_expect.h"
 #include "assert_throw.h"
-#include "fuzzyset.h"
+#include "fuzzyset/acut_expect.h"
+#include "fuzzyset/fuzzyset_acut.h"
+#include "fuzzyset/fuzzyset_base.h"
+#include "fuzzyset/fuzzyset_param.h"
+#include "fuzzyset/universe.h"
 
 namespace {
 

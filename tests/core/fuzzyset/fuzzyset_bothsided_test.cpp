@@ -1,4 +1,4 @@
-#include "fuzzyset.h"
+#include "fuzzyset/fuzzyset_bothsided.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "assert_throw.h"
+#include "fuzzyset/fuzzyset_base.h"
+#include "fuzzyset/fuzzyset_discrete.h"
+#include "fuzzyset/universe.h"
 
 namespace {
 

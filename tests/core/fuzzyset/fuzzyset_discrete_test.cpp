@@ -1,4 +1,4 @@
-#include "fuzzyset.h"
+#include "fuzzyset/fuzzyset_discrete.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "assert_throw.h"
+#include "fuzzyset/fuzzyset_base.h"
+#include "fuzzyset/universe.h"
 
 namespace {
 

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "assert_throw.h"
-#include "fuzzyset.h"
+#include "fuzzyset/fuzzyset_base.h"
+#include "fuzzyset/fuzzyset_discrete.h"
+#include "fuzzyset/fuzzyset_param.h"
+#include "fuzzyset/universe.h"
 
 namespace {
 

@@ -8,13 +8,14 @@
 #include <stdexcept>
 #include <vector>
 
-#include "fuzzyset.h"
+#include "fuzzyset/fuzzyset_bothsided.h"
+#include "fuzzyset/fuzzyset_discrete.h"
+#include "inference/defuzz.h"
+#include "inference/inference_methods.h"
 #include "inference/inference_shape.h"
 #include "parser_expression/hedge_model.h"
 #include "rb_read.h"
-#include "rulebase.h"
-#include "inference.h"
-#include "inference/defuzz.h"
+#include "rulebase/rulebase_base.h"
 
 namespace {
 

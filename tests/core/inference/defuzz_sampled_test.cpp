@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "assert_throw.h"
+#include "inference/defuzz.h"
 #include "inference/inference_fixture.h"
+#include "inference/inference_methods.h"
 
 using namespace inference_test;
 

@@ -13,13 +13,15 @@
 
 #include "fuzzyset/fuzzyset_bothsided.h"
 #include "fuzzyset/fuzzyset_discrete.h"
-#include "parser_expression/hedge_model.h"
-#include "inference.h"
+#include "inference/inference_types.h"
 #include "lingset/lingset_bothsided.h"
 #include "lingset/lingset_linc.h"
 #include "lingset/lingset_new.h"
+#include "parser_expression/hedge_model.h"
 #include "rulebase/rule_value.h"
-#include "rulebase.h"
+#include "rulebase/rulebase_base.h"
+#include "rulebase/rulebase_rulelist.h"
+#include "rulebase/rulebase_variable.h"
 
 namespace inference_test {
 

@@ -8,6 +8,7 @@
 
 #include "assert_throw.h"
 #include "inference/inference_fixture.h"
+#include "inference/inference_methods.h"
 
 using namespace inference_test;
 

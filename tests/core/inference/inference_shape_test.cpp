@@ -4,7 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "fuzzyset.h"
+#include "fuzzyset/fuzzyset_bothsided.h"
+#include "fuzzyset/fuzzyset_discrete.h"
 #include "inference/inference_shape.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "assert_throw.h"
 #include "inference/inference_fixture.h"
+#include "inference/inference_methods.h"
 #include "opers.h"
 
 using namespace inference_test;

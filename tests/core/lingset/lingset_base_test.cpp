@@ -1,10 +1,13 @@
-#include "lingset.h"
+#include "lingset/lingset_base.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "lingset/lingset_basic.h"
+#include "lingset/lingset_linc.h"
+#include "lingset/lingset_new.h"
 #include "parser_expression/hedge_model.h"
 #include "support/syntax_error.h"
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "parser_expression/expression_base.h"
-#include "fuzzyset.h"
-#include "parser_expression/hedge_model.h"
+#include "fuzzyset/fuzzyset_param.h"
 #include "lingset/lingset_bothsided.h"
 #include "lingset/lingset_new_fixture.h"
+#include "parser_expression/expression_base.h"
+#include "parser_expression/hedge_model.h"
 
 // Expected degrees were worked out from the hedge function, the horizons and
 // the built-in hedge parameters with a short script.

@@ -1,4 +1,4 @@
-#include "lingset.h"
+#include "lingset/lingset_linc.h"
 
 #include <gtest/gtest.h>
 

@@ -9,12 +9,12 @@
 
 #include "assert_throw.h"
 #include "comma_locale.h"
-#include "parser_expression/expression_base.h"
-#include "parser_expression/expression_factory.h"
-#include "fuzzyset.h"
-#include "parser_expression/hedge_model.h"
+#include "fuzzyset/fuzzyset_param.h"
 #include "lingset/lingset_new.h"
 #include "lingset/lingset_new_fixture.h"
+#include "parser_expression/expression_base.h"
+#include "parser_expression/expression_factory.h"
+#include "parser_expression/hedge_model.h"
 #include "support/syntax_error.h"
 
 // Expected degrees below were worked out from the hedge function, the

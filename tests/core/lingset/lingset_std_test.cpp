@@ -1,4 +1,4 @@
-#include "lingset.h"
+#include "lingset/lingset_std.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,10 @@
 #include <string>
 
 #include "assert_throw.h"
-#include "fuzzyset.h"
+#include "fuzzyset/fuzzyset_base.h"
+#include "fuzzyset/fuzzyset_param.h"
+#include "lingset/lingset_base.h"
+#include "lingset/lingset_basic.h"
 #include "opers.h"
 #include "support/text_util.h"
 

@@ -7,14 +7,16 @@
 #include <typeinfo>
 #include <vector>
 
-#include "parser_expression/FEParser.h"
 #include "assert_throw.h"
-#include "parser_expression/expression_factory.h"
-#include "fuzzyset.h"
-#include "parser_expression/hedge_model.h"
+#include "fuzzyset/fuzzyset_bothsided.h"
+#include "fuzzyset/fuzzyset_discrete.h"
+#include "fuzzyset/fuzzyset_param.h"
 #include "lingset/lingset_bothsided.h"
 #include "lingset/lingset_new.h"
 #include "opers.h"
+#include "parser_expression/FEParser.h"
+#include "parser_expression/expression_factory.h"
+#include "parser_expression/hedge_model.h"
 #include "support/syntax_error.h"
 
 namespace {

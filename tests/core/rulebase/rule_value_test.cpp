@@ -5,19 +5,22 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "parser_expression/FEParser.h"
 #include "assert_throw.h"
-#include "support/counted_ptr.h"
-#include "parser_expression/expression_base.h"
-#include "parser_expression/expression_factory.h"
 #include "fuzzyset/fuzzyset_discrete.h"
-#include "parser_expression/hedge_model.h"
 #include "lingset/lingset_basic.h"
 #include "lingset/lingset_bothsided.h"
 #include "lingset/lingset_linc.h"
 #include "lingset/lingset_new.h"
-#include "rulebase.h"
+#include "parser_expression/FEParser.h"
+#include "parser_expression/expression_base.h"
+#include "parser_expression/expression_factory.h"
+#include "parser_expression/hedge_model.h"
+#include "rulebase/rule_value.h"
+#include "rulebase/rulebase_base.h"
 #include "rulebase/rulebase_fixture.h"
+#include "rulebase/rulebase_rulelist.h"
+#include "rulebase/rulebase_variable.h"
+#include "support/counted_ptr.h"
 #include "support/syntax_error.h"
 
 namespace {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "parser_expression/hedge_model.h"
-#include "rulebase.h"
+#include "rulebase/rulebase_base.h"
+#include "rulebase/rulebase_rulelist.h"
+#include "rulebase/rulebase_variable.h"
 
 namespace rulebase_test {
 

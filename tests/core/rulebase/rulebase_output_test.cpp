@@ -9,7 +9,7 @@
 
 #include "parser_expression/hedge_model.h"
 #include "rb_read.h"
-#include "rulebase.h"
+#include "rulebase/rulebase_base.h"
 
 namespace {
 

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "fuzzyset/fuzzyset_param.h"
-#include "parser_expression/hedge_model.h"
 #include "lingset/lingset_new.h"
-#include "rulebase.h"
+#include "parser_expression/hedge_model.h"
+#include "rulebase/rule_value.h"
+#include "rulebase/rulebase_base.h"
+#include "rulebase/rulebase_rulelist.h"
+#include "rulebase/rulebase_variable.h"
 
 namespace {
 

@@ -12,14 +12,19 @@
 
 #include "assert_throw.h"
 #include "fuzzyset/fuzzyset_discrete.h"
-#include "parser_expression/hedge_model.h"
+#include "fuzzyset/universe.h"
+#include "inference/defuzz.h"
+#include "inference/inference_methods.h"
 #include "lingset/lingset_basic.h"
 #include "lingset/lingset_bothsided.h"
 #include "lingset/lingset_linc.h"
 #include "lingset/lingset_new.h"
-#include "rulebase.h"
+#include "parser_expression/hedge_model.h"
+#include "rulebase/rule_value.h"
+#include "rulebase/rulebase_base.h"
 #include "rulebase/rulebase_fixture.h"
-#include "fuzzyset/universe.h"
+#include "rulebase/rulebase_rulelist.h"
+#include "rulebase/rulebase_variable.h"
 
 namespace {
 

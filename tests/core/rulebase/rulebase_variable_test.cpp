@@ -6,10 +6,10 @@
 
 #include "fuzzyset/fuzzyset_discrete.h"
 #include "fuzzyset/fuzzyset_param.h"
-#include "parser_expression/hedge_model.h"
 #include "lingset/lingset_linc.h"
 #include "lingset/lingset_new.h"
-#include "rulebase.h"
+#include "parser_expression/hedge_model.h"
+#include "rulebase/rulebase_variable.h"
 
 TEST(LingVariable, PointCountOfOneAndTwoSidedGrids) {
   CLingVariable twoSided(strdup("e"), nullptr, 5, 5);
