@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "rulebase.h"
+#include "rulebase/rulebase_base.h"
 
 #include "framework/inference_result.h"
 #include "framework/w_double.h"

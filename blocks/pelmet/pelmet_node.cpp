@@ -10,8 +10,10 @@
 
 #include "fuzzyset/fuzzyset_discrete.h"
 #include "inference/inference_methods.h"
-#include "lingset.h"
-#include "rulebase.h"
+#include "lingset/lingset_base.h"
+#include "lingset/lingset_std.h"
+#include "rulebase/rulebase_base.h"
+#include "rulebase/rulebase_variable.h"
 
 #include "framework/inference_inputs.h"
 #include "framework/inference_result.h"
