@@ -17,8 +17,7 @@
 // trivially-copyable requirement.
 template <class T>
 class CDynArray {
-  static_assert(std::is_trivially_copyable<T>::value,
-                "CDynArray moves its elements bytewise");
+  static_assert(std::is_trivially_copyable<T>::value, "CDynArray moves its elements bytewise");
 
  public:
   CDynArray() : m_pData(nullptr), m_nSize(0), m_nMaxSize(0), m_nGrowBy(0) {}
@@ -100,8 +99,7 @@ void CDynArray<T>::setSize(int nNewSize, int nGrowBy) {
 
   if (nNewSize <= m_nMaxSize) {
     if (nNewSize > m_nSize)
-      std::memset(static_cast<void*>(m_pData + m_nSize), 0,
-                  sizeof(T) * (nNewSize - m_nSize));
+      std::memset(static_cast<void*>(m_pData + m_nSize), 0, sizeof(T) * (nNewSize - m_nSize));
     m_nSize = nNewSize;
     return;
   }
@@ -128,8 +126,7 @@ void CDynArray<T>::setSize(int nNewSize, int nGrowBy) {
   T* pNewData = new T[nNewMax];
   std::memcpy(static_cast<void*>(pNewData), m_pData, sizeof(T) * m_nSize);
   KYN_ASSERT(nNewSize > m_nSize);
-  std::memset(static_cast<void*>(pNewData + m_nSize), 0,
-              sizeof(T) * (nNewSize - m_nSize));
+  std::memset(static_cast<void*>(pNewData + m_nSize), 0, sizeof(T) * (nNewSize - m_nSize));
   delete[] m_pData;
   m_pData = pNewData;
   m_nSize = nNewSize;
@@ -201,8 +198,7 @@ int CDynArray<T>::append(const CDynArray& src) {
   // empty array that appends nothing is set to size 0 and gives up its buffer.
   setSize(m_nSize + src.m_nSize);
   if (src.m_nSize > 0)
-    std::memcpy(static_cast<void*>(m_pData + nOldSize), src.m_pData,
-                sizeof(T) * src.m_nSize);
+    std::memcpy(static_cast<void*>(m_pData + nOldSize), src.m_pData, sizeof(T) * src.m_nSize);
   return nOldSize;
 }
 

@@ -3,10 +3,10 @@
 #ifndef KYN_FUZZYSET_H
 #define KYN_FUZZYSET_H
 
-#include "fuzzyset/fuzzyset_base.h"
-#include "fuzzyset/fuzzyset_discrete.h"
-#include "fuzzyset/fuzzyset_bothsided.h"
-#include "fuzzyset/fuzzyset_param.h"
 #include "fuzzyset/fuzzyset_acut.h"
+#include "fuzzyset/fuzzyset_base.h"
+#include "fuzzyset/fuzzyset_bothsided.h"
+#include "fuzzyset/fuzzyset_discrete.h"
+#include "fuzzyset/fuzzyset_param.h"
 
 #endif

@@ -4,8 +4,8 @@
 #ifndef KYN_INFERENCE_H
 #define KYN_INFERENCE_H
 
-#include "inference/defuzz.h"
 #include "fuzzyset/fuzzyset_discrete.h"
+#include "inference/defuzz.h"
 #include "inference/inference_methods.h"
 #include "inference/inference_shape.h"
 #include "inference/inference_types.h"

@@ -163,14 +163,10 @@ CFuzzyDiscreteSet* CModifier::apply(CFuzzyDiscreteSet& fs) const { return mapDeg
 
 // Running maximum from the low end: the degree of "at least x" is the highest
 // degree at or below x.
-CFuzzyDiscreteSet* CAtLeast::apply(CFuzzyDiscreteSet& fs) const {
-  return runningMaximum(fs, true);
-}
+CFuzzyDiscreteSet* CAtLeast::apply(CFuzzyDiscreteSet& fs) const { return runningMaximum(fs, true); }
 
 // Running maximum from the high end.
-CFuzzyDiscreteSet* CAtMost::apply(CFuzzyDiscreteSet& fs) const {
-  return runningMaximum(fs, false);
-}
+CFuzzyDiscreteSet* CAtMost::apply(CFuzzyDiscreteSet& fs) const { return runningMaximum(fs, false); }
 
 // ---------------------------------------------------------------- two arguments
 
@@ -195,8 +191,7 @@ CFuzzyDiscreteSet* C2ArgOper::apply(CFuzzyDiscreteSet& fs1, CFuzzyDiscreteSet* f
 
 // fs1's dimensions come first and the first dimension runs fastest, so the
 // product's linear index is i + n1 * j for linear indexes i of fs1 and j of fs2.
-CFuzzyDiscreteSet* C2ArgOper::applyCartesian(CFuzzyDiscreteSet& fs1,
-                                             CFuzzyDiscreteSet& fs2) const {
+CFuzzyDiscreteSet* C2ArgOper::applyCartesian(CFuzzyDiscreteSet& fs1, CFuzzyDiscreteSet& fs2) const {
   const int dim1 = fs1.m_universe->m_dim;
   const int dim2 = fs2.m_universe->m_dim;
   std::unique_ptr<CInterval[]> bounds(new CInterval[dim1 + dim2]);

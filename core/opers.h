@@ -117,8 +117,10 @@ class CLukasiewiczImplication final : public C2ArgOper {
 
 // Set differences on two sets of the same grid, with the same consumption of
 // temporary operands as the operations above.
-CFuzzyDiscreteSet* absDifference(CFuzzyDiscreteSet& fs1, CFuzzyDiscreteSet& fs2);      // |fs1 - fs2|
-CFuzzyDiscreteSet* boundedDifference(CFuzzyDiscreteSet& fs1, CFuzzyDiscreteSet& fs2);  // max(fs1 - fs2, 0)
-CFuzzyDiscreteSet* outsideSupport(CFuzzyDiscreteSet& fs1, CFuzzyDiscreteSet& fs2);     // fs1 where fs2 is 0
+CFuzzyDiscreteSet* absDifference(CFuzzyDiscreteSet& fs1, CFuzzyDiscreteSet& fs2);  // |fs1 - fs2|
+CFuzzyDiscreteSet* boundedDifference(CFuzzyDiscreteSet& fs1,
+                                     CFuzzyDiscreteSet& fs2);  // max(fs1 - fs2, 0)
+CFuzzyDiscreteSet* outsideSupport(CFuzzyDiscreteSet& fs1,
+                                  CFuzzyDiscreteSet& fs2);  // fs1 where fs2 is 0
 
 #endif

@@ -42,10 +42,9 @@ constexpr int rowCount(const T (&)[N]) {
 // methods, Takagi-Sugeno and a missing method have no key the writer may
 // use. Checked before anything is opened or written.
 const char* crispInfKey(InferenceFunction function) {
-  const char* key = function == nullptr
-                        ? nullptr
-                        : keyOf(g_crispInfMethods, rowCount(g_crispInfMethods),
-                                toMethodFunction(function));
+  const char* key = function == nullptr ? nullptr
+                                        : keyOf(g_crispInfMethods, rowCount(g_crispInfMethods),
+                                                toMethodFunction(function));
   if (key == nullptr)
     throw std::runtime_error(
         "The rule base cannot be written: its inference method is not one of the crisp "

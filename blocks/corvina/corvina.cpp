@@ -52,7 +52,8 @@ kyn::WInferenceInputVector* createInputVector(SimStruct* S) {
     const real_T* u = ssGetInputPortRealSignal(S, 1);
     if (u[1] == kyn::HANDLE_MAGIC) {
       kyn::WrapperBase* first = kyn::decodeHandle(u, S);
-      if (first && dynamic_cast<kyn::WInputVariable*>(first)) return new kyn::WInputVariableVector(n);
+      if (first && dynamic_cast<kyn::WInputVariable*>(first))
+        return new kyn::WInputVariableVector(n);
     }
   }
   return new kyn::WInfResultVector(n);
@@ -96,7 +97,8 @@ static void mdlStart(SimStruct* S) {
   // Checked again so that element 0 is surely there to read.
   if (!kyn::checkNumericParameters(S, NUM_PARAMS)) return;
   const int row = methodRow(kyn::doubleParameter(S, 0));
-  kyn::startNode(S, [row] { return new kyn::Corvina(row); }, kyn::reportFrameworkException);
+  kyn::startNode(
+      S, [row] { return new kyn::Corvina(row); }, kyn::reportFrameworkException);
 }
 
 static void mdlOutputs(SimStruct* S, int_T) {

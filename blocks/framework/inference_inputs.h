@@ -46,7 +46,8 @@ class WInfResultVector : public WInferenceInputVector {
   ~WInfResultVector() override {}
   int size() const override { return static_cast<int>(m_items.size()); }
 
-  std::vector<WInferenceResult*> m_items;  // borrowed from the output variable blocks; may hold null
+  std::vector<WInferenceResult*>
+      m_items;  // borrowed from the output variable blocks; may hold null
 };
 
 }  // namespace kyn

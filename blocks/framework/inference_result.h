@@ -19,7 +19,8 @@ class WInferenceResult : public WrapperBase {
   WInferenceResult(const WInferenceResult&) = delete;
   WInferenceResult& operator=(const WInferenceResult&) = delete;
 
-  CRuleBase* m_ruleBase;     // borrowed from the rule base block's WRules; null until the first inference
+  CRuleBase*
+      m_ruleBase;  // borrowed from the rule base block's WRules; null until the first inference
   CFuzzyDiscreteSet* m_set;  // owned; over succedent 0's universe; null until the first inference
 };
 

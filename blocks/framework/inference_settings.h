@@ -19,9 +19,10 @@ class WInferenceSettings : public WrapperBase {
   WInferenceSettings(const WInferenceSettings&) = delete;
   WInferenceSettings& operator=(const WInferenceSettings&) = delete;
 
-  WInferenceInputVector* m_inputs;  // borrowed from the inference block's pointer work; null until set
-  WRules* m_rules;                  // borrowed from the rule base block; null until set
-  int m_method;                     // 0-based row of g_crispInfMethods, unchecked (see Pelmet)
+  WInferenceInputVector*
+      m_inputs;     // borrowed from the inference block's pointer work; null until set
+  WRules* m_rules;  // borrowed from the rule base block; null until set
+  int m_method;     // 0-based row of g_crispInfMethods, unchecked (see Pelmet)
 };
 
 }  // namespace kyn

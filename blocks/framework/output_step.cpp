@@ -4,9 +4,7 @@
 
 namespace kyn {
 
-NodeBase* nodeOf(SimStruct* S) {
-  return static_cast<NodeBase*>(ssGetPWork(S)[0]);
-}
+NodeBase* nodeOf(SimStruct* S) { return static_cast<NodeBase*>(ssGetPWork(S)[0]); }
 
 const char* const NO_NODE_MESSAGE = "The block has no node: its start failed.";
 

@@ -31,9 +31,7 @@ bool isRealDoubleParameter(const mxArray* param) {
   return isPlainNumeric(param) && mxIsDouble(param);
 }
 
-bool isInt8Parameter(const mxArray* param) {
-  return isPlainNumeric(param) && mxIsInt8(param);
-}
+bool isInt8Parameter(const mxArray* param) { return isPlainNumeric(param) && mxIsInt8(param); }
 
 bool checkNumericParameters(SimStruct* S, int count, bool asInt8) {
   for (int i = 0; i < count; ++i) {
@@ -77,7 +75,8 @@ void declareInputPort(SimStruct* S, int port, int width, bool byDimensionInfo, b
   if (notFrameBased) ssSetInputPortFrameData(S, port, FRAME_NO);
 }
 
-void declareOutputPort(SimStruct* S, int port, int width, bool byDimensionInfo, bool notFrameBased) {
+void declareOutputPort(SimStruct* S, int port, int width, bool byDimensionInfo,
+                       bool notFrameBased) {
   if (byDimensionInfo) {
     DECL_AND_INIT_DIMSINFO(info);
     info.width = width;

@@ -63,7 +63,8 @@ static void mdlSetDefaultPortDimensionInfo(SimStruct* S) {
   input.width = 2;
   input.numDims = frameBased ? 2 : 1;
   input.dims = inputDims;
-  if (ssGetInputPortNumDimensions(S, 0) == DYNAMICALLY_SIZED || ssGetInputPortWidth(S, 0) == DYNAMICALLY_SIZED)
+  if (ssGetInputPortNumDimensions(S, 0) == DYNAMICALLY_SIZED ||
+      ssGetInputPortWidth(S, 0) == DYNAMICALLY_SIZED)
     ssSetInputPortDimensionInfo(S, 0, &input);
 
   const int n = outputWidthParameter(S);
@@ -72,24 +73,28 @@ static void mdlSetDefaultPortDimensionInfo(SimStruct* S) {
   output.width = n;
   output.numDims = frameBased ? 2 : 1;
   output.dims = outputDims;
-  if (ssGetOutputPortNumDimensions(S, 0) == DYNAMICALLY_SIZED || ssGetOutputPortWidth(S, 0) == DYNAMICALLY_SIZED)
+  if (ssGetOutputPortNumDimensions(S, 0) == DYNAMICALLY_SIZED ||
+      ssGetOutputPortWidth(S, 0) == DYNAMICALLY_SIZED)
     ssSetOutputPortDimensionInfo(S, 0, &output);
 }
 
 #define MDL_START
 static void mdlStart(SimStruct* S) {
-  kyn::startNode(S, [] { return new kyn::Levels(); }, kyn::reportLibraryException);
+  kyn::startNode(
+      S, [] { return new kyn::Levels(); }, kyn::reportLibraryException);
 }
 
 static void mdlOutputs(SimStruct* S, int_T) {
   const int n = ssGetOutputPortWidth(S, 0);
   bool badMagic = false;
-  std::vector<kyn::WrapperBase*> inputs(1, kyn::decodeHandle(ssGetInputPortRealSignal(S, 0), S, &badMagic));
+  std::vector<kyn::WrapperBase*> inputs(
+      1, kyn::decodeHandle(ssGetInputPortRealSignal(S, 0), S, &badMagic));
   if (badMagic) return;  // the error status holds "Bad magic number."
   // The degrees go out as plain doubles; those written before an error keep
   // their new values.
   kyn::runNodeStepWith(S, inputs, kyn::reportLibraryException, [S, n](const kyn::NodeBase& node) {
-    if (n != static_cast<int>(node.m_outputs.size())) throw std::runtime_error("Levels: Output widths does not match");
+    if (n != static_cast<int>(node.m_outputs.size()))
+      throw std::runtime_error("Levels: Output widths does not match");
     real_T* y = ssGetOutputPortRealSignal(S, 0);
     for (int i = 0; i < n; ++i) {
       const kyn::WDouble* value = dynamic_cast<const kyn::WDouble*>(node.m_outputs[i]);

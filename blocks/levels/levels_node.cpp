@@ -24,7 +24,8 @@ void Levels::computeLevels(const WInferenceResult& result) {
   if (!result.m_ruleBase || !result.m_set)
     throw std::runtime_error("Levels: the inference result holds no fuzzy set yet");
   const CRuleBase* rb = result.m_ruleBase;
-  if (rb->getSuccedentCount() == 0) throw std::runtime_error("Levels: the rule base has no succedent variable");
+  if (rb->getSuccedentCount() == 0)
+    throw std::runtime_error("Levels: the rule base has no succedent variable");
 
   const std::vector<double> degrees = matchUserTerms(*rb->getVariable(-1), *result.m_set);
   for (std::size_t i = degrees.size(); i < m_outputs.size(); ++i) delete m_outputs[i];

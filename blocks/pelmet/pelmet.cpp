@@ -52,12 +52,14 @@ static void mdlStart(SimStruct* S) {
   if (!kyn::checkNumericParameters(S, NUM_PARAMS)) return;
   const double low = kyn::doubleParameter(S, 0);
   const double high = kyn::doubleParameter(S, 1);
-  kyn::startNode(S, [low, high] { return new kyn::Pelmet(low, high); }, kyn::reportLibraryException);
+  kyn::startNode(
+      S, [low, high] { return new kyn::Pelmet(low, high); }, kyn::reportLibraryException);
 }
 
 static void mdlOutputs(SimStruct* S, int_T) {
   bool badMagic = false;
-  std::vector<kyn::WrapperBase*> inputs(1, kyn::decodeHandle(ssGetInputPortRealSignal(S, 0), S, &badMagic));
+  std::vector<kyn::WrapperBase*> inputs(
+      1, kyn::decodeHandle(ssGetInputPortRealSignal(S, 0), S, &badMagic));
   if (badMagic) return;  // the error status holds "Bad magic number."
   kyn::runNodeStep(S, inputs, kyn::reportLibraryException);
 }

@@ -97,7 +97,8 @@ Pelmet::Pelmet(double low, double high) : m_variable(nullptr), m_result(nullptr)
   // nothing behind, as the destructor of a half-built node never runs.
   std::unique_ptr<CLinguisticSettings> context(new CLinguisticSettings(low, high));
   std::unique_ptr<char, decltype(&std::free)> name(strdup("OutputVar"), &std::free);
-  std::unique_ptr<CLingVariable> variable(new CLingVariable(name.get(), context.get(), OUTPUT_POINTS, 0));
+  std::unique_ptr<CLingVariable> variable(
+      new CLingVariable(name.get(), context.get(), OUTPUT_POINTS, 0));
   // The variable owns its name and context from here.
   name.release();
   context.release();
@@ -126,13 +127,16 @@ void Pelmet::infer(const WInferenceSettings& settings) {
   const WInputVariableVector* crisp = dynamic_cast<const WInputVariableVector*>(settings.m_inputs);
   const WInfResultVector* fuzzy =
       crisp ? nullptr : dynamic_cast<const WInfResultVector*>(settings.m_inputs);
-  if (!crisp && !fuzzy) throw std::runtime_error("WInputVariableVector or WInfResultVector expected.");
+  if (!crisp && !fuzzy)
+    throw std::runtime_error("WInputVariableVector or WInfResultVector expected.");
 
   // The inference block checks the count, but the rule base may have been
   // given another one since; the variables must not be read out of range.
   const int n = crisp ? crisp->size() : fuzzy->size();
-  if (n != rb->getAntecedentCount()) throw std::runtime_error("Number of inputs does not match with rules.");
-  if (rb->getSuccedentCount() == 0) throw std::runtime_error("The rule base has no succedent variable.");
+  if (n != rb->getAntecedentCount())
+    throw std::runtime_error("Number of inputs does not match with rules.");
+  if (rb->getSuccedentCount() == 0)
+    throw std::runtime_error("The rule base has no succedent variable.");
   InferenceFunction method = methodFor(settings.m_method, fuzzy != nullptr);
 
   CInferenceInput stackItems[STACK_INPUTS];

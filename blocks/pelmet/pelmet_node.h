@@ -30,8 +30,8 @@ class Pelmet : public NodeBase {
   // Runs one inference for the settings and replaces the result's set.
   void infer(const WInferenceSettings& settings);
 
-  CLingVariable* m_variable;    // owned, with its context
-  WInferenceResult* m_result;   // owned; also output element 0
+  CLingVariable* m_variable;   // owned, with its context
+  WInferenceResult* m_result;  // owned; also output element 0
 };
 
 }  // namespace kyn

@@ -51,7 +51,8 @@ static void mdlStart(SimStruct* S) {
   if (!kyn::checkNumericParameters(S, PARAM_COUNT)) return;
   const double low = kyn::doubleParameter(S, 0);
   const double high = kyn::doubleParameter(S, 1);
-  if (kyn::startNode(S, [low, high] { return new kyn::Sorrel(low, high); }, kyn::reportLibraryException))
+  if (kyn::startNode(
+          S, [low, high] { return new kyn::Sorrel(low, high); }, kyn::reportLibraryException))
     ssGetPWork(S)[1] = new kyn::WDouble(0.0);
 }
 

@@ -26,7 +26,8 @@ WInputVariable::WInputVariable(double low, double high) : m_variable(nullptr), m
   // nothing is left behind whatever throws on the way.
   std::unique_ptr<CLinguisticSettings> context(new CLinguisticSettings(low, high));
   std::unique_ptr<char, decltype(&std::free)> name(strdup("InputVar"), &std::free);
-  std::unique_ptr<CLingVariable> variable(new CLingVariable(name.get(), context.get(), INPUT_GRID_POINTS, 0));
+  std::unique_ptr<CLingVariable> variable(
+      new CLingVariable(name.get(), context.get(), INPUT_GRID_POINTS, 0));
   // The variable owns its name and context from here.
   name.release();
   context.release();

@@ -66,7 +66,8 @@ static void mdlStart(SimStruct* S) {
     return;
   }
   std::fclose(trial);
-  kyn::startNode(S, [&path] { return new kyn::Tambour(path); }, kyn::reportLibraryException);
+  kyn::startNode(
+      S, [&path] { return new kyn::Tambour(path); }, kyn::reportLibraryException);
 }
 
 static void mdlOutputs(SimStruct* S, int_T) {

@@ -11,6 +11,7 @@ namespace kyn {
 
 // The default hedge model lives as long as the plug-in, so it outlives the
 // contexts of every rule base loaded with it.
-WRules::WRules(const std::string& path) : m_ruleBase(loadRuleBase(path.c_str(), CExprModel::getDefault())) {}
+WRules::WRules(const std::string& path)
+    : m_ruleBase(loadRuleBase(path.c_str(), CExprModel::getDefault())) {}
 
 }  // namespace kyn

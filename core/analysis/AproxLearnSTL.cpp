@@ -62,8 +62,7 @@ int cellVariable(const CRuleBase* rb, int cell) {
 }
 
 void checkRecordWidths(const CRuleList& list, const CRuleBase* rb) {
-  const size_t width =
-      static_cast<size_t>(rb->getAntecedentCount() + rb->getSuccedentCount());
+  const size_t width = static_cast<size_t>(rb->getAntecedentCount() + rb->getSuccedentCount());
   for (const CRuleStrings& rule : list.m_rules)
     if (rule.m_terms.size() != width)
       throw std::invalid_argument("rule list record has " + std::to_string(rule.m_terms.size()) +
@@ -104,7 +103,8 @@ void CRuleList::applyBounds(CRuleBase* rb, int antecedentKind, int succedentKind
     for (size_t cell = 0; cell < rule.m_terms.size(); ++cell) {
       const int var = cellVariable(rb, static_cast<int>(cell));
       parserOf(rb, var).parse(rule.m_terms[cell].c_str());
-      rule.m_terms[cell] = (static_cast<int>(cell) < nAnt ? antPrefix : sucPrefix) + rule.m_terms[cell];
+      rule.m_terms[cell] =
+          (static_cast<int>(cell) < nAnt ? antPrefix : sucPrefix) + rule.m_terms[cell];
     }
   }
 }
@@ -170,7 +170,8 @@ void GridRule::print(std::ostream& out) const {
 // --- clusters ----------------------------------------------------------------------
 
 void RuleCluster::addRules(const CRuleList& list) {
-  for (const CRuleStrings& rule : list.m_rules) m_rules.push_back(makeGridRule(rule.m_terms, m_vars));
+  for (const CRuleStrings& rule : list.m_rules)
+    m_rules.push_back(makeGridRule(rule.m_terms, m_vars));
 }
 
 bool RuleCluster::hasNeighbour(const GridRule& rule) const {

@@ -65,8 +65,8 @@ class RuleCluster {
   // line end. An empty cluster prints nothing.
   void print(std::ostream& out);
 
-  std::deque<GridRule> m_rules;   // in the order they joined
-  std::vector<int> m_vars;        // the learner's variable numbers
+  std::deque<GridRule> m_rules;  // in the order they joined
+  std::vector<int> m_vars;       // the learner's variable numbers
   // Borrowed from the learner that holds the cluster; null for a cluster
   // of no learner.
   std::vector<std::set<std::string> >* m_newTerms;
@@ -93,10 +93,10 @@ class CAproxLearner {
   // per position.
   void print(std::ostream& out);
 
-  int m_width;                                      // cells of the first rule
-  std::deque<RuleCluster> m_clusters;               // merged clusters stay, empty
-  std::vector<int> m_vars;                          // variable number per position
-  std::vector<std::set<std::string> > m_newTerms;   // interval terms per position
+  int m_width;                                     // cells of the first rule
+  std::deque<RuleCluster> m_clusters;              // merged clusters stay, empty
+  std::vector<int> m_vars;                         // variable number per position
+  std::vector<std::set<std::string> > m_newTerms;  // interval terms per position
 };
 
 std::ostream& operator<<(std::ostream& out, CAproxLearner& learner);

@@ -64,11 +64,16 @@ int CRuleBase::compareCellSets(int var, int rule1, int rule2) const {
   if (a == nullptr || b == nullptr || a->m_fuzzySet == nullptr || b->m_fuzzySet == nullptr)
     return -1;
   switch (a->m_fuzzySet->compare(*b->m_fuzzySet)) {
-    case 0: return 0;
-    case 1: return 1;
-    case -1: return 2;
-    case -100: return 100;
-    default: return -1;
+    case 0:
+      return 0;
+    case 1:
+      return 1;
+    case -1:
+      return 2;
+    case -100:
+      return 100;
+    default:
+      return -1;
   }
 }
 
@@ -88,11 +93,16 @@ namespace {
 // differ; unknown modes always hold.
 int relationResult(bool antDiffers, bool sucDiffers, int mode) {
   switch (mode) {
-    case 0: return !antDiffers && !sucDiffers ? 0 : -1;
-    case 1: return !antDiffers && sucDiffers ? 0 : -1;
-    case 2: return antDiffers && !sucDiffers ? 0 : -1;
-    case -1: return antDiffers && sucDiffers ? 0 : -1;
-    default: return 0;
+    case 0:
+      return !antDiffers && !sucDiffers ? 0 : -1;
+    case 1:
+      return !antDiffers && sucDiffers ? 0 : -1;
+    case 2:
+      return antDiffers && !sucDiffers ? 0 : -1;
+    case -1:
+      return antDiffers && sucDiffers ? 0 : -1;
+    default:
+      return 0;
   }
 }
 

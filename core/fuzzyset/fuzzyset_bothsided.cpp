@@ -20,9 +20,9 @@ void CFuzzyDiscreteBothsidedSet::initSides(int nRight, int nLeft, double centre)
   m_rightMembNum = right.release();
 }
 
-CFuzzyDiscreteBothsidedSet::CFuzzyDiscreteBothsidedSet(int nRight, int nLeft,
-                                                       const double* values, double univLow,
-                                                       double univHigh, double centre)
+CFuzzyDiscreteBothsidedSet::CFuzzyDiscreteBothsidedSet(int nRight, int nLeft, const double* values,
+                                                       double univLow, double univHigh,
+                                                       double centre)
     : CFuzzyDiscreteSet(nLeft + nRight - 1, values, univLow, univHigh),
       m_leftMembNum(nullptr),
       m_rightMembNum(nullptr),

@@ -18,8 +18,8 @@ class CFuzzyDiscreteBothsidedSet : public CFuzzyDiscreteSet {
   // when null. Note the right-hand count comes first.
   CFuzzyDiscreteBothsidedSet(int nRight, int nLeft, const double* values, double univLow,
                              double univHigh, double centre);
-  CFuzzyDiscreteBothsidedSet(int nRight, int nLeft, double value, double univLow,
-                             double univHigh, double centre);
+  CFuzzyDiscreteBothsidedSet(int nRight, int nLeft, double value, double univLow, double univHigh,
+                             double centre);
   CFuzzyDiscreteBothsidedSet(const CFuzzyDiscreteBothsidedSet& other);
   CFuzzyDiscreteBothsidedSet& operator=(const CFuzzyDiscreteBothsidedSet&) = delete;
   ~CFuzzyDiscreteBothsidedSet() override;

@@ -138,7 +138,8 @@ double CFuzzyDiscreteSet::membership(const double* member) const {
   }
   for (int d = 0; d < dim; ++d) {
     const CInterval& b = m_universe->m_bounds[d];
-    const double k = std::floor(gridPosition(member[d] - b.low, m_membNum[d] - 1, b.high - b.low) + 0.5);
+    const double k =
+        std::floor(gridPosition(member[d] - b.low, m_membNum[d] - 1, b.high - b.low) + 0.5);
     if (!(k >= 0 && k < m_membNum[d])) throwIndexOutOfGrid();
     index[d] = static_cast<int>(k);
   }
@@ -243,8 +244,7 @@ double CFuzzyDiscreteSet::sumOfSquares() const {
 }
 
 int CFuzzyDiscreteSet::compare(const CFuzzyDiscreteSet& other) const {
-  if (!(*m_universe == *other.m_universe) || m_totalMembNum != other.m_totalMembNum)
-    return -100;
+  if (!(*m_universe == *other.m_universe) || m_totalMembNum != other.m_totalMembNum) return -100;
   for (int d = 0; d < m_universe->m_dim; ++d)
     if (m_membNum[d] != other.m_membNum[d]) return -100;
 
@@ -283,8 +283,8 @@ template <class ReadDegree>
 std::ostream& writeDegrees(std::ostream& os, const CFuzzyDiscreteSet& set, int count,
                            ReadDegree read) {
   if (set.m_universe->m_dim == 1)
-    os << "low = " << set.m_universe->m_bounds[0].low << "  high = "
-       << set.m_universe->m_bounds[0].high << '\n';
+    os << "low = " << set.m_universe->m_bounds[0].low
+       << "  high = " << set.m_universe->m_bounds[0].high << '\n';
   os << std::fixed << std::setprecision(3);
   for (int i = 0; i < count; ++i) {
     os << read(i) << " ";

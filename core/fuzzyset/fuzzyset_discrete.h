@@ -90,9 +90,9 @@ class CFuzzyDiscreteSet : public CFuzzySet, public CTempBase {
   // smaller, -100 neither, or not on the same grid.
   int compare(const CFuzzyDiscreteSet& other) const;
 
-  int* m_membNum;        // owned, m_dim entries (new[])
-  double* m_values;      // owned, m_totalMembNum entries (new[]); may be null
-  int m_totalMembNum;    // product of the m_membNum entries
+  int* m_membNum;      // owned, m_dim entries (new[])
+  double* m_values;    // owned, m_totalMembNum entries (new[]); may be null
+  int m_totalMembNum;  // product of the m_membNum entries
 
  protected:
   // Throws the std::runtime_error of an index outside the grid.

@@ -18,9 +18,9 @@ class CFuzzyParamSet : public CFuzzySet {
 
   const char* getTypeName() const override;  // "noname"
 
-  virtual int getParamsN() const;            // number of parameters
-  virtual void getParams(double* out) const; // out: getParamsN() entries, borrowed
-  virtual void setParams(const double* in);  // in: getParamsN() entries, borrowed
+  virtual int getParamsN() const;             // number of parameters
+  virtual void getParams(double* out) const;  // out: getParamsN() entries, borrowed
+  virtual void setParams(const double* in);   // in: getParamsN() entries, borrowed
 
  protected:
   // Moving a bound of the universe moves the parameters with it, as a linear
@@ -108,7 +108,7 @@ class CFuzzyGaussianSet : public CFuzzyParamSet {
   void setUnivLow(double x) override;
   void setUnivHigh(double x) override;
   CACut aCut(double alpha) const override;  // the kernel, at every level
-  int getParamsN() const override;  // 4
+  int getParamsN() const override;          // 4
   void getParams(double* out) const override;
   void setParams(const double* in) override;
 

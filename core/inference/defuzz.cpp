@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "inference/defuzz.h"
 #include "fuzzyset/fuzzyset_discrete.h"
+#include "inference/defuzz.h"
 #include "inference/inference_detail.h"
 #include "inference/inference_shape.h"
 #include "lingset/lingset_base.h"
@@ -127,25 +127,22 @@ double defuzzifySuccedent(CRuleBase* rb, int i, const CFuzzyDiscreteSet& set, De
     case DEFUZZ_MODIFIED_COG:
       return centerOfGravity(d, g, true);
     case DEFUZZ_SIMPLE_DEE: {
-      const ShapeKind shape = ClassifySimpleExpressionShape(set, g.twoSided, g.low, g.high, g.n,
-                                                            g.centre, firstAbove, lastAbove,
-                                                            firstMax, lastMax);
+      const ShapeKind shape = ClassifySimpleExpressionShape(
+          set, g.twoSided, g.low, g.high, g.n, g.centre, firstAbove, lastAbove, firstMax, lastMax);
       return g.clamp(ShapeToCrispValue(shape, set, g.low, g.high, g.n, firstAbove, lastAbove,
                                        firstMax, lastMax));
     }
     case DEFUZZ_SIMPLE_DEE_COG: {
-      const ShapeKind shape = ClassifySimpleExpressionShape(set, g.twoSided, g.low, g.high, g.n,
-                                                            g.centre, firstAbove, lastAbove,
-                                                            firstMax, lastMax);
+      const ShapeKind shape = ClassifySimpleExpressionShape(
+          set, g.twoSided, g.low, g.high, g.n, g.centre, firstAbove, lastAbove, firstMax, lastMax);
       if (shape == SHAPE_MEDIUM || shape == SHAPE_UNRECOGNISED)
         return g.clamp(g.low + w * IndexCentroid(set, 0, g.n - 1) / (g.n - 1));
       return g.clamp(ShapeToCrispValue(shape, set, g.low, g.high, g.n, firstAbove, lastAbove,
                                        firstMax, lastMax));
     }
     case DEFUZZ_STRICT_DEE: {
-      const ShapeKind shape = ClassifyExpressionShape(set, g.twoSided, g.low, g.high, g.n,
-                                                      g.centre, firstAbove, lastAbove, firstMax,
-                                                      lastMax);
+      const ShapeKind shape = ClassifyExpressionShape(set, g.twoSided, g.low, g.high, g.n, g.centre,
+                                                      firstAbove, lastAbove, firstMax, lastMax);
       if (shape == SHAPE_CONSTANT) return (g.low + g.high) / 2;
       const double position =
           strictPosition(shape, set, g, firstAbove, lastAbove, firstMax, lastMax);

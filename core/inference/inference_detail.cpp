@@ -37,9 +37,7 @@ ReleaseTemporaries::~ReleaseTemporaries() {
   }
 }
 
-void throwBeyondGrid() {
-  throw std::runtime_error("assertion failed: index[i] < m_membNum[i]");
-}
+void throwBeyondGrid() { throw std::runtime_error("assertion failed: index[i] < m_membNum[i]"); }
 
 const double* gridDegrees(const CFuzzyDiscreteSet& set, int n, std::vector<double>& scratch) {
   if (set.getMembNum(0) < n) throwBeyondGrid();

@@ -111,7 +111,6 @@ void countFired(CRuleBase* rb, int nRules);
 
 }  // namespace inference_detail
 
-
 namespace inference_detail {
 
 // The defuzzification methods that work on one set (rows 0 to 5 of the

@@ -71,10 +71,10 @@ struct FuzzyInputs {
 
   int nAnt;
   int nRules;
-  std::vector<int> sizes;                      // grid points per antecedent
-  std::vector<const double*> inputs;           // per antecedent
-  std::vector<const double*> antecedents;      // rule-major
-  std::vector<std::vector<double>> scratch;    // copies of sets stored otherwise
+  std::vector<int> sizes;                    // grid points per antecedent
+  std::vector<const double*> inputs;         // per antecedent
+  std::vector<const double*> antecedents;    // rule-major
+  std::vector<std::vector<double>> scratch;  // copies of sets stored otherwise
 };
 
 CFuzzyDiscreteSet* newZeroResult(const OutputGrid& grid) {
@@ -121,8 +121,14 @@ namespace {
 class LogicalComposition {
  public:
   LogicalComposition(const RuleTable& rules, const FuzzyInputs& fuzzy, double* out)
-      : m_rules(rules), m_fuzzy(fuzzy), m_n(rules.m_grid.n), m_out(out), m_acc(m_n),
-        m_activeRules(fuzzy.nAnt + 1), m_activeDegrees(fuzzy.nAnt + 1), m_unmetInput(0) {
+      : m_rules(rules),
+        m_fuzzy(fuzzy),
+        m_n(rules.m_grid.n),
+        m_out(out),
+        m_acc(m_n),
+        m_activeRules(fuzzy.nAnt + 1),
+        m_activeDegrees(fuzzy.nAnt + 1),
+        m_unmetInput(0) {
     for (int k = 0; k <= fuzzy.nAnt; ++k) {
       m_activeRules[k].reserve(rules.m_nRules);
       m_activeDegrees[k].reserve(rules.m_nRules);
@@ -204,7 +210,7 @@ class LogicalComposition {
   const int m_n;
   double* m_out;
   std::vector<double> m_acc;
-  std::vector<std::vector<int>> m_activeRules;      // per level, rules with degree > 0
+  std::vector<std::vector<int>> m_activeRules;       // per level, rules with degree > 0
   std::vector<std::vector<double>> m_activeDegrees;  // their degrees so far
   double m_unmetInput;                               // highest input degree of unmet tuples
 };

@@ -36,7 +36,8 @@ double LLinCInfCrisp(CRuleBase* rb, const double* inputs) {
     if (!rules.enabled(r)) continue;
     double w = 1;
     for (int k = 0; k < nAnt; ++k) {
-      const double m = static_cast<const CFuzzySet*>(rules.antecedentSet(r, k))->membership(&inputs[k]);
+      const double m =
+          static_cast<const CFuzzySet*>(rules.antecedentSet(r, k))->membership(&inputs[k]);
       if (m < w) w = m;
     }
     if (w != 0) {

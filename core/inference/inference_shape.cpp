@@ -143,17 +143,27 @@ double shapeValue(ShapeKind kind, const Degrees& d, const GridMap& grid, int fir
                   int firstMax, int lastMax) {
   double value;
   switch (kind) {
-    case SHAPE_SMALL: value = grid.at(lastMax); break;
+    case SHAPE_SMALL:
+      value = grid.at(lastMax);
+      break;
     case SHAPE_MEDIUM:
       // On a two-sided grid the kernel's middle is taken between real positions.
-      value = grid.twoSided ? (grid.at(firstMax) + grid.at(lastMax)) / 2
-                            : grid.low + stepsAlong(firstMax + lastMax, grid.high - grid.low,
-                                                    2 * grid.n - 2);
+      value = grid.twoSided
+                  ? (grid.at(firstMax) + grid.at(lastMax)) / 2
+                  : grid.low + stepsAlong(firstMax + lastMax, grid.high - grid.low, 2 * grid.n - 2);
       break;
-    case SHAPE_BIG: value = grid.at(firstMax); break;
-    case SHAPE_ONE_POINT: value = grid.at(firstAbove); break;
-    case SHAPE_CONSTANT: value = (grid.low + grid.high) / 2; break;
-    default: value = middleOfMaxima(d, grid); break;
+    case SHAPE_BIG:
+      value = grid.at(firstMax);
+      break;
+    case SHAPE_ONE_POINT:
+      value = grid.at(firstAbove);
+      break;
+    case SHAPE_CONSTANT:
+      value = (grid.low + grid.high) / 2;
+      break;
+    default:
+      value = middleOfMaxima(d, grid);
+      break;
   }
   if (value < grid.low) value = grid.low;
   if (value > grid.high) value = grid.high;
@@ -177,8 +187,7 @@ ShapeKind ClassifyExpressionShape(const CFuzzyDiscreteSet& set, int bothsided, d
   const int c = centre;
   // A neighbour of the centre that is not on the grid fails its branch.
   if (bothsided && c >= 0 && c < n && d[c] == max) {
-    if (c - 1 >= 0 && d[c - 1] == min && nonIncreasing(d, c, n - 1) &&
-        nonDecreasing(d, 0, c - 1))
+    if (c - 1 >= 0 && d[c - 1] == min && nonIncreasing(d, c, n - 1) && nonDecreasing(d, 0, c - 1))
       return SHAPE_SMALL;
     if (c + 1 < n && d[c + 1] == min && nonDecreasing(d, 0, c) && nonIncreasing(d, c + 1, n - 1))
       return SHAPE_BIG;
@@ -188,10 +197,9 @@ ShapeKind ClassifyExpressionShape(const CFuzzyDiscreteSet& set, int bothsided, d
   return mediumOrNone(d, n, max, firstMax);
 }
 
-ShapeKind ClassifySimpleExpressionShape(const CFuzzyDiscreteSet& set, int bothsided,
-                                        double /*low*/, double /*high*/, int n, int centre,
-                                        int& firstAbove, int& lastAbove, int& firstMax,
-                                        int& lastMax) {
+ShapeKind ClassifySimpleExpressionShape(const CFuzzyDiscreteSet& set, int bothsided, double /*low*/,
+                                        double /*high*/, int n, int centre, int& firstAbove,
+                                        int& lastAbove, int& firstMax, int& lastMax) {
   Degrees d(set, n);
   double max, min;
   ShapeKind kind;

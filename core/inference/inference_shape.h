@@ -13,9 +13,9 @@ class CFuzzyDiscreteSet;
 
 // Shape code returned by both classifications; the numbers are stable codes.
 enum ShapeKind {
-  SHAPE_SMALL = 0,        // kernel at the low end (two-sided: starting at the centre going right)
-  SHAPE_MEDIUM = 1,       // degrees rise to the first maximal point and fall after it
-  SHAPE_BIG = 2,          // kernel at the high end (two-sided: ending at the centre coming from the left)
+  SHAPE_SMALL = 0,   // kernel at the low end (two-sided: starting at the centre going right)
+  SHAPE_MEDIUM = 1,  // degrees rise to the first maximal point and fall after it
+  SHAPE_BIG = 2,  // kernel at the high end (two-sided: ending at the centre coming from the left)
   SHAPE_ONE_POINT = 3,    // exactly one grid point lies above the minimum degree
   SHAPE_CONSTANT = 4,     // every degree is equal
   SHAPE_UNRECOGNISED = 5  // none of the above
@@ -27,15 +27,14 @@ enum ShapeKind {
 // On return firstAbove/lastAbove bound the support above the floor and
 // firstMax/lastMax the kernel (grid indexes).
 ShapeKind ClassifyExpressionShape(const CFuzzyDiscreteSet& set, int bothsided, double low,
-                                  double high, int n, int centre, int& firstAbove,
-                                  int& lastAbove, int& firstMax, int& lastMax);
+                                  double high, int n, int centre, int& firstAbove, int& lastAbove,
+                                  int& firstMax, int& lastMax);
 
 // Simple classification: the position of the kernel decides, without
 // monotonicity tests at the ends. Same arguments and outputs as above.
-ShapeKind ClassifySimpleExpressionShape(const CFuzzyDiscreteSet& set, int bothsided,
-                                        double low, double high, int n, int centre,
-                                        int& firstAbove, int& lastAbove, int& firstMax,
-                                        int& lastMax);
+ShapeKind ClassifySimpleExpressionShape(const CFuzzyDiscreteSet& set, int bothsided, double low,
+                                        double high, int n, int centre, int& firstAbove,
+                                        int& lastAbove, int& firstMax, int& lastMax);
 
 // Crisp value of a classified shape on an even grid of n points over
 // [low, high], clamped to [low, high]. lastAbove is accepted for symmetry

@@ -22,7 +22,9 @@ double consumeSigmaCount(CFuzzyDiscreteSet* set) {
 // gives it its temporary mark back afterwards.
 class KeepSet {
  public:
-  explicit KeepSet(CFuzzyDiscreteSet& set) : m_set(set), m_wasTemp(set.isTemp()) { set.clearTemp(); }
+  explicit KeepSet(CFuzzyDiscreteSet& set) : m_set(set), m_wasTemp(set.isTemp()) {
+    set.clearTemp();
+  }
   ~KeepSet() {
     if (m_wasTemp) m_set.setTemp();
   }

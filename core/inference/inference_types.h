@@ -15,8 +15,8 @@ class CFuzzyDiscreteSet;
 // items as `const double*` (one item per antecedent), so both kinds travel
 // through the one inference function type.
 union CInferenceInput {
-  double m_value;              // crisp input
-  CFuzzyDiscreteSet* m_set;    // fuzzy input, borrowed from its producer
+  double m_value;            // crisp input
+  CFuzzyDiscreteSet* m_set;  // fuzzy input, borrowed from its producer
 };
 static_assert(sizeof(CInferenceInput) == 8,
               "inference inputs are 8-byte items, one per antecedent");
@@ -55,13 +55,9 @@ struct CMethodEntry {
 
   // The function of an inference table row (the Takagi-Sugeno row included:
   // see CrispInferenceFunction).
-  InferenceFunction inference() const {
-    return reinterpret_cast<InferenceFunction>(m_function);
-  }
+  InferenceFunction inference() const { return reinterpret_cast<InferenceFunction>(m_function); }
   // The function of a defuzzification table row.
-  DefuzzFunction defuzzification() const {
-    return reinterpret_cast<DefuzzFunction>(m_function);
-  }
+  DefuzzFunction defuzzification() const { return reinterpret_cast<DefuzzFunction>(m_function); }
 };
 
 #endif

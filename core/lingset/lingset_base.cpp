@@ -31,12 +31,18 @@ namespace {
 
 const char* termShortName(int term) {
   switch (term) {
-    case CLingTerm::TERM_UNDEFINED: return "undef";
-    case CLingTerm::TERM_SMALL: return "sm";
-    case CLingTerm::TERM_MEDIUM: return "me";
-    case CLingTerm::TERM_BIG: return "bi";
-    case CLingTerm::TERM_ZERO: return "ze";
-    default: return nullptr;
+    case CLingTerm::TERM_UNDEFINED:
+      return "undef";
+    case CLingTerm::TERM_SMALL:
+      return "sm";
+    case CLingTerm::TERM_MEDIUM:
+      return "me";
+    case CLingTerm::TERM_BIG:
+      return "bi";
+    case CLingTerm::TERM_ZERO:
+      return "ze";
+    default:
+      return nullptr;
   }
 }
 
@@ -123,8 +129,8 @@ bool CLingTerm::isSame(const CLingTerm& other) const {
 
 int CLingTerm::compareSpecificity(const CLingTerm& other) const {
   if (isSame(other)) return 0;
-  if (m_term < 0 || m_term >= 3 || other.m_term < 0 || other.m_term > 2 ||
-      m_term != other.m_term || m_sign != other.m_sign) {
+  if (m_term < 0 || m_term >= 3 || other.m_term < 0 || other.m_term > 2 || m_term != other.m_term ||
+      m_sign != other.m_sign) {
     return 100;
   }
   int rank = hedgeRank(m_hedge);
@@ -138,16 +144,21 @@ int CLingTerm::priority() const {
   // Rows: hedge none, ex, si, ve, ra, ml, ro, qr, vr, no; columns: small,
   // medium, big, zero. -1 marks a pair that is no standard expression.
   static const int table[10][4] = {
-      {19, 29, 19, 8},   {12, -1, 12, -1}, {17, -1, 17, -1}, {18, -1, 18, -1},
-      {20, -1, 20, -1},  {22, 32, 22, -1}, {24, 34, 24, 12}, {26, 36, 26, -1},
-      {28, 38, 28, -1},  {50, 45, 50, 60}};
+      {19, 29, 19, 8},  {12, -1, 12, -1}, {17, -1, 17, -1}, {18, -1, 18, -1}, {20, -1, 20, -1},
+      {22, 32, 22, -1}, {24, 34, 24, 12}, {26, 36, 26, -1}, {28, 38, 28, -1}, {50, 45, 50, 60}};
   switch (m_term) {
-    case TERM_USER: return 10;
-    case TERM_UNDEFINED: return 65;
-    case -4: return 30;
-    case -5: return 8;
-    case -6: return 0;
-    default: break;
+    case TERM_USER:
+      return 10;
+    case TERM_UNDEFINED:
+      return 65;
+    case -4:
+      return 30;
+    case -5:
+      return 8;
+    case -6:
+      return 0;
+    default:
+      break;
   }
   if (m_term < 0 || m_term > 3) return -1;
   if (m_hedge < HEDGE_NONE || m_hedge > HEDGE_NO) return -1;

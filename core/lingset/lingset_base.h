@@ -108,8 +108,8 @@ class CSettings {
   // The variable's interval; the output variable block writes its bounds
   // directly.
   CUniverse m_mainUniv;
-  CFEParser* m_parser;                    // owned; built on m_builderFactory
-  ExprBuilderFactory* m_builderFactory;   // owned; linked only by the new contexts
+  CFEParser* m_parser;                   // owned; built on m_builderFactory
+  ExprBuilderFactory* m_builderFactory;  // owned; linked only by the new contexts
 
   // A context owns its parser and factory: it is never copied.
   CSettings(const CSettings&) = delete;

@@ -44,8 +44,7 @@ CNamedUnaryOper::~CNamedUnaryOper() {
   delete m_oper;
 }
 
-CNamedBinaryOper::CNamedBinaryOper(char** names, C2ArgOper* oper)
-    : m_names(names), m_oper(oper) {}
+CNamedBinaryOper::CNamedBinaryOper(char** names, C2ArgOper* oper) : m_names(names), m_oper(oper) {}
 
 CNamedBinaryOper::~CNamedBinaryOper() {
   freeNameList(m_names);

@@ -57,10 +57,8 @@ struct CNamedBinaryOper {
 // a record named by copies of first and second (second may be null) over
 // oper, which it takes over. The list owns the record only once it holds it,
 // so nothing leaks when an allocation on the way fails.
-void appendNamedOperator(CDynPtrArray& ops, const char* first, const char* second,
-                         C1ArgOper* oper);
-void appendNamedOperator(CDynPtrArray& ops, const char* first, const char* second,
-                         C2ArgOper* oper);
+void appendNamedOperator(CDynPtrArray& ops, const char* first, const char* second, C1ArgOper* oper);
+void appendNamedOperator(CDynPtrArray& ops, const char* first, const char* second, C2ArgOper* oper);
 
 class CBasicSettings : public CSettings {
  public:

@@ -40,21 +40,13 @@ CNewLBothsidedSettings::CNewLBothsidedSettings(CExprModel* model, double centre,
 
 CNewLBothsidedSettings::~CNewLBothsidedSettings() {}
 
-int CNewLBothsidedSettings::getKind() const {
-  return 1;
-}
+int CNewLBothsidedSettings::getKind() const { return 1; }
 
-double CNewLBothsidedSettings::getCentre() const {
-  return m_leftUniv.m_bounds[0].high;
-}
+double CNewLBothsidedSettings::getCentre() const { return m_leftUniv.m_bounds[0].high; }
 
-double CNewLBothsidedSettings::getUnivLow() const {
-  return m_leftUniv.m_bounds[0].low;
-}
+double CNewLBothsidedSettings::getUnivLow() const { return m_leftUniv.m_bounds[0].low; }
 
-void CNewLBothsidedSettings::setUnivLow(double low) {
-  m_leftUniv.m_bounds[0].low = low;
-}
+void CNewLBothsidedSettings::setUnivLow(double low) { m_leftUniv.m_bounds[0].low = low; }
 
 CFuzzyDiscreteSet* CNewLBothsidedSettings::createExprSet(int atomic, int hedge, int sign, int n,
                                                          int nLeft) {
@@ -109,9 +101,8 @@ CFuzzyDiscreteSet* CNewLBothsidedSettings::createSupportSet(int sign, int n, int
   const double low = getUnivLow(), centre = getCentre(), high = getUnivHigh();
   checkSides(low, centre, high, n, nLeft);
   const int total = n + nLeft - 1;
-  CFuzzyDiscreteBothsidedSet* set =
-      new CFuzzyDiscreteBothsidedSet(n, nLeft, sign == 1 || sign == -1 ? 0.0 : 1.0, low, high,
-                                     centre);
+  CFuzzyDiscreteBothsidedSet* set = new CFuzzyDiscreteBothsidedSet(
+      n, nLeft, sign == 1 || sign == -1 ? 0.0 : 1.0, low, high, centre);
   // The centre belongs to neither signed side, so a negated signed term stays
   // on its own side.
   if (sign == 1)

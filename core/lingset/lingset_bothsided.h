@@ -18,15 +18,15 @@ class CNewLBothsidedSettings : public CNewLSettings {
   // Note the order: centre first, then high, then low. model is borrowed.
   // Any values are accepted; sets are refused (std::runtime_error) unless
   // low < leftTypical < centre < typical < high for the parts they use.
-  CNewLBothsidedSettings(CExprModel* model, double centre, double high, double low,
-                         double typical, double leftTypical);
+  CNewLBothsidedSettings(CExprModel* model, double centre, double high, double low, double typical,
+                         double leftTypical);
   ~CNewLBothsidedSettings() override;
 
   int getKind() const override;  // 1
 
-  double getCentre() const override;           // high bound of m_leftUniv
-  double getUnivLow() const override;          // low bound of m_leftUniv
-  void setUnivLow(double low) override;        // moves the low bound of m_leftUniv only
+  double getCentre() const override;     // high bound of m_leftUniv
+  double getUnivLow() const override;    // low bound of m_leftUniv
+  void setUnivLow(double low) override;  // moves the low bound of m_leftUniv only
 
   // Sets on the two-sided grid (CFuzzyDiscreteBothsidedSet); see lingset_new.h.
   CFuzzyDiscreteSet* createExprSet(int atomic, int hedge, int sign, int n, int nLeft) override;
@@ -36,8 +36,8 @@ class CNewLBothsidedSettings : public CNewLSettings {
   CFuzzyDiscreteSet* createConstantSet(int n, double value, int nLeft) override;
   CFuzzyDiscreteSet* discretize(CFuzzySet* set, int n, int nLeft) override;
 
-  CUniverse m_leftUniv;    // [low, centre], one dimension
-  double m_leftTypical;    // typical value of the left part: low < m_leftTypical < centre
+  CUniverse m_leftUniv;  // [low, centre], one dimension
+  double m_leftTypical;  // typical value of the left part: low < m_leftTypical < centre
 };
 
 #endif

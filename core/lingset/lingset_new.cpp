@@ -49,9 +49,7 @@ double horizon(double x, double low, double typical, double high, int kind) {
   }
 }
 
-double gridPoint(int i, double low, double high, int n) {
-  return i * (high - low) / (n - 1) + low;
-}
+double gridPoint(int i, double low, double high, int n) { return i * (high - low) / (n - 1) + low; }
 
 CNewLSettings::CNewLSettings(CExprModel* model, double low, double high, double typical)
     : CBasicSettings(low, high), m_typical(typical), m_exprContext(new CExprContext()) {
@@ -62,21 +60,13 @@ CNewLSettings::CNewLSettings(CExprModel* model, double low, double high, double 
   m_builderFactory->m_context = m_exprContext;
 }
 
-CNewLSettings::~CNewLSettings() {
-  delete m_exprContext;
-}
+CNewLSettings::~CNewLSettings() { delete m_exprContext; }
 
-const char* CNewLSettings::getTypeName() const {
-  return "new";
-}
+const char* CNewLSettings::getTypeName() const { return "new"; }
 
-int CNewLSettings::getKind() const {
-  return 0;
-}
+int CNewLSettings::getKind() const { return 0; }
 
-CExprModel* CNewLSettings::model() const {
-  return m_exprContext->m_model;
-}
+CExprModel* CNewLSettings::model() const { return m_exprContext->m_model; }
 
 bool CNewLSettings::hasExpression(int atomic, int hedge) const {
   const CExprModel* m = model();
@@ -110,8 +100,8 @@ void CNewLSettings::sampleExpression(const CAtomicTerm& atomic, const CHedge& he
 }
 
 CFuzzyDiscreteSet* CNewLSettings::createExprSetByName(const std::string& atomicName,
-                                                      const std::string& hedgeName, int sign,
-                                                      int n, int nLeft) {
+                                                      const std::string& hedgeName, int sign, int n,
+                                                      int nLeft) {
   CExprModel* m = model();
   const int atomic = m->indexOf(atomicName, 0);
   const int hedge = m->indexOf(hedgeName, 1);
@@ -172,8 +162,7 @@ CFuzzyDiscreteSet* CNewLSettings::discretizeUserTerm(int index, int n, int nLeft
   return discretize(term->m_set, n, nLeft);
 }
 
-CFuzzyDiscreteSet* CNewLSettings::createFuzzyNumberSet(double x, int n, double width,
-                                                       int nLeft) {
+CFuzzyDiscreteSet* CNewLSettings::createFuzzyNumberSet(double x, int n, double width, int nLeft) {
   const double low = getUnivLow(), high = getUnivHigh();
   checkGrid(low, high, n);
   // Written so that NaN fails as well: the quadratic set must not see it.
@@ -190,8 +179,8 @@ CFuzzyDiscreteSet* CNewLSettings::createFuzzyNumberSet(double x, int n, double w
   const double d = high - low;
   const double g = width * d / 2;
   const double c = width * d / 4;
-  CFuzzyQuadraticSet number(std::max(low, x - g), std::max(low, x - c), x, x,
-                            std::min(high, x + c), std::min(high, x + g), low, high);
+  CFuzzyQuadraticSet number(std::max(low, x - g), std::max(low, x - c), x, x, std::min(high, x + c),
+                            std::min(high, x + g), low, high);
   return discretize(&number, n, nLeft);
 }
 

@@ -90,8 +90,9 @@ class CNewLSettings : public CBasicSettings {
   // no model word begins it.
   std::string rewriteExpression(const std::string& expression, const std::string& name);
 
-  double m_typical;              // typical value: low < m_typical < high (right part when two-sided)
-  CExprContext* m_exprContext;   // owned; shared with the builder factory and every parsed expression
+  double m_typical;  // typical value: low < m_typical < high (right part when two-sided)
+  CExprContext*
+      m_exprContext;  // owned; shared with the builder factory and every parsed expression
 
  protected:
   // Degrees of atomic term `atomic` under hedge `hedge` on n even points over

@@ -19,13 +19,13 @@
 const char* const CLinguisticSettings::termShortNames[STD_TERM_COUNT] = {
     "sm", "me", "bi", "ze", "+sm", "+me", "+bi", "+ze", "-sm", "-me", "-bi", "-ze"};
 const char* const CLinguisticSettings::termLongNames[STD_TERM_COUNT] = {
-    "small",  "medium",  "big",  "zero",  "+small", "+medium",
-    "+big",   "+zero",   "-small", "-medium", "-big", "-zero"};
-const char* const CLinguisticSettings::hedgeShortNames[STD_HEDGE_COUNT] = {
-    "ex", "si", "ve", "ra", "ml", "ro", "qr", "vr"};
+    "small", "medium", "big",    "zero",    "+small", "+medium",
+    "+big",  "+zero",  "-small", "-medium", "-big",   "-zero"};
+const char* const CLinguisticSettings::hedgeShortNames[STD_HEDGE_COUNT] = {"ex", "si", "ve", "ra",
+                                                                           "ml", "ro", "qr", "vr"};
 const char* const CLinguisticSettings::hedgeLongNames[STD_HEDGE_COUNT] = {
-    "extremely", "significantly", "very",          "rather",
-    "more or less", "roughly",    "quite roughly", "very roughly"};
+    "extremely",    "significantly", "very",          "rather",
+    "more or less", "roughly",       "quite roughly", "very roughly"};
 const char* const CLinguisticSettings::connectiveShortNames[CONNECTIVE_COUNT] = {"land", "lor"};
 const char* const CLinguisticSettings::connectiveLongNames[CONNECTIVE_COUNT] = {"and", "or"};
 
@@ -36,20 +36,31 @@ const double CLinguisticSettings::kDefaultCentOfTerms = 0.4;
 
 namespace {
 
-enum { SMALL = CLingTerm::TERM_SMALL, MEDIUM = CLingTerm::TERM_MEDIUM, BIG = CLingTerm::TERM_BIG,
-       ZERO = CLingTerm::TERM_ZERO };
-enum { NONE = CLingTerm::HEDGE_NONE, EX = CLingTerm::HEDGE_EX, SI = CLingTerm::HEDGE_SI,
-       VE = CLingTerm::HEDGE_VE, RA = CLingTerm::HEDGE_RA, ML = CLingTerm::HEDGE_ML,
-       RO = CLingTerm::HEDGE_RO, QR = CLingTerm::HEDGE_QR, VR = CLingTerm::HEDGE_VR };
+enum {
+  SMALL = CLingTerm::TERM_SMALL,
+  MEDIUM = CLingTerm::TERM_MEDIUM,
+  BIG = CLingTerm::TERM_BIG,
+  ZERO = CLingTerm::TERM_ZERO
+};
+enum {
+  NONE = CLingTerm::HEDGE_NONE,
+  EX = CLingTerm::HEDGE_EX,
+  SI = CLingTerm::HEDGE_SI,
+  VE = CLingTerm::HEDGE_VE,
+  RA = CLingTerm::HEDGE_RA,
+  ML = CLingTerm::HEDGE_ML,
+  RO = CLingTerm::HEDGE_RO,
+  QR = CLingTerm::HEDGE_QR,
+  VR = CLingTerm::HEDGE_VR
+};
 
 // The 25 standard expressions, in the order of the term list.
 const int kStandardTerms[][2] = {
-    {SMALL, NONE}, {SMALL, EX}, {SMALL, SI}, {SMALL, VE}, {SMALL, RA},
-    {SMALL, ML},   {SMALL, RO}, {SMALL, QR}, {SMALL, VR},
-    {BIG, NONE},   {BIG, EX},   {BIG, SI},   {BIG, VE},   {BIG, RA},
-    {BIG, ML},     {BIG, RO},   {BIG, QR},   {BIG, VR},
-    {MEDIUM, NONE}, {MEDIUM, ML}, {MEDIUM, RO}, {MEDIUM, QR}, {MEDIUM, VR},
-    {ZERO, NONE},  {ZERO, RO}};
+    {SMALL, NONE}, {SMALL, EX},  {SMALL, SI},  {SMALL, VE},    {SMALL, RA},
+    {SMALL, ML},   {SMALL, RO},  {SMALL, QR},  {SMALL, VR},    {BIG, NONE},
+    {BIG, EX},     {BIG, SI},    {BIG, VE},    {BIG, RA},      {BIG, ML},
+    {BIG, RO},     {BIG, QR},    {BIG, VR},    {MEDIUM, NONE}, {MEDIUM, ML},
+    {MEDIUM, RO},  {MEDIUM, QR}, {MEDIUM, VR}, {ZERO, NONE},   {ZERO, RO}};
 
 // A name matches when the text at the cursor begins with it and continues
 // with a blank or ends there; the cursor then moves past it and one blank.
@@ -88,7 +99,8 @@ void checkShape(const double* p, double scaleLow, double scaleHigh) {
   for (int k = 1; k < 6; ++k) ordered = ordered && p[k - 1] <= p[k];
   if (!ordered) {
     throw std::runtime_error(
-        "linguistic context: the standard expression has no valid shape (lingparams out of order?)");
+        "linguistic context: the standard expression has no valid shape (lingparams out of "
+        "order?)");
   }
   if (!(scaleLow <= p[0] && p[5] <= scaleHigh)) {
     throw std::runtime_error(
@@ -177,8 +189,8 @@ void CLinguisticSettings::computeHedgeFactors() {
   // half, three quarters and all the way to the midpoint of the neighbour's
   // flank.
   const double kS = ((me[0] + me[1]) / (sm[3] + sm[3]) - 1.0) * 0.25;
-  const double kB = ((me[5] + me[4] - (bi[3] + bi[3])) / ((bi[2] - bi[3]) + (bi[2] - bi[3])) - 1.0) *
-                    0.25;
+  const double kB =
+      ((me[5] + me[4] - (bi[3] + bi[3])) / ((bi[2] - bi[3]) + (bi[2] - bi[3])) - 1.0) * 0.25;
   const double kML = ((sm[5] + sm[4] - (T + T)) / ((me[2] - T) + (me[2] - T)) - 1.0) * 0.25;
   const double kMR = ((bi[0] + bi[1] - (T + T)) / ((me[3] - T) + (me[3] - T)) - 1.0) * 0.25;
 
@@ -207,8 +219,7 @@ void CLinguisticSettings::computeHedgeFactors() {
   }
 }
 
-void CLinguisticSettings::setLingParams(double smc2, double bic1, double mea1,
-                                        double centOfTerms) {
+void CLinguisticSettings::setLingParams(double smc2, double bic1, double mea1, double centOfTerms) {
   m_smc2 = smc2;
   m_bic1 = bic1;
   m_mea1 = mea1;
@@ -402,7 +413,7 @@ CFuzzySet* CLinguisticSettings::createLingTermSet(int index, int hedge) {
   for (int k = 0; k < kShapeSize; ++k) p[k] = shape[k];
   if (atomic == ZERO) {
     shapeZero(p, index, hedge, m_symmetric != 0);
-    mirrored = false;   // the sign picked the half already
+    mirrored = false;  // the sign picked the half already
   } else if (hedge != NONE) {
     applyHedge(atomic, hedge, entry, p);
   }
@@ -422,10 +433,16 @@ double CLinguisticSettings::representativeValue(const CLingTerm& term) {
   double k = 0.7;
   const bool small = term.m_term == SMALL;
   switch (term.m_hedge) {
-    case EX: alpha = 0.95; break;
+    case EX:
+      alpha = 0.95;
+      break;
     case SI:
-    case RA: alpha = 0.8; break;
-    case VE: alpha = small ? 0.8 : 0.85; break;
+    case RA:
+      alpha = 0.8;
+      break;
+    case VE:
+      alpha = small ? 0.8 : 0.85;
+      break;
     case ML:
       alpha = 0.7;
       k = small ? 0.8 : 0.7;
@@ -436,7 +453,8 @@ double CLinguisticSettings::representativeValue(const CLingTerm& term) {
       alpha = 0.8;
       k = 0.9;
       break;
-    default: break;
+    default:
+      break;
   }
   CFuzzySet* set = createLingTermSet(term.m_term, term.m_hedge);
   CACut cut = set->aCut(alpha);
@@ -488,18 +506,25 @@ namespace {
 // mode 3 (the search with user terms does).
 bool firstPassHedge(int hedge, int mode, bool keepRather) {
   switch (mode) {
-    case 0: return hedge == NONE;
-    case 1: return hedge == NONE || hedge == VE || hedge == ML;
-    case 3: return keepRather || hedge != RA;
-    default: return true;
+    case 0:
+      return hedge == NONE;
+    case 1:
+      return hedge == NONE || hedge == VE || hedge == ML;
+    case 3:
+      return keepRather || hedge != RA;
+    default:
+      return true;
   }
 }
 
 bool mediumPassHedge(int hedge, int mode) {
   switch (mode) {
-    case 0: return hedge == NONE;
-    case 1: return hedge == NONE || hedge == ML;
-    default: return true;
+    case 0:
+      return hedge == NONE;
+    case 1:
+      return hedge == NONE || hedge == ML;
+    default:
+      return true;
   }
 }
 
@@ -510,8 +535,7 @@ struct BestSoFar {
   int priority = 0;
 
   bool offer(double candidateDegree, int candidatePriority) {
-    if (candidateDegree > degree ||
-        (candidateDegree == degree && candidatePriority < priority)) {
+    if (candidateDegree > degree || (candidateDegree == degree && candidatePriority < priority)) {
       degree = candidateDegree;
       priority = candidatePriority;
       return true;
@@ -648,8 +672,8 @@ int CLinguisticSettings::matchConnectiveName(char** cursor) {
 
 namespace {
 
-void addTriangle(CBasicSettings* context, const char* shortName, const char* longName,
-                 double left, double peak, double right) {
+void addTriangle(CBasicSettings* context, const char* shortName, const char* longName, double left,
+                 double peak, double right) {
   CFuzzySet* set =
       new CFuzzyTriangSet(left, peak, right, context->getUnivLow(), context->getUnivHigh());
   char** names = nullptr;

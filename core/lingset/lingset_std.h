@@ -25,10 +25,10 @@ class CLinguisticSettings : public CBasicSettings {
   // 0..3 small, medium, big, zero; 4..7 the same with '+'; 8..11 with '-'
   // (mirrored about zero).
   enum { STD_TERM_COUNT = 12, STD_HEDGE_COUNT = 8, CONNECTIVE_COUNT = 2 };
-  static const char* const termShortNames[STD_TERM_COUNT];   // "sm", ..., "-ze"
-  static const char* const termLongNames[STD_TERM_COUNT];    // "small", ..., "-zero"
-  static const char* const hedgeShortNames[STD_HEDGE_COUNT]; // "ex", ..., "vr"
-  static const char* const hedgeLongNames[STD_HEDGE_COUNT];  // "extremely", ..., "very roughly"
+  static const char* const termShortNames[STD_TERM_COUNT];    // "sm", ..., "-ze"
+  static const char* const termLongNames[STD_TERM_COUNT];     // "small", ..., "-zero"
+  static const char* const hedgeShortNames[STD_HEDGE_COUNT];  // "ex", ..., "vr"
+  static const char* const hedgeLongNames[STD_HEDGE_COUNT];   // "extremely", ..., "very roughly"
   static const char* const connectiveShortNames[CONNECTIVE_COUNT];  // "land", "lor"
   static const char* const connectiveLongNames[CONNECTIVE_COUNT];   // "and", "or"
 
@@ -98,15 +98,14 @@ class CLinguisticSettings : public CBasicSettings {
   // term then untouched). The user-term search also reads the user terms at
   // the crisp value x.
   double findBestExpression(CLingTerm* term, double c, int atomic, int mode);
-  double findBestExpressionWithUserTerms(CLingTerm* term, double c, double x, int atomic,
-                                         int mode);
+  double findBestExpressionWithUserTerms(CLingTerm* term, double c, double x, int atomic, int mode);
 
-  CDynPtrArray m_terms;  // owned CLingTerm*: the 25 standard expressions
-  double m_smc2;         // right end of the kernel of small
-  double m_bic1;         // left end of the kernel of big
-  double m_mea1;         // left end of the support of medium
-  double m_centOfTerms;  // centre of the scale: the typical medium value
-  double m_smallShape[6];   // quadratic parameters P0..P5
+  CDynPtrArray m_terms;    // owned CLingTerm*: the 25 standard expressions
+  double m_smc2;           // right end of the kernel of small
+  double m_bic1;           // left end of the kernel of big
+  double m_mea1;           // left end of the support of medium
+  double m_centOfTerms;    // centre of the scale: the typical medium value
+  double m_smallShape[6];  // quadratic parameters P0..P5
   double m_mediumShape[6];
   double m_bigShape[6];
   double m_zeroShape[6];

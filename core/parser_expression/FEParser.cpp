@@ -64,10 +64,9 @@ std::string BaseParser::readWord() const {
 // --- CFEParser: construction and the parse entry ----------------------------
 
 const CFEParser::Keyword CFEParser::keywordTable[] = {
-    {"and", AND, 0},        {"or", OR, 1},          {"about", ABOUT, -2},
-    {"ignor", IGNOR, 0},    {"undef", UNDEF, 0},    {"no", NOT, -3},
-    {"not", NOT, -3},       {"atl", ATLEAST, 2},    {"at least", ATLEAST, 2},
-    {"atm", ATMOST, 3},     {"at most", ATMOST, 3}, {nullptr, 0, 0}};
+    {"and", AND, 0},          {"or", OR, 1},      {"about", ABOUT, -2},   {"ignor", IGNOR, 0},
+    {"undef", UNDEF, 0},      {"no", NOT, -3},    {"not", NOT, -3},       {"atl", ATLEAST, 2},
+    {"at least", ATLEAST, 2}, {"atm", ATMOST, 3}, {"at most", ATMOST, 3}, {nullptr, 0, 0}};
 
 CFEParser::CFEParser(IExprBuilderFactory* factory)
     : m_lookahead(kNoLookahead), m_factory(factory), m_userTermsRead(false) {
@@ -312,8 +311,18 @@ namespace {
 typedef CFEParser::GrammarRule GrammarRule;
 
 enum Nonterminal {
-  N_INPUT, N_TOP, N_SPECIAL, N_EXPR, N_TERM, N_SIGN, N_MARK,
-  N_FUZZY_TERM, N_FUZZY_NUMBER, N_USER_TERM, N_HEDGE_OPT, N_NUMBER
+  N_INPUT,
+  N_TOP,
+  N_SPECIAL,
+  N_EXPR,
+  N_TERM,
+  N_SIGN,
+  N_MARK,
+  N_FUZZY_TERM,
+  N_FUZZY_NUMBER,
+  N_USER_TERM,
+  N_HEDGE_OPT,
+  N_NUMBER
 };
 
 // A grammar rule's left-hand side and the number of symbols on its right.
@@ -323,34 +332,33 @@ struct Rule {
   int length;
 };
 
-constexpr Rule kRules[] = {
-    {CFEParser::RULE_INPUT, N_INPUT, 1},
-    {CFEParser::RULE_TOP_SPECIAL, N_TOP, 1},
-    {CFEParser::RULE_TOP_EXPR, N_TOP, 1},
-    {CFEParser::RULE_TOP_NUMBER, N_TOP, 1},
-    {CFEParser::RULE_SPECIAL_UNDEF, N_SPECIAL, 1},
-    {CFEParser::RULE_SPECIAL_IGNOR, N_SPECIAL, 1},
-    {CFEParser::RULE_EXPR_TERM, N_EXPR, 1},
-    {CFEParser::RULE_EXPR_OR, N_EXPR, 3},
-    {CFEParser::RULE_EXPR_AND, N_EXPR, 3},
-    {CFEParser::RULE_EXPR_NOT, N_EXPR, 2},
-    {CFEParser::RULE_EXPR_ATLEAST, N_EXPR, 2},
-    {CFEParser::RULE_EXPR_ATMOST, N_EXPR, 2},
-    {CFEParser::RULE_EXPR_BRACKETS, N_EXPR, 3},
-    {CFEParser::RULE_TERM_FUZZY, N_TERM, 1},
-    {CFEParser::RULE_TERM_SIGNED, N_TERM, 2},
-    {CFEParser::RULE_TERM_SIGNED_NOT, N_TERM, 3},
-    {CFEParser::RULE_TERM_FUZZY_NUMBER, N_TERM, 1},
-    {CFEParser::RULE_TERM_USER, N_TERM, 1},
-    {CFEParser::RULE_SIGN_PLUS, N_SIGN, 1},
-    {CFEParser::RULE_SIGN_MINUS, N_SIGN, 1},
-    {CFEParser::RULE_MARK, N_MARK, 0},
-    {CFEParser::RULE_FUZZY_TERM, N_FUZZY_TERM, 3},
-    {CFEParser::RULE_FUZZY_NUMBER, N_FUZZY_NUMBER, 2},
-    {CFEParser::RULE_USER_TERM, N_USER_TERM, 1},
-    {CFEParser::RULE_HEDGE_NONE, N_HEDGE_OPT, 0},
-    {CFEParser::RULE_HEDGE_WRITTEN, N_HEDGE_OPT, 1},
-    {CFEParser::RULE_NUMBER, N_NUMBER, 1}};
+constexpr Rule kRules[] = {{CFEParser::RULE_INPUT, N_INPUT, 1},
+                           {CFEParser::RULE_TOP_SPECIAL, N_TOP, 1},
+                           {CFEParser::RULE_TOP_EXPR, N_TOP, 1},
+                           {CFEParser::RULE_TOP_NUMBER, N_TOP, 1},
+                           {CFEParser::RULE_SPECIAL_UNDEF, N_SPECIAL, 1},
+                           {CFEParser::RULE_SPECIAL_IGNOR, N_SPECIAL, 1},
+                           {CFEParser::RULE_EXPR_TERM, N_EXPR, 1},
+                           {CFEParser::RULE_EXPR_OR, N_EXPR, 3},
+                           {CFEParser::RULE_EXPR_AND, N_EXPR, 3},
+                           {CFEParser::RULE_EXPR_NOT, N_EXPR, 2},
+                           {CFEParser::RULE_EXPR_ATLEAST, N_EXPR, 2},
+                           {CFEParser::RULE_EXPR_ATMOST, N_EXPR, 2},
+                           {CFEParser::RULE_EXPR_BRACKETS, N_EXPR, 3},
+                           {CFEParser::RULE_TERM_FUZZY, N_TERM, 1},
+                           {CFEParser::RULE_TERM_SIGNED, N_TERM, 2},
+                           {CFEParser::RULE_TERM_SIGNED_NOT, N_TERM, 3},
+                           {CFEParser::RULE_TERM_FUZZY_NUMBER, N_TERM, 1},
+                           {CFEParser::RULE_TERM_USER, N_TERM, 1},
+                           {CFEParser::RULE_SIGN_PLUS, N_SIGN, 1},
+                           {CFEParser::RULE_SIGN_MINUS, N_SIGN, 1},
+                           {CFEParser::RULE_MARK, N_MARK, 0},
+                           {CFEParser::RULE_FUZZY_TERM, N_FUZZY_TERM, 3},
+                           {CFEParser::RULE_FUZZY_NUMBER, N_FUZZY_NUMBER, 2},
+                           {CFEParser::RULE_USER_TERM, N_USER_TERM, 1},
+                           {CFEParser::RULE_HEDGE_NONE, N_HEDGE_OPT, 0},
+                           {CFEParser::RULE_HEDGE_WRITTEN, N_HEDGE_OPT, 1},
+                           {CFEParser::RULE_NUMBER, N_NUMBER, 1}};
 
 // kRules is indexed by the rule itself.
 constexpr bool rulesInOrder() {
@@ -421,15 +429,24 @@ Action fail() { return Action{Action::FAIL, S_START, CFEParser::RULE_INPUT}; }
 // mark is reduced at once; its hedge or atomic term is checked after it).
 Action expressionStart(int token) {
   switch (token) {
-    case CFEParser::NOT: return shift(S_AFTER_NOT);
-    case CFEParser::ATLEAST: return shift(S_AFTER_ATLEAST);
-    case CFEParser::ATMOST: return shift(S_AFTER_ATMOST);
-    case '(': return shift(S_AFTER_LPAREN);
-    case '+': return shift(S_PLUS);
-    case '-': return shift(S_MINUS);
-    case CFEParser::ABOUT: return shift(S_ABOUT);
-    case CFEParser::USERTERM: return shift(S_USERTERM_TOKEN);
-    default: return reduce(CFEParser::RULE_MARK);
+    case CFEParser::NOT:
+      return shift(S_AFTER_NOT);
+    case CFEParser::ATLEAST:
+      return shift(S_AFTER_ATLEAST);
+    case CFEParser::ATMOST:
+      return shift(S_AFTER_ATMOST);
+    case '(':
+      return shift(S_AFTER_LPAREN);
+    case '+':
+      return shift(S_PLUS);
+    case '-':
+      return shift(S_MINUS);
+    case CFEParser::ABOUT:
+      return shift(S_ABOUT);
+    case CFEParser::USERTERM:
+      return shift(S_USERTERM_TOKEN);
+    default:
+      return reduce(CFEParser::RULE_MARK);
   }
 }
 
@@ -462,7 +479,8 @@ Action decide(int state, int token) {
     case S_SIGN:
       if (token == CFEParser::NOT) return shift(S_SIGN_NOT);
       return reduce(CFEParser::RULE_MARK);
-    case S_SIGN_NOT: return reduce(CFEParser::RULE_MARK);
+    case S_SIGN_NOT:
+      return reduce(CFEParser::RULE_MARK);
     case S_MARK:
       if (token == CFEParser::HEDGE) return shift(S_HEDGE);
       return reduce(CFEParser::RULE_HEDGE_NONE);
@@ -477,29 +495,52 @@ Action decide(int state, int token) {
       // replaces the result, so that a failed parse keeps the previous one.
       if (token == CFEParser::END) return reduce(CFEParser::RULE_INPUT);
       return fail();
-    case S_INPUT: return accept();
-    case S_AND_EXPR: return reduce(CFEParser::RULE_EXPR_AND);
-    case S_NOT_EXPR: return reduce(CFEParser::RULE_EXPR_NOT);
-    case S_ATLEAST_EXPR: return reduce(CFEParser::RULE_EXPR_ATLEAST);
-    case S_ATMOST_EXPR: return reduce(CFEParser::RULE_EXPR_ATMOST);
-    case S_PAREN_CLOSED: return reduce(CFEParser::RULE_EXPR_BRACKETS);
-    case S_TERM: return reduce(CFEParser::RULE_EXPR_TERM);
-    case S_FUZZY_TERM: return reduce(CFEParser::RULE_TERM_FUZZY);
-    case S_SIGN_FUZZY: return reduce(CFEParser::RULE_TERM_SIGNED);
-    case S_SIGN_NOT_FUZZY: return reduce(CFEParser::RULE_TERM_SIGNED_NOT);
-    case S_FUZZY_NUMBER: return reduce(CFEParser::RULE_TERM_FUZZY_NUMBER);
-    case S_USER_TERM: return reduce(CFEParser::RULE_TERM_USER);
-    case S_PLUS: return reduce(CFEParser::RULE_SIGN_PLUS);
-    case S_MINUS: return reduce(CFEParser::RULE_SIGN_MINUS);
-    case S_ATOM: return reduce(CFEParser::RULE_FUZZY_TERM);
-    case S_ABOUT_NUMBER: return reduce(CFEParser::RULE_FUZZY_NUMBER);
-    case S_USERTERM_TOKEN: return reduce(CFEParser::RULE_USER_TERM);
-    case S_HEDGE: return reduce(CFEParser::RULE_HEDGE_WRITTEN);
-    case S_NUMBER: return reduce(CFEParser::RULE_NUMBER);
-    case S_UNDEF: return reduce(CFEParser::RULE_SPECIAL_UNDEF);
-    case S_IGNOR: return reduce(CFEParser::RULE_SPECIAL_IGNOR);
-    case S_SPECIAL: return reduce(CFEParser::RULE_TOP_SPECIAL);
-    case S_TOP_NUMBER: return reduce(CFEParser::RULE_TOP_NUMBER);
+    case S_INPUT:
+      return accept();
+    case S_AND_EXPR:
+      return reduce(CFEParser::RULE_EXPR_AND);
+    case S_NOT_EXPR:
+      return reduce(CFEParser::RULE_EXPR_NOT);
+    case S_ATLEAST_EXPR:
+      return reduce(CFEParser::RULE_EXPR_ATLEAST);
+    case S_ATMOST_EXPR:
+      return reduce(CFEParser::RULE_EXPR_ATMOST);
+    case S_PAREN_CLOSED:
+      return reduce(CFEParser::RULE_EXPR_BRACKETS);
+    case S_TERM:
+      return reduce(CFEParser::RULE_EXPR_TERM);
+    case S_FUZZY_TERM:
+      return reduce(CFEParser::RULE_TERM_FUZZY);
+    case S_SIGN_FUZZY:
+      return reduce(CFEParser::RULE_TERM_SIGNED);
+    case S_SIGN_NOT_FUZZY:
+      return reduce(CFEParser::RULE_TERM_SIGNED_NOT);
+    case S_FUZZY_NUMBER:
+      return reduce(CFEParser::RULE_TERM_FUZZY_NUMBER);
+    case S_USER_TERM:
+      return reduce(CFEParser::RULE_TERM_USER);
+    case S_PLUS:
+      return reduce(CFEParser::RULE_SIGN_PLUS);
+    case S_MINUS:
+      return reduce(CFEParser::RULE_SIGN_MINUS);
+    case S_ATOM:
+      return reduce(CFEParser::RULE_FUZZY_TERM);
+    case S_ABOUT_NUMBER:
+      return reduce(CFEParser::RULE_FUZZY_NUMBER);
+    case S_USERTERM_TOKEN:
+      return reduce(CFEParser::RULE_USER_TERM);
+    case S_HEDGE:
+      return reduce(CFEParser::RULE_HEDGE_WRITTEN);
+    case S_NUMBER:
+      return reduce(CFEParser::RULE_NUMBER);
+    case S_UNDEF:
+      return reduce(CFEParser::RULE_SPECIAL_UNDEF);
+    case S_IGNOR:
+      return reduce(CFEParser::RULE_SPECIAL_IGNOR);
+    case S_SPECIAL:
+      return reduce(CFEParser::RULE_TOP_SPECIAL);
+    case S_TOP_NUMBER:
+      return reduce(CFEParser::RULE_TOP_NUMBER);
   }
   return fail();
 }
@@ -507,29 +548,46 @@ Action decide(int state, int token) {
 // The state after a reduction to `lhs` uncovered `state`.
 State gotoState(int state, Nonterminal lhs) {
   switch (lhs) {
-    case N_INPUT: return S_INPUT;
-    case N_TOP: return S_TOP;
-    case N_SPECIAL: return S_SPECIAL;
-    case N_NUMBER: return S_TOP_NUMBER;
-    case N_TERM: return S_TERM;
-    case N_SIGN: return S_SIGN;
-    case N_MARK: return S_MARK;
-    case N_HEDGE_OPT: return S_MARK_HEDGE;
-    case N_FUZZY_NUMBER: return S_FUZZY_NUMBER;
-    case N_USER_TERM: return S_USER_TERM;
+    case N_INPUT:
+      return S_INPUT;
+    case N_TOP:
+      return S_TOP;
+    case N_SPECIAL:
+      return S_SPECIAL;
+    case N_NUMBER:
+      return S_TOP_NUMBER;
+    case N_TERM:
+      return S_TERM;
+    case N_SIGN:
+      return S_SIGN;
+    case N_MARK:
+      return S_MARK;
+    case N_HEDGE_OPT:
+      return S_MARK_HEDGE;
+    case N_FUZZY_NUMBER:
+      return S_FUZZY_NUMBER;
+    case N_USER_TERM:
+      return S_USER_TERM;
     case N_FUZZY_TERM:
       if (state == S_SIGN) return S_SIGN_FUZZY;
       if (state == S_SIGN_NOT) return S_SIGN_NOT_FUZZY;
       return S_FUZZY_TERM;
     case N_EXPR:
       switch (state) {
-        case S_AFTER_NOT: return S_NOT_EXPR;
-        case S_AFTER_ATLEAST: return S_ATLEAST_EXPR;
-        case S_AFTER_ATMOST: return S_ATMOST_EXPR;
-        case S_AFTER_LPAREN: return S_PAREN_EXPR;
-        case S_AFTER_OR: return S_OR_EXPR;
-        case S_AFTER_AND: return S_AND_EXPR;
-        default: return S_TOP_EXPR;
+        case S_AFTER_NOT:
+          return S_NOT_EXPR;
+        case S_AFTER_ATLEAST:
+          return S_ATLEAST_EXPR;
+        case S_AFTER_ATMOST:
+          return S_ATMOST_EXPR;
+        case S_AFTER_LPAREN:
+          return S_PAREN_EXPR;
+        case S_AFTER_OR:
+          return S_OR_EXPR;
+        case S_AFTER_AND:
+          return S_AND_EXPR;
+        default:
+          return S_TOP_EXPR;
       }
   }
   return S_START;
@@ -601,8 +659,12 @@ CFEParser::Entry CFEParser::reduceBy(GrammarRule rule, const Entry* rhs) {
       m_result = finished;
       break;
     }
-    case RULE_SPECIAL_UNDEF: result.node = adopt(m_factory->createUndef()); break;
-    case RULE_SPECIAL_IGNOR: result.node = adopt(m_factory->createIgnor()); break;
+    case RULE_SPECIAL_UNDEF:
+      result.node = adopt(m_factory->createUndef());
+      break;
+    case RULE_SPECIAL_IGNOR:
+      result.node = adopt(m_factory->createIgnor());
+      break;
     case RULE_EXPR_OR:
     case RULE_EXPR_AND:
     case RULE_EXPR_NOT:
@@ -621,12 +683,16 @@ CFEParser::Entry CFEParser::reduceBy(GrammarRule rule, const Entry* rhs) {
       result.depth = rhs[1].depth;
       asFuzzyTerm(result.node)->m_sign = rhs[0].index;
       break;
-    case RULE_SIGN_PLUS: result.index = 1; break;
+    case RULE_SIGN_PLUS:
+      result.index = 1;
+      break;
     case RULE_SIGN_MINUS:
       if (!bothsided()) throw syntax_not_allowed_sign(m_tokenStart, m_input);
       result.index = -1;
       break;
-    case RULE_MARK: m_savedPos = m_pos; break;
+    case RULE_MARK:
+      m_savedPos = m_pos;
+      break;
     case RULE_FUZZY_TERM:
       if (!model()->isAllowed(m_hedgeText, m_atomText, 0)) {
         m_pos = m_savedPos;
@@ -638,12 +704,16 @@ CFEParser::Entry CFEParser::reduceBy(GrammarRule rule, const Entry* rhs) {
     case RULE_FUZZY_NUMBER:
       result.node = adopt(m_factory->createFuzzyNumber(HEDGE_ABOUT, rhs[1].number));
       break;
-    case RULE_USER_TERM: result.node = adopt(m_factory->createUserTerm(rhs[0].index)); break;
+    case RULE_USER_TERM:
+      result.node = adopt(m_factory->createUserTerm(rhs[0].index));
+      break;
     case RULE_HEDGE_NONE:
       result.index = static_cast<int>(model()->m_defaultHedge);
       m_hedgeText.clear();
       break;
-    case RULE_NUMBER: result.node = adopt(m_factory->createSingleton(rhs[0].number)); break;
+    case RULE_NUMBER:
+      result.node = adopt(m_factory->createSingleton(rhs[0].number));
+      break;
     case RULE_TOP_SPECIAL:
     case RULE_TOP_EXPR:
     case RULE_TOP_NUMBER:
@@ -663,7 +733,7 @@ CFEParser::Entry CFEParser::reduceOperator(GrammarRule rule, const Entry* rhs) {
   switch (rule) {
     case RULE_EXPR_OR:
     case RULE_EXPR_AND: {
-      const int connective = rule == RULE_EXPR_OR ? 1 : 0;   // the factory's codes of or, and
+      const int connective = rule == RULE_EXPR_OR ? 1 : 0;  // the factory's codes of or, and
       result.depth = parentDepth(rhs[0].depth > rhs[2].depth ? rhs[0].depth : rhs[2].depth);
       result.node = attach(m_factory->createBinary(rhs[0].node, connective, rhs[2].node), 2);
       break;
@@ -690,7 +760,7 @@ CFEParser::Entry CFEParser::reduceOperator(GrammarRule rule, const Entry* rhs) {
       break;
     }
     default:
-      KYN_ASSERT(false);   // reduceBy hands over the operator rules only
+      KYN_ASSERT(false);  // reduceBy hands over the operator rules only
   }
   return result;
 }

@@ -21,31 +21,31 @@ class CExprModel;
 
 // Cursor and word matching over one analysed text.
 class BaseParser {
-public:
+ public:
   BaseParser();
   virtual ~BaseParser();
 
   // Copies text (null reads as the empty text) and puts the cursor at 0.
   virtual void setInput(const char* text);
 
-  static bool isBlank(int c);   // blank or horizontal tab
+  static bool isBlank(int c);  // blank or horizontal tab
   // Advances over blanks and tabs; the character at the cursor (0 at the end).
   int skipBlanks();
   // True when the text at the cursor begins with word and no letter or digit
   // follows it; the cursor then moves past the word, otherwise it stays.
   bool matchWord(const char* word);
-  static bool isDelimiter(int c);   // blank, "(", ")" or the end of the text
+  static bool isDelimiter(int c);  // blank, "(", ")" or the end of the text
   // The characters from the cursor up to the first delimiter; cursor unchanged.
   std::string readWord() const;
 
-  int m_pos;          // offset of the next unread character
-  int m_tokenStart;   // offset of the last token read, blanks skipped
-  int m_savedPos;     // offset remembered where a fuzzy term starts
+  int m_pos;         // offset of the next unread character
+  int m_tokenStart;  // offset of the last token read, blanks skipped
+  int m_savedPos;    // offset remembered where a fuzzy term starts
   std::string m_input;
 };
 
 class CFEParser : public BaseParser {
-public:
+ public:
   // Token codes of the scanner; a character that is no token is returned as
   // its own code (0 to 255), 0 meaning the end of the text.
   enum Token {
@@ -108,14 +108,14 @@ public:
   static constexpr int kNoLookahead = -2;
 
   TokenValue m_tokenValue;
-  int m_lookahead;                          // token code; kNoLookahead when none has been read
-  refc::CountedPtr<ELingExprBase> m_result; // the latest parsed expression, shared
-  std::deque<ELingExprBase*> exprList;      // owned: roots made in this parse, not yet attached
-  std::string m_hedgeText;                  // last hedge word; "" for a term without one
-  std::string m_atomText;                   // last atomic-term or user-term word
-  IExprBuilderFactory* m_factory;           // borrowed
+  int m_lookahead;                           // token code; kNoLookahead when none has been read
+  refc::CountedPtr<ELingExprBase> m_result;  // the latest parsed expression, shared
+  std::deque<ELingExprBase*> exprList;       // owned: roots made in this parse, not yet attached
+  std::string m_hedgeText;                   // last hedge word; "" for a term without one
+  std::string m_atomText;                    // last atomic-term or user-term word
+  IExprBuilderFactory* m_factory;            // borrowed
 
-private:
+ private:
   void parseTokens();
   // The vocabulary and the sign rule of this parse: the factory's context,
   // or the default hedge model, one-sided, when it has none.
@@ -135,10 +135,10 @@ private:
   // the symbol that led there.
   struct Entry {
     int state;
-    ELingExprBase* node;   // borrowed from exprList
-    int index;             // a sign, a hedge, atomic or user-term index
+    ELingExprBase* node;  // borrowed from exprList
+    int index;            // a sign, a hedge, atomic or user-term index
     double number;
-    int depth;             // levels of the tree under node
+    int depth;  // levels of the tree under node
   };
   // The action of grammar rule `rule` on its right-hand side values rhs.
   Entry reduceBy(GrammarRule rule, const Entry* rhs);
@@ -153,7 +153,7 @@ private:
   // The automaton's stack during a parse; its storage is reused by the next
   // one (cells are parsed again at every simulation step).
   std::vector<Entry> m_stack;
-  std::vector<std::string> m_userTermNames;   // valid while m_userTermsRead
+  std::vector<std::string> m_userTermNames;  // valid while m_userTermsRead
   bool m_userTermsRead;
 };
 

@@ -131,9 +131,7 @@ void EFuzzyNumberBase::rescale(double newLow, double newHigh, double oldLow, dou
   m_value = (m_value - oldLow) / (oldHigh - oldLow) * (newHigh - newLow) + newLow;
 }
 
-void EFuzzyNumberBase::clamp(double low, double high) {
-  m_value = clampValue(low, m_value, high);
-}
+void EFuzzyNumberBase::clamp(double low, double high) { m_value = clampValue(low, m_value, high); }
 
 bool EFuzzyNumberBase::isInRange(double low, double high) const {
   return low <= m_value && m_value <= high;
@@ -171,10 +169,13 @@ bool EFuzzyTermBase::check() const {
 // Zero is the narrowest atomic term and medium the widest.
 double EFuzzyTermBase::getWeight() const {
   switch (m_atomic) {
-    case 0: return 0.0;
+    case 0:
+      return 0.0;
     case 1:
-    case 3: return 1.0;
-    case 2: return 2.0;
+    case 3:
+      return 1.0;
+    case 2:
+      return 2.0;
     default:
       KYN_ASSERT(false);
       return 0.0;
@@ -202,8 +203,7 @@ bool EFuzzyTermBase::lessThan(const ELingExprBase& other) const {
 
 bool EFuzzyTermBase::equals(const ELingExprBase& other) const {
   const EFuzzyTermBase& that = dynamic_cast<const EFuzzyTermBase&>(other);
-  return m_atomic == that.m_atomic && m_hedge == that.m_hedge &&
-         (m_sign < 0) == (that.m_sign < 0);
+  return m_atomic == that.m_atomic && m_hedge == that.m_hedge && (m_sign < 0) == (that.m_sign < 0);
 }
 
 EUserTermBase::EUserTermBase(CExprContext* context, int index)

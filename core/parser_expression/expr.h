@@ -27,22 +27,18 @@ enum EExprType {
 };
 
 // Hedge values of EModifTermBase::m_hedge besides the model's hedge indexes.
-enum EHedgeSpecial {
-  HEDGE_NONE = -1,
-  HEDGE_ABOUT = -2,
-  HEDGE_NOT = -3
-};
+enum EHedgeSpecial { HEDGE_NONE = -1, HEDGE_ABOUT = -2, HEDGE_NOT = -3 };
 
 // undef and ignor: they may stand only as a whole rule cell.
 class ESpecialExprBase : public ELingExprBase {
-public:
+ public:
   explicit ESpecialExprBase(CExprContext* context) : ELingExprBase(context) {}
   bool canBeNegated() const override;
 };
 
 // "undef": no knowledge; the heaviest cell of a rule.
 class EUndefExprBase : public ESpecialExprBase {
-public:
+ public:
   explicit EUndefExprBase(CExprContext* context);
   std::string toString(bool longForm) const override;
   double getWeight() const override;
@@ -50,7 +46,7 @@ public:
 
 // "ignor": a don't-care antecedent.
 class EIgnorExprBase : public ESpecialExprBase {
-public:
+ public:
   explicit EIgnorExprBase(CExprContext* context);
   std::string toString(bool longForm) const override;
   double getWeight() const override;
@@ -58,7 +54,7 @@ public:
 
 // A crisp number written as a whole cell ("0.7").
 class ESingletonExprBase : public ELingExprBase {
-public:
+ public:
   explicit ESingletonExprBase(double value);
   std::string toString(bool longForm) const override;
   void rescale(double newLow, double newHigh, double oldLow, double oldHigh) override;
@@ -70,18 +66,18 @@ public:
 };
 
 class EFuzzyExprBase : public ELingExprBase {
-public:
+ public:
   explicit EFuzzyExprBase(CExprContext* context) : ELingExprBase(context) {}
 };
 
 class ETermBase : public EFuzzyExprBase {
-public:
+ public:
   explicit ETermBase(CExprContext* context) : EFuzzyExprBase(context) {}
 };
 
 // A term carrying a hedge index of the context's model or an EHedgeSpecial.
 class EModifTermBase : public ETermBase {
-public:
+ public:
   EModifTermBase(CExprContext* context, int hedge);
   // The hedge part only ("very ", "about ", "" for the default hedge): a
   // piece of the derived classes' texts, never bracketed.
@@ -92,7 +88,7 @@ public:
 
 // "about 3": a crisp value widened into a fuzzy number.
 class EFuzzyNumberBase : public EModifTermBase {
-public:
+ public:
   EFuzzyNumberBase(CExprContext* context, int hedge, double value);
   std::string toString(bool longForm) const override;
   void rescale(double newLow, double newHigh, double oldLow, double oldHigh) override;
@@ -106,7 +102,7 @@ public:
 
 // A hedged atomic term with an optional sign: "-very small", "+ml bi", "medium".
 class EFuzzyTermBase : public EModifTermBase {
-public:
+ public:
   EFuzzyTermBase(CExprContext* context, int hedge, int atomic);
   EFuzzyTermBase(CExprContext* context, int sign, int hedge, int atomic);
   std::string toString(bool longForm) const override;
@@ -117,13 +113,13 @@ public:
   bool lessThan(const ELingExprBase& other) const override;
   bool equals(const ELingExprBase& other) const override;
 
-  int m_sign;     // 0 none written, 1 "+", -1 "-"
-  int m_atomic;   // index into the model's atomic terms
+  int m_sign;    // 0 none written, 1 "+", -1 "-"
+  int m_atomic;  // index into the model's atomic terms
 };
 
 // One of the context's user terms; the concrete class prints its name.
 class EUserTermBase : public ETermBase {
-public:
+ public:
   EUserTermBase(CExprContext* context, int index);
   double getWeight() const override;
 
@@ -132,21 +128,20 @@ public:
 
 // left and/or right.
 class EBinaryExprBase : public EFuzzyExprBase {
-public:
+ public:
   // Takes ownership of both operands.
-  EBinaryExprBase(CExprContext* context, ELingExprBase* left, int connective,
-                  ELingExprBase* right);
+  EBinaryExprBase(CExprContext* context, ELingExprBase* left, int connective, ELingExprBase* right);
   ~EBinaryExprBase() override;
   std::string toString(bool longForm) const override;
   double getWeight() const override;
 
-  ELingExprBase* m_left;    // owned
-  ELingExprBase* m_right;   // owned
-  int m_connective;         // the context's named binary operator: 0 "and", 1 "or"
+  ELingExprBase* m_left;   // owned
+  ELingExprBase* m_right;  // owned
+  int m_connective;        // the context's named binary operator: 0 "and", 1 "or"
 };
 
 class ENegationExprBase : public EFuzzyExprBase {
-public:
+ public:
   // Takes ownership of the operand.
   ENegationExprBase(CExprContext* context, ELingExprBase* operand);
   ~ENegationExprBase() override;
@@ -156,11 +151,11 @@ public:
   bool lessThan(const ELingExprBase& other) const override;
   bool equals(const ELingExprBase& other) const override;
 
-  ELingExprBase* m_expr;   // owned
+  ELingExprBase* m_expr;  // owned
 };
 
 class EAtLeastExprBase : public EFuzzyExprBase {
-public:
+ public:
   // Takes ownership of the operand.
   EAtLeastExprBase(CExprContext* context, ELingExprBase* operand);
   ~EAtLeastExprBase() override;
@@ -168,11 +163,11 @@ public:
   bool lessThan(const ELingExprBase& other) const override;
   bool equals(const ELingExprBase& other) const override;
 
-  ELingExprBase* m_expr;   // owned
+  ELingExprBase* m_expr;  // owned
 };
 
 class EAtMostExprBase : public EFuzzyExprBase {
-public:
+ public:
   // Takes ownership of the operand.
   EAtMostExprBase(CExprContext* context, ELingExprBase* operand);
   ~EAtMostExprBase() override;
@@ -180,7 +175,7 @@ public:
   bool lessThan(const ELingExprBase& other) const override;
   bool equals(const ELingExprBase& other) const override;
 
-  ELingExprBase* m_expr;   // owned
+  ELingExprBase* m_expr;  // owned
 };
 
 #endif

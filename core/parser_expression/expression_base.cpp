@@ -43,11 +43,16 @@ std::string bracketed(const ELingExprBase* node, const std::string& text) {
 
 std::string connectiveName(int connective) {
   switch (connective) {
-    case 0: return "and";
-    case 1: return "or";
-    case 2: return "atl";
-    case 3: return "atm";
-    default: return "";
+    case 0:
+      return "and";
+    case 1:
+      return "or";
+    case 2:
+      return "atl";
+    case 3:
+      return "atm";
+    default:
+      return "";
   }
 }
 

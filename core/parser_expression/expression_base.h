@@ -23,7 +23,7 @@ struct CExprContext {
 // A node of an expression tree. A node owns its children and borrows its
 // context; a finished tree is shared through refc::CountedPtr.
 class ELingExprBase {
-public:
+ public:
   explicit ELingExprBase(CExprContext* context);
   virtual ~ELingExprBase();
   ELingExprBase(const ELingExprBase&) = delete;
@@ -47,9 +47,9 @@ public:
   virtual bool lessThan(const ELingExprBase& other) const;
   virtual bool equals(const ELingExprBase& other) const;
 
-  int m_type;                // type code of the concrete node; 0 only while under construction
-  bool m_inBrackets;         // written in brackets; set by the parser
-  CExprContext* m_context;   // borrowed; null only for a crisp singleton
+  int m_type;               // type code of the concrete node; 0 only while under construction
+  bool m_inBrackets;        // written in brackets; set by the parser
+  CExprContext* m_context;  // borrowed; null only for a crisp singleton
 };
 
 // Strict order for sorting shared expressions: by type code, then by the

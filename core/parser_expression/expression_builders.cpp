@@ -59,12 +59,10 @@ ESingletonExpr::ESingletonExpr(double value) : ESingletonExprBase(value) {}
 
 CFuzzyDiscreteSet* ESingletonExpr::build(int, int) {
   // A crisp number has no context here and so no grid to be sampled on.
-  throw syntax_expression(0, "crisp number is not allowed as a fuzzy expression",
-                          toString(true));
+  throw syntax_expression(0, "crisp number is not allowed as a fuzzy expression", toString(true));
 }
 
-EFuzzyNumber::EFuzzyNumber(CExprContext* context, int hedge, double value,
-                           CNewLSettings* settings)
+EFuzzyNumber::EFuzzyNumber(CExprContext* context, int hedge, double value, CNewLSettings* settings)
     : EFuzzyNumberBase(context, hedge, value), m_settings(settings) {}
 
 bool EFuzzyNumber::check() const {
@@ -116,8 +114,7 @@ CFuzzyDiscreteSet* EFuzzyTerm::build(int count, int countLeft) {
                   "a fuzzy term");
 }
 
-ENegationExpr::ENegationExpr(CExprContext* context, ELingExprBase* operand,
-                             CNewLSettings* settings)
+ENegationExpr::ENegationExpr(CExprContext* context, ELingExprBase* operand, CNewLSettings* settings)
     : ENegationExprBase(context, operand), m_settings(settings) {}
 
 CFuzzyDiscreteSet* ENegationExpr::build(int count, int countLeft) {
@@ -131,8 +128,7 @@ CFuzzyDiscreteSet* ENegationExpr::build(int count, int countLeft) {
   return CMinTNorm().apply(*negated.release(), *support);
 }
 
-EAtLeastExpr::EAtLeastExpr(CExprContext* context, ELingExprBase* operand,
-                           CNewLSettings* settings)
+EAtLeastExpr::EAtLeastExpr(CExprContext* context, ELingExprBase* operand, CNewLSettings* settings)
     : EAtLeastExprBase(context, operand), m_settings(settings) {}
 
 CFuzzyDiscreteSet* EAtLeastExpr::build(int count, int countLeft) {

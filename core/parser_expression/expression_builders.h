@@ -18,7 +18,7 @@ class CNewLSettings;
 
 // undef: no restriction, the constant set 1.
 class EUndefExpr : public EUndefExprBase, public IExprBuilder {
-public:
+ public:
   EUndefExpr(CExprContext* context, CNewLSettings* settings);
   CFuzzyDiscreteSet* build(int count, int countLeft) override;
 
@@ -27,7 +27,7 @@ public:
 
 // ignor: the cell is ignored, the constant set 1.
 class EIgnorExpr : public EIgnorExprBase, public IExprBuilder {
-public:
+ public:
   EIgnorExpr(CExprContext* context, CNewLSettings* settings);
   CFuzzyDiscreteSet* build(int count, int countLeft) override;
 
@@ -37,14 +37,14 @@ public:
 // A crisp number written as a whole cell ("0.5"). It has no context and no
 // sampled form: build throws syntax_expression.
 class ESingletonExpr : public ESingletonExprBase, public IExprBuilder {
-public:
+ public:
   explicit ESingletonExpr(double value);
   CFuzzyDiscreteSet* build(int count, int countLeft) override;
 };
 
 // "about x": the context's fuzzy number of relative width 0.2.
 class EFuzzyNumber : public EFuzzyNumberBase, public IExprBuilder {
-public:
+ public:
   EFuzzyNumber(CExprContext* context, int hedge, double value, CNewLSettings* settings);
   // True when the value lies in the context's main universe; otherwise
   // throws syntax_expression "fuzzy number out of context".
@@ -56,7 +56,7 @@ public:
 
 // A user term of the context, by index.
 class EUserTerm : public EUserTermBase, public IExprBuilder {
-public:
+ public:
   EUserTerm(CExprContext* context, int index, CNewLSettings* settings);
   // The user term's first name (in brackets when written so).
   std::string toString(bool longForm) const override;
@@ -68,7 +68,7 @@ public:
 // A hedge on its own. The parser never makes one; the type exists so that
 // asExprBuilder knows it. build throws std::runtime_error.
 class EModifTerm : public EModifTermBase, public IExprBuilder {
-public:
+ public:
   EModifTerm(CExprContext* context, int hedge, CNewLSettings* settings);
   CFuzzyDiscreteSet* build(int count, int countLeft) override;
 
@@ -77,7 +77,7 @@ public:
 
 // A signed, hedged atomic term ("-very small").
 class EFuzzyTerm : public EFuzzyTermBase, public IExprBuilder {
-public:
+ public:
   EFuzzyTerm(CExprContext* context, int hedge, int atomic, CNewLSettings* settings);
   // Crisp value of the term: the context's defuzzification of it.
   double getValue();
@@ -88,7 +88,7 @@ public:
 
 // not x: 1 - x; a fuzzy term's negation is cut to the side its sign selects.
 class ENegationExpr : public ENegationExprBase, public IExprBuilder {
-public:
+ public:
   ENegationExpr(CExprContext* context, ELingExprBase* operand, CNewLSettings* settings);
   CFuzzyDiscreteSet* build(int count, int countLeft) override;  // temporary result
 
@@ -96,7 +96,7 @@ public:
 };
 
 class EAtLeastExpr : public EAtLeastExprBase, public IExprBuilder {
-public:
+ public:
   EAtLeastExpr(CExprContext* context, ELingExprBase* operand, CNewLSettings* settings);
   CFuzzyDiscreteSet* build(int count, int countLeft) override;  // temporary result
 
@@ -104,7 +104,7 @@ public:
 };
 
 class EAtMostExpr : public EAtMostExprBase, public IExprBuilder {
-public:
+ public:
   EAtMostExpr(CExprContext* context, ELingExprBase* operand, CNewLSettings* settings);
   CFuzzyDiscreteSet* build(int count, int countLeft) override;  // temporary result
 
@@ -113,7 +113,7 @@ public:
 
 // left and/or right, by the context's named connective.
 class EBinaryExpr : public EBinaryExprBase, public IExprBuilder {
-public:
+ public:
   EBinaryExpr(CExprContext* context, ELingExprBase* left, int connective, ELingExprBase* right,
               CNewLSettings* settings);
   CFuzzyDiscreteSet* build(int count, int countLeft) override;  // temporary result

@@ -86,9 +86,7 @@ ELingExprBase* ExprBuilderFactory::createSingleton(double value) {
   return new ESingletonExpr(value);
 }
 
-CExprContext* ExprBuilderFactory::getContext() {
-  return m_context;
-}
+CExprContext* ExprBuilderFactory::getContext() { return m_context; }
 
 IExprBuilder* asExprBuilder(ELingExprBase* node) {
   // Exact type identity: a subclass of a builder is not taken for it.
@@ -108,9 +106,7 @@ IExprBuilder* asExprBuilder(ELingExprBase* node) {
   return nullptr;
 }
 
-double midpoint(double a, double b) {
-  return (a + b) / 2;
-}
+double midpoint(double a, double b) { return (a + b) / 2; }
 
 double linearMap(double x, double fromLow, double fromHigh, double toLow, double toHigh) {
   return (x - fromLow) / (fromHigh - fromLow) * (toHigh - toLow) + toLow;
@@ -122,6 +118,4 @@ double roundTo(double x, int n) {
   return (scaled >= 0 ? std::floor(scaled + 0.5) : std::ceil(scaled - 0.5)) / scale;
 }
 
-int randomBelow(int n) {
-  return std::rand() % n;
-}
+int randomBelow(int n) { return std::rand() % n; }

@@ -17,7 +17,7 @@ struct CExprContext;
 // context (syntax_expression), so parsing there fails cleanly. A create that
 // throws has not taken its operands: they stay with the caller.
 class ExprBuilderFactory final : public IExprBuilderFactory {
-public:
+ public:
   ExprBuilderFactory();  // both links null
   ~ExprBuilderFactory();
   ExprBuilderFactory(const ExprBuilderFactory&) = delete;
@@ -40,10 +40,10 @@ public:
   ELingExprBase* createSingleton(double value) override;  // uses neither link
   CExprContext* getContext() override;                    // m_context
 
-  CExprContext* m_context;   // borrowed from the linked context; null until linked
-  CNewLSettings* m_settings; // borrowed: the linked context; null until linked
+  CExprContext* m_context;    // borrowed from the linked context; null until linked
+  CNewLSettings* m_settings;  // borrowed: the linked context; null until linked
 
-private:
+ private:
   // Throws syntax_expression when no context is linked.
   void requireLink() const;
 };

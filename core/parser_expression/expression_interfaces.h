@@ -14,18 +14,18 @@ class ELingExprBase;
 struct CExprContext;
 
 class IExprBuilder {
-public:
+ public:
   // A new discrete set of the expression on count grid points; countLeft is
   // the number of left-hand points of a two-sided grid, or -1. The caller
   // owns the result.
   virtual CFuzzyDiscreteSet* build(int count, int countLeft) = 0;
 
-protected:
+ protected:
   ~IExprBuilder() = default;
 };
 
 class IExprBuilderFactory {
-public:
+ public:
   // The user terms of the served context, matched by the scanner by their
   // first names.
   virtual int getUserTermCount() = 0;
@@ -50,7 +50,7 @@ public:
   // reads with the process-wide default hedge model, one-sided.
   virtual CExprContext* getContext() { return nullptr; }
 
-protected:
+ protected:
   ~IExprBuilderFactory() = default;
 };
 

@@ -78,8 +78,7 @@ int findEntry(const std::vector<refc::CountedPtr<Entry> >& list, const std::stri
 // The first byte is compared inline: the scanner calls this for every entry
 // at every token, and most entries fail on it.
 size_t prefixScore(const std::string& name, const std::string& abbrev, const char* text) {
-  if (!name.empty() && name[0] == text[0] &&
-      std::strncmp(text, name.c_str(), name.size()) == 0)
+  if (!name.empty() && name[0] == text[0] && std::strncmp(text, name.c_str(), name.size()) == 0)
     return name.size();
   if (!abbrev.empty() && abbrev[0] == text[0] &&
       std::strncmp(text, abbrev.c_str(), abbrev.size()) == 0)
@@ -110,12 +109,12 @@ bool translateIn(const std::vector<refc::CountedPtr<Entry> >& list, const std::s
 // The failure of opening a hedge file. Its text is exactly the message (the
 // standard failure would append the category's description).
 class HedgeFileOpenError : public std::ios_base::failure {
-public:
+ public:
   explicit HedgeFileOpenError(const std::string& message)
       : std::ios_base::failure(message), m_message(message) {}
   const char* what() const noexcept override { return m_message.c_str(); }
 
-private:
+ private:
   std::string m_message;
 };
 

@@ -20,18 +20,18 @@ class IExprBuilderFactory;
 struct CExprContext;
 
 class CHedge {
-public:
+ public:
   // The weight is p1 + p3.
   CHedge(const std::string& name, const std::string& abbrev, double p1, double p2, double p3);
 
-  std::string m_name;     // "very", "more or less"; empty for the default hedge
-  std::string m_abbrev;   // "ve", "ml"; empty for the default hedge
-  double m_weight;        // p1 + p3
-  double m_params[3];     // (a, b, c) of the hedge function, a < b < c when built in
+  std::string m_name;    // "very", "more or less"; empty for the default hedge
+  std::string m_abbrev;  // "ve", "ml"; empty for the default hedge
+  double m_weight;       // p1 + p3
+  double m_params[3];    // (a, b, c) of the hedge function, a < b < c when built in
 };
 
 class CAtomicTerm {
-public:
+ public:
   CAtomicTerm(const std::string& name, const std::string& abbrev, double weight, int horizon);
 
   // True when the hedge list holds this very hedge object (identity, not
@@ -40,10 +40,10 @@ public:
   // Removes the first entry that holds this very hedge object; none, nothing.
   void removeHedge(const refc::CountedPtr<CHedge>& hedge);
 
-  std::string m_name;     // "zero", "small", "medium", "big"
-  std::string m_abbrev;   // "ze", "sm", "me", "bi"
-  double m_weight;        // 8 zero, 12 small, 15 medium, 12 big
-  int m_horizon;          // horizon kind: 0 small, 1 medium, 2 big, 3 zero
+  std::string m_name;    // "zero", "small", "medium", "big"
+  std::string m_abbrev;  // "ze", "sm", "me", "bi"
+  double m_weight;       // 8 zero, 12 small, 15 medium, 12 big
+  int m_horizon;         // horizon kind: 0 small, 1 medium, 2 big, 3 zero
   // The hedges that may modify this term, in hedge-text order; shared with
   // the model's hedge list.
   std::vector<refc::CountedPtr<CHedge> > m_hedges;
@@ -52,7 +52,7 @@ public:
 // One expression in model terms: a hedge applied to an atomic term, with a
 // sign for two-sided contexts.
 class CExprRecord {
-public:
+ public:
   CExprRecord();
   CExprRecord(const refc::CountedPtr<CHedge>& hedge, const refc::CountedPtr<CAtomicTerm>& atomic,
               int sign);
@@ -64,26 +64,26 @@ public:
   // "ve sm", "-ve sm", "sm" (default hedge). Throws like getSpecificity.
   std::string toShortText() const;
 
-  refc::CountedPtr<CHedge> m_hedge;         // shared with the model
-  refc::CountedPtr<CAtomicTerm> m_atomic;   // shared with the model
-  int m_sign;                               // -1 negative side, 0 or 1 otherwise
+  refc::CountedPtr<CHedge> m_hedge;        // shared with the model
+  refc::CountedPtr<CAtomicTerm> m_atomic;  // shared with the model
+  int m_sign;                              // -1 negative side, 0 or 1 otherwise
 };
 
 // Character classification that makes NUL, line feed and '|' the only white
 // space, so that stream extraction splits a hedge line into its fields while
 // blanks stay inside them ("more or less" is one field).
 class pipe_is_space : public std::ctype<char> {
-public:
+ public:
   // refs 0: the locale that receives the facet deletes it.
   explicit pipe_is_space(std::size_t refs = 0);
   ~pipe_is_space() override;
 
-private:
+ private:
   static const mask* classTable();
 };
 
 class CExprModel {
-public:
+ public:
   // The model of the built-in hedge text (defaultHedgeText).
   CExprModel();
   // A model read from a hedge-text file. Throws std::ios_base::failure when
@@ -132,8 +132,8 @@ public:
   // parser over factory (borrowed) accepts, plus "+ze", sorted with
   // lessSharedExpr. Texts the parser rejects are left out; nothing thrown by
   // a parse leaves this function. A null factory accepts nothing.
-  static std::list<refc::CountedPtr<ELingExprBase> > enumerateTerms(
-      const CExprContext& context, IExprBuilderFactory* factory);
+  static std::list<refc::CountedPtr<ELingExprBase> > enumerateTerms(const CExprContext& context,
+                                                                    IExprBuilderFactory* factory);
 
   // The process-wide default model, built from the built-in text on first
   // use. Callers borrow it; it lives until setDefault replaces it or the
@@ -143,9 +143,10 @@ public:
   // previous default is deleted. Null, or the current default, changes nothing.
   static void setDefault(CExprModel* model);
 
-  unsigned int m_defaultHedge;   // first hedge with an empty name or abbreviation; all bits when none
-  std::vector<refc::CountedPtr<CHedge> > m_hedges;       // hedge-text order; the index expressions store
-  std::vector<refc::CountedPtr<CAtomicTerm> > m_atomics; // 0 zero, 1 small, 2 medium, 3 big
+  unsigned int
+      m_defaultHedge;  // first hedge with an empty name or abbreviation; all bits when none
+  std::vector<refc::CountedPtr<CHedge> > m_hedges;  // hedge-text order; the index expressions store
+  std::vector<refc::CountedPtr<CAtomicTerm> > m_atomics;  // 0 zero, 1 small, 2 medium, 3 big
 };
 
 // The built-in hedge text: 11 lines, each ending in a line feed.

@@ -77,8 +77,7 @@ void RBParser::infName(char* name) {
   const std::string text(name);
   std::free(name);
   const CMethodEntry* entry = findMethod(g_allInfMethods, kInfRows, text);
-  if (entry == nullptr)
-    throw syntax_rb("unknown type of inference method ", m_lexer.m_line, text);
+  if (entry == nullptr) throw syntax_rb("unknown type of inference method ", m_lexer.m_line, text);
   m_ruleBase->m_infMethod = entry->inference();
 }
 
@@ -156,8 +155,8 @@ void RBParser::setDiscretizationLeft(int points) {
 
 void RBParser::createVariable(char* name) {
   delete m_variable;
-  m_variable = new CLingVariable(name, m_context, m_discretization,
-                                 m_bothSided ? m_discretizationLeft : 0);
+  m_variable =
+      new CLingVariable(name, m_context, m_discretization, m_bothSided ? m_discretizationLeft : 0);
   m_context = nullptr;
 }
 
@@ -210,8 +209,8 @@ void RBParser::finishRuleLine(int line) {
                           static_cast<size_t>(m_ruleBase->getSuccedentCount());
   if (m_rule.m_terms.size() != expected)
     throw syntax_rb("wrong number of texts in rule line", line,
-                    std::to_string(m_rule.m_terms.size()) + " texts, " +
-                        std::to_string(expected) + " expected");
+                    std::to_string(m_rule.m_terms.size()) + " texts, " + std::to_string(expected) +
+                        " expected");
   m_rules.m_rules.push_back(m_rule);
 }
 

@@ -66,14 +66,14 @@ enum RBToken {
 
 // Start conditions of the scanner.
 enum RBStartCondition {
-  SC_INITIAL = 0,   // the file's beginning and the comment's end marker
-  SC_COMMENT,       // the description lines
-  SC_HEADER,        // the header, the gaps between variable blocks, the end
-  SC_VARIABLE,      // a variable block
-  SC_USER_TERM,     // a user-term block
-  SC_LINE_VALUE,    // the rest of a name line
-  SC_RULES,         // the rules section
-  SC_METHOD_NAME    // the defuzzification method name
+  SC_INITIAL = 0,  // the file's beginning and the comment's end marker
+  SC_COMMENT,      // the description lines
+  SC_HEADER,       // the header, the gaps between variable blocks, the end
+  SC_VARIABLE,     // a variable block
+  SC_USER_TERM,    // a user-term block
+  SC_LINE_VALUE,   // the rest of a name line
+  SC_RULES,        // the rules section
+  SC_METHOD_NAME   // the defuzzification method name
 };
 
 // The scanner's patterns, in priority order: the longest text that an active
@@ -198,8 +198,8 @@ class RBLexer {
   RBBuffer* m_buffer;      // owned, created at the first scan
   bool m_firstScan;
   int m_startCondition;
-  std::string m_text;      // text of the last token (comment lines gathered before it included)
-  int m_line;              // line on which the last token ends
+  std::string m_text;  // text of the last token (comment lines gathered before it included)
+  int m_line;          // line on which the last token ends
 
  private:
   struct Match {

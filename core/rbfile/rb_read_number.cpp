@@ -56,7 +56,7 @@ double readRealNumeral(const std::string& numeral) {
   const std::from_chars_result r = std::from_chars(first, last, value, std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range) {
     value = decimalMagnitude(std::string(first, last)) > 0 ? std::numeric_limits<double>::infinity()
-                                                          : 0.0;
+                                                           : 0.0;
   }
   return negative ? -value : value;
 }

@@ -49,15 +49,15 @@ class RBParser {
   int m_antecedentCount, m_succedentCount, m_ruleCount;  // the header's counts, unused
   // The numbers of the current context line.
   double m_low, m_high, m_centre, m_leftTypical, m_typical;
-  int m_discretization;      // grid points of the current variable (right part)
-  bool m_bothSided;          // the current context is two-sided
-  int m_discretizationLeft;  // left grid points of the current variable
-  CNewLSettings* m_context;  // owned until the current variable takes it
-  CLingVariable* m_variable; // owned until its block ends and the rule base takes it
-  CFuzzySet* m_termSet;      // owned until the user term takes it
-  CRuleStrings m_rule;       // the rule line being read
-  CRuleList m_rules;         // the rule lines read so far, duplicates included
-  bool m_useFuzzyFilter;     // the header's filter value, unused
+  int m_discretization;       // grid points of the current variable (right part)
+  bool m_bothSided;           // the current context is two-sided
+  int m_discretizationLeft;   // left grid points of the current variable
+  CNewLSettings* m_context;   // owned until the current variable takes it
+  CLingVariable* m_variable;  // owned until its block ends and the rule base takes it
+  CFuzzySet* m_termSet;       // owned until the user term takes it
+  CRuleStrings m_rule;        // the rule line being read
+  CRuleList m_rules;          // the rule lines read so far, duplicates included
+  bool m_useFuzzyFilter;      // the header's filter value, unused
 
  private:
   // The forms of a context line, by the count of its numbers.

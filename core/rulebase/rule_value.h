@@ -27,9 +27,9 @@ class CValue {
   virtual int addRef();
   virtual int release();
 
-  char* m_text;     // owned (free)
-  int m_varIndex;   // signed index of the variable whose context evaluates the text
-  int m_refCount;   // number of cells that name the value
+  char* m_text;    // owned (free)
+  int m_varIndex;  // signed index of the variable whose context evaluates the text
+  int m_refCount;  // number of cells that name the value
 };
 
 // An evaluative expression sampled on its variable's grid.
@@ -77,8 +77,8 @@ class CLinCValue : public CValue {
   // current antecedent count, which appending an antecedent raises.
   void evaluate(CRuleBase* rb) override;
 
-  double* m_coefs;   // owned (new[]): index 0 the constant, k + 1 the factor of antecedent k
-  int m_coefCount;   // entries of m_coefs
+  double* m_coefs;  // owned (new[]): index 0 the constant, k + 1 the factor of antecedent k
+  int m_coefCount;  // entries of m_coefs
 };
 
 #endif

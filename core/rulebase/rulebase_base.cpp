@@ -136,12 +136,18 @@ int CRuleBase::removeVariable(int i) {
       for (int j = 0; j < getAntecedentCount() && owner == NOT_FOUND; ++j) {
         const CDynArray<int>& cells = getVariable(j)->m_cells;
         for (int r = 0; r < cells.getSize(); ++r)
-          if (cells.getAt(r) == k) { owner = j; break; }
+          if (cells.getAt(r) == k) {
+            owner = j;
+            break;
+          }
       }
       for (int j = 0; j < getSuccedentCount() && owner == NOT_FOUND; ++j) {
         const CDynArray<int>& cells = getVariable(~j)->m_cells;
         for (int r = 0; r < cells.getSize(); ++r)
-          if (cells.getAt(r) == k) { owner = ~j; break; }
+          if (cells.getAt(r) == k) {
+            owner = ~j;
+            break;
+          }
       }
       KYN_ASSERT(owner != NOT_FOUND);
       value->m_varIndex = owner;

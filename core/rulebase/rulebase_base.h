@@ -78,9 +78,7 @@ class CRuleBase {
   // on it.
   int addValue(const char* text, int i);
   // The value at a table index (asserts the index; null for a freed slot).
-  CValue* getValue(int index) const {
-    return static_cast<CValue*>(m_values.getAt(index));
-  }
+  CValue* getValue(int index) const { return static_cast<CValue*>(m_values.getAt(index)); }
   // The value of rule `rule`'s cell in variable i (signed index).
   CValue* getCellValue(int i, int rule) const {
     return getValue(getVariable(i)->m_cells.getAt(rule));
@@ -169,17 +167,17 @@ class CRuleBase {
   bool mergeConflicts();
 
   // --- fields --------------------------------------------------------------
-  bool m_useFuzzyFilter;      // file key UseFuzzyFilter; no computation reads it
-  char* m_description;        // owned (strdup/free); the file's comment text
-  char* m_name;               // owned (strdup/free); the reader stores the path
-  int m_typeOfDescription;    // 0 linguistic, 1 takagi_sugeno, 2 singleton
-  double m_pbldHigh;          // upper end of the perception threshold map
-  double m_pbldLow;           // lower end of that map
-  InferenceFunction m_infMethod;   // null until set by the reader or a block
-  DefuzzFunction m_defuzzMethod;   // SimpDefuzzLingExpression by default
-  CDynPtrArray m_antecedents;      // owned CLingVariable*
-  CDynPtrArray m_succedents;       // owned CLingVariable*; succedent 0 is inferred
-  CDynPtrArray m_values;           // CValue*, kept alive by their reference counts; a slot may be null
+  bool m_useFuzzyFilter;          // file key UseFuzzyFilter; no computation reads it
+  char* m_description;            // owned (strdup/free); the file's comment text
+  char* m_name;                   // owned (strdup/free); the reader stores the path
+  int m_typeOfDescription;        // 0 linguistic, 1 takagi_sugeno, 2 singleton
+  double m_pbldHigh;              // upper end of the perception threshold map
+  double m_pbldLow;               // lower end of that map
+  InferenceFunction m_infMethod;  // null until set by the reader or a block
+  DefuzzFunction m_defuzzMethod;  // SimpDefuzzLingExpression by default
+  CDynPtrArray m_antecedents;     // owned CLingVariable*
+  CDynPtrArray m_succedents;      // owned CLingVariable*; succedent 0 is inferred
+  CDynPtrArray m_values;  // CValue*, kept alive by their reference counts; a slot may be null
   CInferenceInput* m_inputValues;  // owned (new[]), one item per antecedent
   int m_smoothResolution;          // sampling resolution of the smooth defuzzification
   double* m_ruleSpecificity;       // owned (new[]), per rule

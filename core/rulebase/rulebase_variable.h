@@ -22,8 +22,7 @@ class CLingVariable {
   // Takes over the name (a malloc'ed text, released with free; may be null)
   // and the context (deleted with the variable; may be null). The cell
   // array starts empty.
-  CLingVariable(char* name, CSettings* context, int discretization,
-                int discretizationLeft);
+  CLingVariable(char* name, CSettings* context, int discretization, int discretizationLeft);
   ~CLingVariable();
   CLingVariable(const CLingVariable&) = delete;
   CLingVariable& operator=(const CLingVariable&) = delete;
@@ -34,11 +33,11 @@ class CLingVariable {
     return m_discretization + (m_discretizationLeft > 1 ? m_discretizationLeft - 1 : 0);
   }
 
-  char* m_name;               // owned (free)
-  int m_discretization;       // grid points (right part of a two-sided grid)
-  int m_discretizationLeft;   // grid points of the left part, 0 when one-sided
-  CSettings* m_context;       // owned, unless a rule base detaches it first
-  CDynArray<int> m_cells;     // per rule: index into the rule base's value table
+  char* m_name;              // owned (free)
+  int m_discretization;      // grid points (right part of a two-sided grid)
+  int m_discretizationLeft;  // grid points of the left part, 0 when one-sided
+  CSettings* m_context;      // owned, unless a rule base detaches it first
+  CDynArray<int> m_cells;    // per rule: index into the rule base's value table
 };
 
 // The height of the intersection of each user term of the variable's context

@@ -16,7 +16,7 @@ namespace refc {
 // null CountedPtr is dereferenced or compared with another pointer. The
 // catcher deletes it.
 class NullPointerException : public std::exception {
-public:
+ public:
   NullPointerException() {}
   ~NullPointerException() override {}
   const char* what() const noexcept override {
@@ -26,9 +26,10 @@ public:
 
 template <class T>
 class CountedPtr {
-  template <class U> friend class CountedPtr;
+  template <class U>
+  friend class CountedPtr;
 
-public:
+ public:
   constexpr CountedPtr() noexcept : m_raw(nullptr), m_counter(nullptr) {}
 
   // Takes ownership of raw (made with new); the count starts at 1. A null raw
@@ -37,21 +38,18 @@ public:
   // comparison.
   explicit CountedPtr(T* raw) : m_raw(raw), m_counter(new int(1)) {}
 
-  CountedPtr(const CountedPtr& other) noexcept
-      : m_raw(other.m_raw), m_counter(other.m_counter) {
+  CountedPtr(const CountedPtr& other) noexcept : m_raw(other.m_raw), m_counter(other.m_counter) {
     if (m_counter) ++*m_counter;
   }
 
   // Sharing a derived object through a pointer to its base: same object,
   // same counter.
   template <class U>
-  CountedPtr(const CountedPtr<U>& other) noexcept
-      : m_raw(other.m_raw), m_counter(other.m_counter) {
+  CountedPtr(const CountedPtr<U>& other) noexcept : m_raw(other.m_raw), m_counter(other.m_counter) {
     if (m_counter) ++*m_counter;
   }
 
-  CountedPtr(CountedPtr&& other) noexcept
-      : m_raw(other.m_raw), m_counter(other.m_counter) {
+  CountedPtr(CountedPtr&& other) noexcept : m_raw(other.m_raw), m_counter(other.m_counter) {
     other.m_raw = nullptr;
     other.m_counter = nullptr;
   }
@@ -138,11 +136,11 @@ public:
   // Number of CountedPtr objects sharing the object; 0 for an empty pointer.
   int useCount() const noexcept { return m_counter ? *m_counter : 0; }
 
-private:
+ private:
   bool isNull() const noexcept { return !m_counter || !m_raw; }
 
-  T* m_raw;         // the shared object; owned jointly by all holders of m_counter
-  int* m_counter;   // the count, owned jointly with m_raw; null when nothing is shared
+  T* m_raw;        // the shared object; owned jointly by all holders of m_counter
+  int* m_counter;  // the count, owned jointly with m_raw; null when nothing is shared
 };
 
 }  // namespace refc

@@ -8,7 +8,7 @@
 #include <string>
 
 class syntax_error : public std::exception {
-public:
+ public:
   explicit syntax_error(int position);
   ~syntax_error() override;
 
@@ -22,12 +22,12 @@ public:
   // line number here instead.
   int m_position;
 
-protected:
+ protected:
   mutable std::string m_cachedMessage;
 };
 
 class syntax_expression : public syntax_error {
-public:
+ public:
   syntax_expression(int position, const std::string& message, const std::string& text);
   ~syntax_expression() override;
 
@@ -43,7 +43,7 @@ public:
 
 // The parser's error for a sign ('+' or '-') where none may stand.
 class syntax_not_allowed_sign : public syntax_expression {
-public:
+ public:
   syntax_not_allowed_sign(int position, const std::string& text);
   ~syntax_not_allowed_sign() override;
 };

@@ -22,16 +22,17 @@
 // Syntax error of the text readers, thrown as a pointer to a heap object
 // (catch ESyntax*); the catcher deletes it.
 class ESyntax {
-public:
+ public:
   // Copies message and text with strdup; a null text stays null.
   ESyntax(const char* message, int position, const char* text);
   ~ESyntax();
   ESyntax(const ESyntax&) = delete;
   ESyntax& operator=(const ESyntax&) = delete;
 
-  char* m_message;   // owned (strdup/free)
-  char* m_text;      // owned (strdup/free), may be null: the analysed text, a file name or the searched text
-  int m_position;    // offset of the error in m_text; 0 when the thrower has none
+  char* m_message;  // owned (strdup/free)
+  char* m_text;  // owned (strdup/free), may be null: the analysed text, a file name or the searched
+                 // text
+  int m_position;  // offset of the error in m_text; 0 when the thrower has none
 };
 
 // Cursor and text routines. The const overloads read only.
@@ -99,14 +100,14 @@ namespace tavel {
 // else comes from the base facet.
 template <class CharT>
 class custom_decimal_separator : public std::numpunct<CharT> {
-public:
+ public:
   explicit custom_decimal_separator(CharT separator, std::size_t refs = 0)
       : std::numpunct<CharT>(refs), m_separator(separator) {}
 
-protected:
+ protected:
   CharT do_decimal_point() const override { return m_separator; }
 
-private:
+ private:
   CharT m_separator;
 };
 

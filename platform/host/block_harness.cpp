@@ -57,7 +57,8 @@ SimStruct* BlockHarness::S() { return &m_block->S; }
 
 const kynSFunMethods& BlockHarness::methods() const { return *m_block->methods; }
 
-std::string BlockHarness::invoke(const char* name, bool present, const std::function<void()>& method) {
+std::string BlockHarness::invoke(const char* name, bool present,
+                                 const std::function<void()>& method) {
   if (!present) throw std::logic_error(std::string("the block has no ") + name);
   std::string text;
   return invokeMethod(*m_block, method, text) ? text : std::string();
@@ -66,7 +67,8 @@ std::string BlockHarness::invoke(const char* name, bool present, const std::func
 std::string BlockHarness::initializeSizes() {
   BlockRecord& b = *m_block;
   b.inSizes = true;
-  std::string error = invoke("mdlInitializeSizes", true, [&b] { b.methods->mdlInitializeSizes(&b.S); });
+  std::string error =
+      invoke("mdlInitializeSizes", true, [&b] { b.methods->mdlInitializeSizes(&b.S); });
   b.inSizes = false;
   if (error.empty()) {
     if (!allocateWork(b)) return "work vector sizes out of range";
@@ -83,34 +85,41 @@ std::string BlockHarness::checkParameters() {
 
 std::string BlockHarness::initializeSampleTimes() {
   BlockRecord& b = *m_block;
-  return invoke("mdlInitializeSampleTimes", true, [&b] { b.methods->mdlInitializeSampleTimes(&b.S); });
+  return invoke("mdlInitializeSampleTimes", true,
+                [&b] { b.methods->mdlInitializeSampleTimes(&b.S); });
 }
 
-std::string BlockHarness::setInputPortDimensionInfo(int port, int width, const std::vector<int>& dims) {
+std::string BlockHarness::setInputPortDimensionInfo(int port, int width,
+                                                    const std::vector<int>& dims) {
   BlockRecord& b = *m_block;
   DimsArg arg(width, dims);
-  return invoke("mdlSetInputPortDimensionInfo", b.methods->mdlSetInputPortDimensionInfo != nullptr,
-                [&b, port, &arg] { b.methods->mdlSetInputPortDimensionInfo(&b.S, port, &arg.info); });
+  return invoke(
+      "mdlSetInputPortDimensionInfo", b.methods->mdlSetInputPortDimensionInfo != nullptr,
+      [&b, port, &arg] { b.methods->mdlSetInputPortDimensionInfo(&b.S, port, &arg.info); });
 }
 
-std::string BlockHarness::setOutputPortDimensionInfo(int port, int width, const std::vector<int>& dims) {
+std::string BlockHarness::setOutputPortDimensionInfo(int port, int width,
+                                                     const std::vector<int>& dims) {
   BlockRecord& b = *m_block;
   DimsArg arg(width, dims);
-  return invoke("mdlSetOutputPortDimensionInfo", b.methods->mdlSetOutputPortDimensionInfo != nullptr,
-                [&b, port, &arg] { b.methods->mdlSetOutputPortDimensionInfo(&b.S, port, &arg.info); });
+  return invoke(
+      "mdlSetOutputPortDimensionInfo", b.methods->mdlSetOutputPortDimensionInfo != nullptr,
+      [&b, port, &arg] { b.methods->mdlSetOutputPortDimensionInfo(&b.S, port, &arg.info); });
 }
 
 std::string BlockHarness::setDefaultPortDimensionInfo() {
   BlockRecord& b = *m_block;
-  return invoke("mdlSetDefaultPortDimensionInfo", b.methods->mdlSetDefaultPortDimensionInfo != nullptr,
+  return invoke("mdlSetDefaultPortDimensionInfo",
+                b.methods->mdlSetDefaultPortDimensionInfo != nullptr,
                 [&b] { b.methods->mdlSetDefaultPortDimensionInfo(&b.S); });
 }
 
 std::string BlockHarness::setInputPortFrameData(int port, int frameData) {
   BlockRecord& b = *m_block;
-  return invoke("mdlSetInputPortFrameData", b.methods->mdlSetInputPortFrameData != nullptr, [&b, port, frameData] {
-    b.methods->mdlSetInputPortFrameData(&b.S, port, static_cast<Frame_T>(frameData));
-  });
+  return invoke("mdlSetInputPortFrameData", b.methods->mdlSetInputPortFrameData != nullptr,
+                [&b, port, frameData] {
+                  b.methods->mdlSetInputPortFrameData(&b.S, port, static_cast<Frame_T>(frameData));
+                });
 }
 
 std::string BlockHarness::setInputPortDataType(int port, int dataType) {
@@ -121,8 +130,9 @@ std::string BlockHarness::setInputPortDataType(int port, int dataType) {
 
 std::string BlockHarness::setOutputPortDataType(int port, int dataType) {
   BlockRecord& b = *m_block;
-  return invoke("mdlSetOutputPortDataType", b.methods->mdlSetOutputPortDataType != nullptr,
-                [&b, port, dataType] { b.methods->mdlSetOutputPortDataType(&b.S, port, dataType); });
+  return invoke(
+      "mdlSetOutputPortDataType", b.methods->mdlSetOutputPortDataType != nullptr,
+      [&b, port, dataType] { b.methods->mdlSetOutputPortDataType(&b.S, port, dataType); });
 }
 
 std::string BlockHarness::setDefaultPortDataTypes() {
@@ -148,7 +158,9 @@ std::string BlockHarness::terminate() {
   return invoke("mdlTerminate", true, [&b] { b.methods->mdlTerminate(&b.S); });
 }
 
-void BlockHarness::setParameters(const std::vector<ParamPtr>& params) { setParams(*m_block, params); }
+void BlockHarness::setParameters(const std::vector<ParamPtr>& params) {
+  setParams(*m_block, params);
+}
 
 // A width changed after the buffers were made (a dimension method called
 // late) would let the block read or write past them.
@@ -157,10 +169,12 @@ bool BlockHarness::wiredToCurrentWidths() const {
   const BlockRecord& b = *m_block;
   if (m_inputs.size() != b.inputs.size() || b.outBuffers.size() != b.outputs.size()) return false;
   for (size_t i = 0; i < b.inputs.size(); ++i) {
-    if (m_inputs[i].size() != static_cast<size_t>(std::max<int_T>(b.inputs[i].width, 1))) return false;
+    if (m_inputs[i].size() != static_cast<size_t>(std::max<int_T>(b.inputs[i].width, 1)))
+      return false;
   }
   for (size_t o = 0; o < b.outputs.size(); ++o) {
-    if (b.outBuffers[o].size() != static_cast<size_t>(std::max<int_T>(b.outputs[o].width, 1))) return false;
+    if (b.outBuffers[o].size() != static_cast<size_t>(std::max<int_T>(b.outputs[o].width, 1)))
+      return false;
   }
   return true;
 }
@@ -189,7 +203,9 @@ std::vector<double>& BlockHarness::input(int port) {
   return m_inputs.at(static_cast<size_t>(port));
 }
 
-const std::vector<double>& BlockHarness::output(int port) const { return m_block->outBuffers.at(static_cast<size_t>(port)); }
+const std::vector<double>& BlockHarness::output(int port) const {
+  return m_block->outBuffers.at(static_cast<size_t>(port));
+}
 
 }  // namespace sim
 }  // namespace kyn

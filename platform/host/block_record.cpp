@@ -17,7 +17,8 @@ boolean_T opSetNumPorts(SimStruct* S, int_T isInput, int_T count) {
   BlockRecord& b = recordOf(S);
   const char* side = isInput ? "input" : "output";
   if (!b.inSizes) {
-    b.refusal = std::string("the number of ") + side + " ports can only be set in mdlInitializeSizes";
+    b.refusal =
+        std::string("the number of ") + side + " ports can only be set in mdlInitializeSizes";
     return 0;
   }
   if (count < 0 || count > kMaxPorts) {
@@ -113,8 +114,8 @@ bool invokeMethod(BlockRecord& b, const std::function<void()>& method, std::stri
 
 bool allocateWork(BlockRecord& b) {
   SimStruct& S = b.S;
-  if (S.kynNumPWork < 0 || S.kynNumPWork > kMaxWork || S.kynNumRWork < 0 || S.kynNumRWork > kMaxWork ||
-      S.kynNumIWork < 0 || S.kynNumIWork > kMaxWork) {
+  if (S.kynNumPWork < 0 || S.kynNumPWork > kMaxWork || S.kynNumRWork < 0 ||
+      S.kynNumRWork > kMaxWork || S.kynNumIWork < 0 || S.kynNumIWork > kMaxWork) {
     return false;
   }
   b.pwork.assign(static_cast<size_t>(S.kynNumPWork), nullptr);

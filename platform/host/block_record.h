@@ -37,23 +37,23 @@ struct BlockRecord {
   BlockRecord(const BlockRecord&) = delete;
   BlockRecord& operator=(const BlockRecord&) = delete;
 
-  const BlockDef* def = nullptr;              // borrowed from the simulation's model
-  const kynSFunMethods* methods = nullptr;    // borrowed: the plug-in's or a built-in table
-  SimStruct S{};                              // points into the vectors below
+  const BlockDef* def = nullptr;            // borrowed from the simulation's model
+  const kynSFunMethods* methods = nullptr;  // borrowed: the plug-in's or a built-in table
+  SimStruct S{};                            // points into the vectors below
   std::vector<kynPort> inputs;
   std::vector<kynPort> outputs;
-  std::vector<ParamPtr> params;               // current dialog parameters (shared)
-  std::vector<const mxArray*> paramPtrs;      // the same, as the block sees them
+  std::vector<ParamPtr> params;           // current dialog parameters (shared)
+  std::vector<const mxArray*> paramPtrs;  // the same, as the block sees them
   std::vector<void*> pwork;
   std::vector<real_T> rwork;
   std::vector<int_T> iwork;
-  std::vector<std::vector<real_T>> outBuffers;          // one per output port
-  std::vector<std::vector<const real_T*>> inPtrs;       // one per input port
-  std::vector<InputLink> drivers;                       // one per input port
+  std::vector<std::vector<real_T>> outBuffers;     // one per output port
+  std::vector<std::vector<const real_T*>> inPtrs;  // one per input port
+  std::vector<InputLink> drivers;                  // one per input port
   std::unique_ptr<BuiltinState> builtin;
-  std::string hostError;   // text of an interface misuse, kept for the error status
-  std::string refusal;     // why the host refused a declaration
-  bool inSizes = false;    // inside mdlInitializeSizes: port counts may be set
+  std::string hostError;  // text of an interface misuse, kept for the error status
+  std::string refusal;    // why the host refused a declaration
+  bool inSizes = false;   // inside mdlInitializeSizes: port counts may be set
   bool initialized = false;
   bool terminated = false;
 

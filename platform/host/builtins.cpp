@@ -166,7 +166,8 @@ void sinkOutputs(SimStruct* S, int_T) {
   r.rows.emplace_back(u, u + ssGetInputPortWidth(S, 0));
 }
 
-kynSFunMethods table(const char* name, void (*sizes)(SimStruct*), void (*outputs)(SimStruct*, int_T)) {
+kynSFunMethods table(const char* name, void (*sizes)(SimStruct*),
+                     void (*outputs)(SimStruct*, int_T)) {
   kynSFunMethods m{};
   m.abiVersion = KYN_SFUN_ABI_VERSION;
   m.simStructSize = sizeof(SimStruct);

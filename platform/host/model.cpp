@@ -27,7 +27,8 @@ const int kMaxSteps = 100000000;
 // the JSON values (copies, dumps in messages) off the end of the stack.
 const int kMaxDepth = 32;
 
-[[noreturn]] void fail(const std::string& origin, const std::string& place, const std::string& text) {
+[[noreturn]] void fail(const std::string& origin, const std::string& place,
+                       const std::string& text) {
   throw ModelError(origin + ": " + (place.empty() ? "" : place + ": ") + text);
 }
 
@@ -36,8 +37,8 @@ std::string typeName(const json& j) { return j.type_name(); }
 bool validName(const std::string& s) {
   if (s.empty() || s[0] == '.') return false;
   for (char c : s) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-              c == '-' || c == '.';
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '_' || c == '-' || c == '.';
     if (!ok) return false;
   }
   return true;
@@ -46,7 +47,8 @@ bool validName(const std::string& s) {
 bool validKind(const std::string& s) {
   if (s.empty()) return false;
   for (char c : s) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     if (!ok) return false;
   }
   return true;
@@ -56,7 +58,9 @@ bool validKind(const std::string& s) {
 // range arrive unsigned and must not be read back as negative numbers.
 bool integerIn(const json& j, long long low, long long high) {
   if (!j.is_number_integer()) return false;
-  if (j.is_number_unsigned() && j.get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX)) return false;
+  if (j.is_number_unsigned() &&
+      j.get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX))
+    return false;
   long long v = j.get<long long>();
   return v >= low && v <= high;
 }
@@ -79,7 +83,8 @@ bool parseNumber(const std::string& text, double& value) {
 
 class ParamReader {
  public:
-  ParamReader(const std::string& origin, const std::string& place) : m_origin(origin), m_place(place) {}
+  ParamReader(const std::string& origin, const std::string& place)
+      : m_origin(origin), m_place(place) {}
 
   mxArray* read(const json& j) {
     if (j.is_number()) return scalar(j.get<double>());
@@ -88,7 +93,9 @@ class ParamReader {
     if (j.is_array()) return doubleMatrix(j);
     if (j.is_object()) {
       if (j.size() != 1) {
-        error("a typed parameter is an object with one key: double, int8, logical, complex, sparse or char");
+        error(
+            "a typed parameter is an object with one key: double, int8, logical, complex, sparse "
+            "or char");
       }
       const std::string key = j.begin().key();
       const json& v = j.begin().value();
@@ -101,7 +108,8 @@ class ParamReader {
         if (!v.is_string()) error("\"char\" takes a string");
         return mxCreateString(v.get<std::string>().c_str());
       }
-      error("unknown parameter type \"" + key + "\" (double, int8, logical, complex, sparse or char)");
+      error("unknown parameter type \"" + key +
+            "\" (double, int8, logical, complex, sparse or char)");
     }
     error("a parameter cannot be " + typeName(j));
   }
@@ -161,20 +169,20 @@ class ParamReader {
   mxArray* doubleMatrix(const json& v) const {
     auto rows = grid(v);
     size_t m = rows.size(), n = m ? rows[0].size() : 0;
-    return fill(rows, mxCreateDoubleMatrix(m, n, mxREAL), [this](mxArray* a, size_t i, const json& e) {
-      mxGetPr(a)[i] = number(e);
-    });
+    return fill(rows, mxCreateDoubleMatrix(m, n, mxREAL),
+                [this](mxArray* a, size_t i, const json& e) { mxGetPr(a)[i] = number(e); });
   }
 
   mxArray* int8Matrix(const json& v) const {
     auto rows = grid(v);
     size_t m = rows.size(), n = m ? rows[0].size() : 0;
-    return fill(rows, mxCreateNumericMatrix(m, n, mxINT8_CLASS, mxREAL), [this](mxArray* a, size_t i, const json& e) {
-      if (!integerIn(e, -128, 127)) {
-        error("an int8 element is an integer from -128 to 127");
-      }
-      static_cast<int8_T*>(mxGetData(a))[i] = static_cast<int8_T>(e.get<long long>());
-    });
+    return fill(rows, mxCreateNumericMatrix(m, n, mxINT8_CLASS, mxREAL),
+                [this](mxArray* a, size_t i, const json& e) {
+                  if (!integerIn(e, -128, 127)) {
+                    error("an int8 element is an integer from -128 to 127");
+                  }
+                  static_cast<int8_T*>(mxGetData(a))[i] = static_cast<int8_T>(e.get<long long>());
+                });
   }
 
   mxArray* logicalMatrix(const json& v) const {
@@ -193,7 +201,9 @@ class ParamReader {
 
   // [re, im] is one complex number; a list of such pairs is a row.
   mxArray* complexMatrix(const json& v) const {
-    auto isPair = [](const json& e) { return e.is_array() && e.size() == 2 && e[0].is_number() && e[1].is_number(); };
+    auto isPair = [](const json& e) {
+      return e.is_array() && e.size() == 2 && e[0].is_number() && e[1].is_number();
+    };
     std::vector<json> items;
     if (isPair(v)) {
       items.push_back(v);
@@ -249,13 +259,15 @@ class ParamReader {
 
 class ModelReader {
  public:
-  ModelReader(const std::string& origin, const std::string& baseDir) : m_origin(origin), m_baseDir(baseDir) {}
+  ModelReader(const std::string& origin, const std::string& baseDir)
+      : m_origin(origin), m_baseDir(baseDir) {}
 
   Model read(const std::string& text) {
     json root;
     bool tooDeep = false;
     auto depthGuard = [&tooDeep](int depth, json::parse_event_t event, json&) {
-      if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+      if ((event == json::parse_event_t::object_start ||
+           event == json::parse_event_t::array_start) &&
           depth >= kMaxDepth) {
         tooDeep = true;
         throw std::length_error("nested too deeply");
@@ -268,15 +280,18 @@ class ModelReader {
       fail(m_origin, "", std::string("malformed JSON: ") + e.what());
     } catch (const std::length_error&) {
       if (!tooDeep) throw;
-      fail(m_origin, "", "lists and objects nested more than " + std::to_string(kMaxDepth) + " deep");
+      fail(m_origin, "",
+           "lists and objects nested more than " + std::to_string(kMaxDepth) + " deep");
     }
-    if (!root.is_object()) fail(m_origin, "", "the model is a JSON object with \"blocks\", \"lines\" and \"steps\"");
+    if (!root.is_object())
+      fail(m_origin, "", "the model is a JSON object with \"blocks\", \"lines\" and \"steps\"");
 
     Model model;
     model.origin = m_origin;
     checkKeys(root, "", {"name", "steps", "step_size", "blocks", "lines", "comment"});
     if (root.contains("name")) model.name = string(root["name"], "name");
-    if (!root.contains("steps")) fail(m_origin, "", "missing \"steps\" (the number of steps to run)");
+    if (!root.contains("steps"))
+      fail(m_origin, "", "missing \"steps\" (the number of steps to run)");
     model.steps = count(root["steps"], "steps", 0, kMaxSteps);
     if (root.contains("step_size")) {
       const json& s = root["step_size"];
@@ -292,18 +307,21 @@ class ModelReader {
     for (size_t i = 0; i < root["blocks"].size(); ++i) {
       model.blocks.push_back(block(root["blocks"][i], i));
       if (!names.insert(model.blocks.back().name).second) {
-        fail(m_origin, model.blocks.back().place, "a second block named '" + model.blocks.back().name + "'");
+        fail(m_origin, model.blocks.back().place,
+             "a second block named '" + model.blocks.back().name + "'");
       }
     }
     if (root.contains("lines")) {
       if (!root["lines"].is_array()) fail(m_origin, "lines", "a list of lines");
-      for (size_t i = 0; i < root["lines"].size(); ++i) model.lines.push_back(line(root["lines"][i], i, model));
+      for (size_t i = 0; i < root["lines"].size(); ++i)
+        model.lines.push_back(line(root["lines"][i], i, model));
     }
     return model;
   }
 
  private:
-  void checkKeys(const json& j, const std::string& place, std::initializer_list<const char*> allowed) {
+  void checkKeys(const json& j, const std::string& place,
+                 std::initializer_list<const char*> allowed) {
     for (auto it = j.begin(); it != j.end(); ++it) {
       bool ok = false;
       for (const char* a : allowed) ok = ok || it.key() == a;
@@ -318,7 +336,8 @@ class ModelReader {
 
   int count(const json& j, const std::string& place, int low, int high) {
     if (!integerIn(j, low, high)) {
-      fail(m_origin, place, "an integer from " + std::to_string(low) + " to " + std::to_string(high));
+      fail(m_origin, place,
+           "an integer from " + std::to_string(low) + " to " + std::to_string(high));
     }
     return static_cast<int>(j.get<long long>());
   }
@@ -347,7 +366,8 @@ class ModelReader {
   }
 
   void readCsv(const std::string& file, BlockDef& b) {
-    std::string path = (!file.empty() && file[0] == '/') || m_baseDir.empty() ? file : m_baseDir + "/" + file;
+    std::string path =
+        (!file.empty() && file[0] == '/') || m_baseDir.empty() ? file : m_baseDir + "/" + file;
     std::ifstream in(path);
     if (!in) fail(m_origin, b.place, "cannot read the CSV file '" + path + "'");
     std::string text;
@@ -380,13 +400,14 @@ class ModelReader {
           first = false;
           continue;
         }
-        fail(m_origin, b.place, path + ":" + std::to_string(lineNo) + ": '" + bad + "' is not a number");
+        fail(m_origin, b.place,
+             path + ":" + std::to_string(lineNo) + ": '" + bad + "' is not a number");
       }
       first = false;
       if (!b.values.empty() && r.size() != b.values[0].size()) {
         fail(m_origin, b.place,
-             path + ":" + std::to_string(lineNo) + ": " + std::to_string(r.size()) + " values, the rows above have " +
-                 std::to_string(b.values[0].size()));
+             path + ":" + std::to_string(lineNo) + ": " + std::to_string(r.size()) +
+                 " values, the rows above have " + std::to_string(b.values[0].size()));
       }
       b.values.push_back(r);
     }
@@ -416,13 +437,15 @@ class ModelReader {
         readCsv(string(j["csv"], b.place + ".csv"), b);
       } else {
         const json& v = j["values"];
-        if (!v.is_array() || v.empty()) fail(m_origin, b.place, "\"values\" is a non-empty list, one entry per step");
+        if (!v.is_array() || v.empty())
+          fail(m_origin, b.place, "\"values\" is a non-empty list, one entry per step");
         for (size_t k = 0; k < v.size(); ++k) {
           std::string at = b.place + ".values[" + std::to_string(k) + "]";
           b.values.push_back(row(v[k], at));
           if (b.values.back().size() != b.values[0].size()) {
-            fail(m_origin, at, "width " + std::to_string(b.values.back().size()) + ", the first step has " +
-                                   std::to_string(b.values[0].size()));
+            fail(m_origin, at,
+                 "width " + std::to_string(b.values.back().size()) + ", the first step has " +
+                     std::to_string(b.values[0].size()));
           }
         }
       }
@@ -456,8 +479,10 @@ class ModelReader {
     ref.block = text.substr(0, colon);
     if (colon != std::string::npos) {
       std::string digits = text.substr(colon + 1);
-      if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) {
-        fail(m_origin, place, "'" + text + "': a port is written block or block:N, N counting from 0");
+      if (digits.empty() || digits.size() > 6 ||
+          digits.find_first_not_of("0123456789") != std::string::npos) {
+        fail(m_origin, place,
+             "'" + text + "': a port is written block or block:N, N counting from 0");
       }
       ref.port = std::stoi(digits);
     }
@@ -483,10 +508,13 @@ class ModelReader {
 
 }  // namespace
 
-ParamPtr makeParam(mxArray* array) { return ParamPtr(array, [](const mxArray* a) { mxDestroyArray(const_cast<mxArray*>(a)); }); }
+ParamPtr makeParam(mxArray* array) {
+  return ParamPtr(array, [](const mxArray* a) { mxDestroyArray(const_cast<mxArray*>(a)); });
+}
 
 bool isBuiltinKind(const std::string& kind) {
-  return kind == "source" || kind == "constant" || kind == "ground" || kind == "mux" || kind == "sink";
+  return kind == "source" || kind == "constant" || kind == "ground" || kind == "mux" ||
+         kind == "sink";
 }
 
 bool BlockDef::isBuiltin() const { return isBuiltinKind(kind); }

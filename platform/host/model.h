@@ -39,17 +39,17 @@ struct LineDef {
 // A block as the model file defines it.
 struct BlockDef {
   std::string name;
-  std::string kind;   // a built-in kind or the name of a plug-in
-  std::string place;  // "blocks[2] 'name'", for messages
-  std::vector<ParamPtr> params;            // plug-ins: dialog parameters in order
-  std::vector<std::vector<double>> values; // source: one row per step; constant: one row
-  int inputs = 0;                          // mux: number of input ports
+  std::string kind;                         // a built-in kind or the name of a plug-in
+  std::string place;                        // "blocks[2] 'name'", for messages
+  std::vector<ParamPtr> params;             // plug-ins: dialog parameters in order
+  std::vector<std::vector<double>> values;  // source: one row per step; constant: one row
+  int inputs = 0;                           // mux: number of input ports
 
   bool isBuiltin() const;
 };
 
 struct Model {
-  std::string origin;     // file name or "<text>", for messages
+  std::string origin;  // file name or "<text>", for messages
   std::string name;
   int steps = 0;
   double stepSize = 1.0;

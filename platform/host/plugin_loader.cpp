@@ -39,8 +39,11 @@ std::string canonical(const std::string& path) {
   return realpath(path.c_str(), buffer) ? std::string(buffer) : path;
 }
 
-void registerPlugin(LoadedPlugin& plugin, const std::string& kind, const std::string& path, const std::string& place) {
-  auto fail = [&](const std::string& text) -> void { throw ModelError(place + ": plug-in '" + path + "': " + text); };
+void registerPlugin(LoadedPlugin& plugin, const std::string& kind, const std::string& path,
+                    const std::string& place) {
+  auto fail = [&](const std::string& text) -> void {
+    throw ModelError(place + ": plug-in '" + path + "': " + text);
+  };
   MexEntry entry = reinterpret_cast<MexEntry>(dlsym(plugin.handle, "mexFunction"));
   if (!entry) fail("it exports no mexFunction");
 
@@ -60,11 +63,13 @@ void registerPlugin(LoadedPlugin& plugin, const std::string& kind, const std::st
   if (!error.empty()) fail(error);
   const kynSFunMethods& m = reg.methods;
   if (!reg.registered || m.abiVersion != KYN_SFUN_ABI_VERSION ||
-      m.simStructSize != static_cast<int_T>(sizeof(SimStruct)) || m.portSize != static_cast<int_T>(sizeof(kynPort))) {
+      m.simStructSize != static_cast<int_T>(sizeof(SimStruct)) ||
+      m.portSize != static_cast<int_T>(sizeof(kynPort))) {
     fail("built against another version of the platform headers; rebuild it");
   }
   if (!m.name || kind != m.name) {
-    fail(std::string("it holds the block '") + (m.name ? m.name : "") + "'; the file must be named after its block");
+    fail(std::string("it holds the block '") + (m.name ? m.name : "") +
+         "'; the file must be named after its block");
   }
   if (!m.mdlInitializeSizes || !m.mdlInitializeSampleTimes || !m.mdlOutputs || !m.mdlTerminate) {
     fail("a required method is missing");
@@ -87,8 +92,8 @@ const kynSFunMethods& loadPlugin(const std::string& kind, const std::vector<std:
   if (path.empty()) {
     std::string searched;
     for (const std::string& dir : dirs) searched += (searched.empty() ? "" : ", ") + dir;
-    throw ModelError(place + ": unknown block kind or plug-in '" + kind + "' (no " + kind + ".so in " +
-                     (searched.empty() ? "any plug-in folder" : searched) +
+    throw ModelError(place + ": unknown block kind or plug-in '" + kind + "' (no " + kind +
+                     ".so in " + (searched.empty() ? "any plug-in folder" : searched) +
                      "; built-in kinds: source, constant, ground, mux, sink)");
   }
 
@@ -100,7 +105,8 @@ const kynSFunMethods& loadPlugin(const std::string& kind, const std::vector<std:
   plugin->handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!plugin->handle) {
     const char* why = dlerror();
-    throw ModelError(place + ": cannot load plug-in '" + path + "': " + (why ? why : "unknown reason"));
+    throw ModelError(place + ": cannot load plug-in '" + path +
+                     "': " + (why ? why : "unknown reason"));
   }
   // A plug-in that fails to register stays mapped: its code may already have
   // run, and closing it would not make the process any safer.

@@ -60,22 +60,27 @@ struct Dims {
   }
 };
 
-std::string endpoint(const PortRef& r) { return "'" + r.block + ":" + std::to_string(r.port) + "'"; }
+std::string endpoint(const PortRef& r) {
+  return "'" + r.block + ":" + std::to_string(r.port) + "'";
+}
 
 ModelError widthMismatch(const std::string& origin, const LineDef& l, int_T out, int_T in) {
-  return ModelError(origin + ": " + l.place + " (" + endpoint(l.from) + " -> " + endpoint(l.to) + "): width " +
-                    std::to_string(out) + " at the output, " + std::to_string(in) + " at the input");
+  return ModelError(origin + ": " + l.place + " (" + endpoint(l.from) + " -> " + endpoint(l.to) +
+                    "): width " + std::to_string(out) + " at the output, " + std::to_string(in) +
+                    " at the input");
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------- SimError
 
-SimError::SimError(const std::string& block, const std::string& kind, const std::string& method, int step,
-                   double time, const std::string& text)
-    : std::runtime_error("block '" + block + "' (" + kind + "), " + method +
-                         (step >= 0 ? " at step " + std::to_string(step) + " (t = " + formatTime(time) + ")" : "") +
-                         ": " + text),
+SimError::SimError(const std::string& block, const std::string& kind, const std::string& method,
+                   int step, double time, const std::string& text)
+    : std::runtime_error(
+          "block '" + block + "' (" + kind + "), " + method +
+          (step >= 0 ? " at step " + std::to_string(step) + " (t = " + formatTime(time) + ")"
+                     : "") +
+          ": " + text),
       m_block(block),
       m_kind(kind),
       m_method(method),
@@ -89,18 +94,21 @@ void Simulation::call(BlockRecord& b, const char* method, F&& f) {
   m_trace.push_back(b.name() + "." + method);
   std::string text;
   if (invokeMethod(b, f, text)) {
-    throw SimError(b.name(), b.def->kind, method, m_currentStep, m_currentStep * m_model.stepSize, text);
+    throw SimError(b.name(), b.def->kind, method, m_currentStep, m_currentStep * m_model.stepSize,
+                   text);
   }
 }
 
 // ---------------------------------------------------------------- life cycle
 
-Simulation::Simulation(Model model, SimOptions options) : m_model(std::move(model)), m_options(std::move(options)) {}
+Simulation::Simulation(Model model, SimOptions options)
+    : m_model(std::move(model)), m_options(std::move(options)) {}
 
 Simulation::~Simulation() { terminateAll(false); }
 
 void Simulation::initialize() {
-  if (m_phase != Phase::Created) throw std::logic_error("Simulation::initialize: already initialized");
+  if (m_phase != Phase::Created)
+    throw std::logic_error("Simulation::initialize: already initialized");
   try {
     createBlocks();
     initializeSizes();
@@ -119,7 +127,8 @@ void Simulation::initialize() {
 }
 
 void Simulation::start() {
-  if (m_phase != Phase::Initialized) throw std::logic_error("Simulation::start: initialize first, and start once");
+  if (m_phase != Phase::Initialized)
+    throw std::logic_error("Simulation::start: initialize first, and start once");
   m_phase = Phase::Started;
   try {
     for (BlockRecord* b : m_sorted) {
@@ -132,7 +141,8 @@ void Simulation::start() {
 }
 
 void Simulation::step() {
-  if (m_phase != Phase::Started) throw std::logic_error("Simulation::step: the simulation is not running");
+  if (m_phase != Phase::Started)
+    throw std::logic_error("Simulation::step: the simulation is not running");
   double t = m_step * m_model.stepSize;
   m_currentStep = m_step;
   try {
@@ -224,23 +234,27 @@ void Simulation::initializeSizes() {
       throw SimError(b->name(), b->def->kind, "mdlInitializeSizes", -1, 0.0, text);
     };
     if (S.kynNumSFcnParams != S.kynSFcnParamsCount) {
-      fail("the block expects " + std::to_string(S.kynNumSFcnParams) + " dialog parameters, the model gives " +
-           std::to_string(S.kynSFcnParamsCount));
+      fail("the block expects " + std::to_string(S.kynNumSFcnParams) +
+           " dialog parameters, the model gives " + std::to_string(S.kynSFcnParamsCount));
     }
-    if (S.kynNumContStates != 0 || S.kynNumDiscStates != 0) fail("blocks with states need a solver; this host has none");
+    if (S.kynNumContStates != 0 || S.kynNumDiscStates != 0)
+      fail("blocks with states need a solver; this host has none");
     if (S.kynNumSampleTimes < 1 || S.kynNumSampleTimes > KYN_MAX_SAMPLE_TIMES) {
       fail("declares " + std::to_string(S.kynNumSampleTimes) + " sample times (1 to " +
            std::to_string(KYN_MAX_SAMPLE_TIMES) + " are supported)");
     }
     for (size_t i = 0; i < b->inputs.size(); ++i) {
-      if (b->inputs[i].complexSignal == COMPLEX_YES) fail("input port " + std::to_string(i) + " is complex; signals are real here");
+      if (b->inputs[i].complexSignal == COMPLEX_YES)
+        fail("input port " + std::to_string(i) + " is complex; signals are real here");
     }
     for (size_t i = 0; i < b->outputs.size(); ++i) {
-      if (b->outputs[i].complexSignal == COMPLEX_YES) fail("output port " + std::to_string(i) + " is complex; signals are real here");
+      if (b->outputs[i].complexSignal == COMPLEX_YES)
+        fail("output port " + std::to_string(i) + " is complex; signals are real here");
     }
     // Zero-filled now, so that mdlTerminate finds empty elements even when
     // the run stops before mdlStart.
-    if (!allocateWork(*b)) fail("work vector sizes must be known in mdlInitializeSizes and reasonable");
+    if (!allocateWork(*b))
+      fail("work vector sizes must be known in mdlInitializeSizes and reasonable");
     b->initialized = true;
   }
 }
@@ -259,17 +273,19 @@ void Simulation::checkLines() {
     BlockRecord& src = record(l.from.block);
     BlockRecord& dst = record(l.to.block);
     if (l.from.port < 0 || static_cast<size_t>(l.from.port) >= src.outputs.size()) {
-      throw ModelError(origin + ": " + l.place + ": block '" + src.name() + "' has no output port " +
-                       std::to_string(l.from.port) + " (it has " + std::to_string(src.outputs.size()) + ")");
+      throw ModelError(origin + ": " + l.place + ": block '" + src.name() +
+                       "' has no output port " + std::to_string(l.from.port) + " (it has " +
+                       std::to_string(src.outputs.size()) + ")");
     }
     if (l.to.port < 0 || static_cast<size_t>(l.to.port) >= dst.inputs.size()) {
       throw ModelError(origin + ": " + l.place + ": block '" + dst.name() + "' has no input port " +
-                       std::to_string(l.to.port) + " (it has " + std::to_string(dst.inputs.size()) + ")");
+                       std::to_string(l.to.port) + " (it has " + std::to_string(dst.inputs.size()) +
+                       ")");
     }
     InputLink& link = dst.drivers[static_cast<size_t>(l.to.port)];
     if (link.line) {
-      throw ModelError(origin + ": " + l.place + ": input port " + std::to_string(l.to.port) + " of block '" +
-                       dst.name() + "' is already driven by " + link.line->place);
+      throw ModelError(origin + ": " + l.place + ": input port " + std::to_string(l.to.port) +
+                       " of block '" + dst.name() + "' is already driven by " + link.line->place);
     }
     link.source = &src;
     link.port = l.from.port;
@@ -278,7 +294,8 @@ void Simulation::checkLines() {
   for (auto& b : m_blocks) {
     for (size_t i = 0; i < b->drivers.size(); ++i) {
       if (!b->drivers[i].line) {
-        throw ModelError(origin + ": " + b->def->place + ": input port " + std::to_string(i) + " is not connected");
+        throw ModelError(origin + ": " + b->def->place + ": input port " + std::to_string(i) +
+                         " is not connected");
       }
     }
   }
@@ -291,10 +308,13 @@ void Simulation::propagateFrameData() {
     for (size_t i = 0; i < b->inputs.size(); ++i) {
       if (b->inputs[i].frameData != inherited) continue;
       const InputLink& link = b->drivers[i];
-      Frame_T frame = link.source->outputs[static_cast<size_t>(link.port)].frameData == 1u ? FRAME_YES : FRAME_NO;
+      Frame_T frame = link.source->outputs[static_cast<size_t>(link.port)].frameData == 1u
+                          ? FRAME_YES
+                          : FRAME_NO;
       if (b->methods->mdlSetInputPortFrameData) {
         int_T port = static_cast<int_T>(i);
-        call(*b, "mdlSetInputPortFrameData", [b, port, frame] { b->methods->mdlSetInputPortFrameData(&b->S, port, frame); });
+        call(*b, "mdlSetInputPortFrameData",
+             [b, port, frame] { b->methods->mdlSetInputPortFrameData(&b->S, port, frame); });
       }
       if (b->inputs[i].frameData == inherited) b->inputs[i].frameData = kynFrameField(frame);
     }
@@ -325,12 +345,17 @@ class Simulation::PortDimensions : public PortProperty {
     }
   }
 
-  void learnInput(BlockRecord& b, int_T port, const kynPort& driver) override { setInput(b, port, Dims::of(driver)); }
-  void learnOutput(BlockRecord& b, int_T port, const kynPort& reader) override { setOutput(b, port, Dims::of(reader)); }
+  void learnInput(BlockRecord& b, int_T port, const kynPort& driver) override {
+    setInput(b, port, Dims::of(driver));
+  }
+  void learnOutput(BlockRecord& b, int_T port, const kynPort& reader) override {
+    setOutput(b, port, Dims::of(reader));
+  }
 
   void applyDefaults(BlockRecord& b) override {
     if (b.methods->mdlSetDefaultPortDimensionInfo) {
-      m_sim.call(b, "mdlSetDefaultPortDimensionInfo", [&b] { b.methods->mdlSetDefaultPortDimensionInfo(&b.S); });
+      m_sim.call(b, "mdlSetDefaultPortDimensionInfo",
+                 [&b] { b.methods->mdlSetDefaultPortDimensionInfo(&b.S); });
     }
     // Whatever is still open becomes a vector of its width, or a scalar:
     // offered to the block first, then stored when the block leaves it open.
@@ -404,7 +429,8 @@ class Simulation::PortDataTypes : public PortProperty {
   // What the block's default method leaves open becomes double.
   void applyDefaults(BlockRecord& b) override {
     if (b.methods->mdlSetDefaultPortDataTypes) {
-      m_sim.call(b, "mdlSetDefaultPortDataTypes", [&b] { b.methods->mdlSetDefaultPortDataTypes(&b.S); });
+      m_sim.call(b, "mdlSetDefaultPortDataTypes",
+                 [&b] { b.methods->mdlSetDefaultPortDataTypes(&b.S); });
     }
     for (kynPort& p : b.inputs) {
       if (!settled(p)) p.dataType = SS_DOUBLE;
@@ -427,7 +453,8 @@ void Simulation::propagateDimensions() {
     for (size_t i = 0; i < b->inputs.size(); ++i) {
       const InputLink& link = b->drivers[i];
       int_T out = link.source->outputs[static_cast<size_t>(link.port)].width;
-      if (out != b->inputs[i].width) throw widthMismatch(m_model.origin, *link.line, out, b->inputs[i].width);
+      if (out != b->inputs[i].width)
+        throw widthMismatch(m_model.origin, *link.line, out, b->inputs[i].width);
     }
   }
 }
@@ -438,16 +465,16 @@ void Simulation::propagateDataTypes() {
   for (auto& b : m_blocks) {
     for (size_t i = 0; i < b->inputs.size(); ++i) {
       if (b->inputs[i].dataType != SS_DOUBLE) {
-        throw ModelError(m_model.origin + ": " + b->def->place + ": input port " + std::to_string(i) +
-                         " has data type " + std::to_string(b->inputs[i].dataType) +
-                         "; signals are double here");
+        throw ModelError(m_model.origin + ": " + b->def->place + ": input port " +
+                         std::to_string(i) + " has data type " +
+                         std::to_string(b->inputs[i].dataType) + "; signals are double here");
       }
     }
     for (size_t i = 0; i < b->outputs.size(); ++i) {
       if (b->outputs[i].dataType != SS_DOUBLE) {
-        throw ModelError(m_model.origin + ": " + b->def->place + ": output port " + std::to_string(i) +
-                         " has data type " + std::to_string(b->outputs[i].dataType) +
-                         "; signals are double here");
+        throw ModelError(m_model.origin + ": " + b->def->place + ": output port " +
+                         std::to_string(i) + " has data type " +
+                         std::to_string(b->outputs[i].dataType) + "; signals are double here");
       }
     }
   }
@@ -471,7 +498,8 @@ void Simulation::initializeSampleTimes() {
       };
       if (std::isnan(ts)) fail(which + " was not set");
       if (ts < 0.0 && ts != INHERITED_SAMPLE_TIME) fail(which + " is negative");
-      if (ts > 0.0 && !(offset >= 0.0 && offset < ts)) fail(which + ": the offset must lie in [0, sample time)");
+      if (ts > 0.0 && !(offset >= 0.0 && offset < ts))
+        fail(which + ": the offset must lie in [0, sample time)");
     }
   }
 }
@@ -528,7 +556,8 @@ void Simulation::sortBlocks() {
   }
   // path[p + 1] drives path[p], and k drives the last block of the path.
   std::string cycle = "'" + m_blocks[k]->name() + "'";
-  for (size_t p = path.size(); p-- > static_cast<size_t>(seenAt[k]);) cycle += " -> '" + m_blocks[path[p]]->name() + "'";
+  for (size_t p = path.size(); p-- > static_cast<size_t>(seenAt[k]);)
+    cycle += " -> '" + m_blocks[path[p]]->name() + "'";
   throw ModelError(m_model.origin + ": a data-flow loop: " + cycle +
                    " (every input has direct feedthrough, so no block of the loop can run first)");
 }
@@ -548,7 +577,8 @@ void Simulation::wireSignals() {
       const std::vector<real_T>& buffer = link.source->outBuffers[static_cast<size_t>(link.port)];
       b->inputs[i].kynInput = buffer.data();
       b->inPtrs[i].clear();
-      for (int_T e = 0; e < b->inputs[i].width; ++e) b->inPtrs[i].push_back(&buffer[static_cast<size_t>(e)]);
+      for (int_T e = 0; e < b->inputs[i].width; ++e)
+        b->inPtrs[i].push_back(&buffer[static_cast<size_t>(e)]);
       if (b->inPtrs[i].empty()) b->inPtrs[i].push_back(buffer.data());
       b->inputs[i].kynInputPtrs = b->inPtrs[i].data();
     }
@@ -557,7 +587,8 @@ void Simulation::wireSignals() {
 
 // ---------------------------------------------------------------- services for tests and reports
 
-std::string Simulation::checkParameters(const std::string& block, const std::vector<ParamPtr>& params) {
+std::string Simulation::checkParameters(const std::string& block,
+                                        const std::vector<ParamPtr>& params) {
   if (m_phase != Phase::Initialized && m_phase != Phase::Started) {
     throw std::logic_error("Simulation::checkParameters: the simulation is not initialized");
   }

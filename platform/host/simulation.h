@@ -32,8 +32,8 @@ namespace sim {
 // mexErrMsgTxt, or by an exception that escaped one of its methods.
 class SimError : public std::runtime_error {
  public:
-  SimError(const std::string& block, const std::string& kind, const std::string& method, int step, double time,
-           const std::string& text);
+  SimError(const std::string& block, const std::string& kind, const std::string& method, int step,
+           double time, const std::string& text);
   const std::string& block() const { return m_block; }
   const std::string& kind() const { return m_kind; }
   const std::string& method() const { return m_method; }

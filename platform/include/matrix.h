@@ -82,9 +82,9 @@ typedef enum { mxREAL = 0, mxCOMPLEX = 1 } mxComplexity;
 KYN_EXTERN_C_BEGIN
 
 /* Kind tests. A null array answers false to every test. */
-boolean_T mxIsNumeric(const mxArray* pa);   /* double, single and integer classes */
+boolean_T mxIsNumeric(const mxArray* pa); /* double, single and integer classes */
 boolean_T mxIsLogical(const mxArray* pa);
-boolean_T mxIsEmpty(const mxArray* pa);     /* some dimension is 0 */
+boolean_T mxIsEmpty(const mxArray* pa); /* some dimension is 0 */
 boolean_T mxIsSparse(const mxArray* pa);
 boolean_T mxIsComplex(const mxArray* pa);
 boolean_T mxIsDouble(const mxArray* pa);

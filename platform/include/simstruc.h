@@ -17,7 +17,8 @@
 #include "mex.h"
 
 #if defined(S_FUNCTION_NAME) && (!defined(S_FUNCTION_LEVEL) || S_FUNCTION_LEVEL != 2)
-#error "Only level-2 S-functions are supported: define S_FUNCTION_LEVEL 2 before including simstruc.h"
+#error \
+    "Only level-2 S-functions are supported: define S_FUNCTION_LEVEL 2 before including simstruc.h"
 #endif
 
 /* ------------------------------------------------------------------ constants */
@@ -69,11 +70,11 @@ typedef struct SimStruct_tag SimStruct;
 
 /* One input or output port. */
 typedef struct kynPort_tag {
-  int_T width;              /* DYNAMICALLY_SIZED while open */
-  int_T numDims;            /* DYNAMICALLY_SIZED while open */
+  int_T width;   /* DYNAMICALLY_SIZED while open */
+  int_T numDims; /* DYNAMICALLY_SIZED while open */
   int_T dims[KYN_MAX_PORT_DIMS];
-  DTypeId dataType;         /* DYNAMICALLY_TYPED while open */
-  int_T complexSignal;      /* a CSignal_T */
+  DTypeId dataType;    /* DYNAMICALLY_TYPED while open */
+  int_T complexSignal; /* a CSignal_T */
   int_T directFeedThrough;
   int_T requiredContiguous;
   /* Two-bit frame field: FRAME_INHERITED is stored as 3, any other setting
@@ -96,23 +97,23 @@ typedef struct kynHostOps_tag {
 } kynHostOps;
 
 struct SimStruct_tag {
-  const kynHostOps* kynOps;     /* borrowed from the host */
-  void* kynHostData;            /* the host's record of this block */
-  const char* kynPath;          /* block name, owned by the host */
-  const char* kynModelName;     /* owned by the host */
+  const kynHostOps* kynOps; /* borrowed from the host */
+  void* kynHostData;        /* the host's record of this block */
+  const char* kynPath;      /* block name, owned by the host */
+  const char* kynModelName; /* owned by the host */
 
-  int_T kynNumSFcnParams;       /* declared by the block */
-  int_T kynSFcnParamsCount;     /* given by the model */
-  const mxArray* const* kynSFcnParams;  /* owned by the host */
+  int_T kynNumSFcnParams;              /* declared by the block */
+  int_T kynSFcnParamsCount;            /* given by the model */
+  const mxArray* const* kynSFcnParams; /* owned by the host */
 
   int_T kynNumContStates;
   int_T kynNumDiscStates;
 
   int_T kynNumInputPorts;
   int_T kynNumOutputPorts;
-  kynPort* kynInputPorts;       /* owned by the host */
-  kynPort* kynOutputPorts;      /* owned by the host */
-  kynPort kynScratchPort;       /* target of a bad port index */
+  kynPort* kynInputPorts;  /* owned by the host */
+  kynPort* kynOutputPorts; /* owned by the host */
+  kynPort kynScratchPort;  /* target of a bad port index */
 
   int_T kynNumSampleTimes;
   time_T kynSampleTimes[KYN_MAX_SAMPLE_TIMES];
@@ -124,14 +125,14 @@ struct SimStruct_tag {
   int_T kynNumPWork;
   int_T kynNumModes;
   int_T kynNumNonsampledZCs;
-  real_T* kynRWork;             /* owned by the host, zero-filled */
-  int_T* kynIWork;              /* owned by the host, zero-filled */
-  void** kynPWork;              /* owned by the host, zero-filled before mdlStart */
+  real_T* kynRWork; /* owned by the host, zero-filled */
+  int_T* kynIWork;  /* owned by the host, zero-filled */
+  void** kynPWork;  /* owned by the host, zero-filled before mdlStart */
 
   uint_T kynOptions;
-  const char* kynErrorStatus;   /* borrowed from the block until the host copies it */
+  const char* kynErrorStatus; /* borrowed from the block until the host copies it */
   time_T kynTime;
-  void* kynUserData;            /* the block's own */
+  void* kynUserData; /* the block's own */
 };
 
 /* ------------------------------------------------------------------ helpers */
@@ -149,7 +150,8 @@ static inline kynPort* kynOutputPort(SimStruct* S, int_T port) {
 }
 
 static inline time_T* kynSampleTimeSlot(SimStruct* S, time_T* table, int_T index) {
-  if (index >= 0 && index < KYN_MAX_SAMPLE_TIMES && index < S->kynNumSampleTimes) return &table[index];
+  if (index >= 0 && index < KYN_MAX_SAMPLE_TIMES && index < S->kynNumSampleTimes)
+    return &table[index];
   S->kynOps->fail(S, "sample time index out of range");
   return &S->kynScratchTime;
 }
@@ -217,7 +219,8 @@ static inline int_T kynSetDimsInfo(SimStruct* S, kynPort* p, const DimsInfo_T* d
     S->kynOps->fail(S, "dimension information: width differs from the product of the dimensions");
     return 0;
   }
-  p->width = (di->width == DYNAMICALLY_SIZED && di->numDims > 0 && known) ? (int_T)product : di->width;
+  p->width =
+      (di->width == DYNAMICALLY_SIZED && di->numDims > 0 && known) ? (int_T)product : di->width;
   p->numDims = di->numDims;
   for (i = 0; i < di->numDims; ++i) p->dims[i] = di->dims[i];
   return 1;
@@ -252,8 +255,12 @@ static inline int_T ssGetNumDiscStates(SimStruct* S) { return S->kynNumDiscState
 
 /* ------------------------------------------------------------------ ports */
 
-static inline boolean_T ssSetNumInputPorts(SimStruct* S, int_T n) { return S->kynOps->setNumPorts(S, 1, n); }
-static inline boolean_T ssSetNumOutputPorts(SimStruct* S, int_T n) { return S->kynOps->setNumPorts(S, 0, n); }
+static inline boolean_T ssSetNumInputPorts(SimStruct* S, int_T n) {
+  return S->kynOps->setNumPorts(S, 1, n);
+}
+static inline boolean_T ssSetNumOutputPorts(SimStruct* S, int_T n) {
+  return S->kynOps->setNumPorts(S, 0, n);
+}
 static inline int_T ssGetNumInputPorts(SimStruct* S) { return S->kynNumInputPorts; }
 static inline int_T ssGetNumOutputPorts(SimStruct* S) { return S->kynNumOutputPorts; }
 
@@ -261,10 +268,18 @@ static inline int_T ssGetNumOutputPorts(SimStruct* S) { return S->kynNumOutputPo
  * turns known ones into a vector of that width (see kynSetWidth);
  * DYNAMICALLY_SIZED leaves width and dimensions open. The vector and matrix
  * setters fix the dimensions too. */
-static inline void ssSetInputPortWidth(SimStruct* S, int_T port, int_T width) { kynSetWidth(kynInputPort(S, port), width); }
-static inline void ssSetOutputPortWidth(SimStruct* S, int_T port, int_T width) { kynSetWidth(kynOutputPort(S, port), width); }
-static inline int_T ssGetInputPortWidth(SimStruct* S, int_T port) { return kynInputPort(S, port)->width; }
-static inline int_T ssGetOutputPortWidth(SimStruct* S, int_T port) { return kynOutputPort(S, port)->width; }
+static inline void ssSetInputPortWidth(SimStruct* S, int_T port, int_T width) {
+  kynSetWidth(kynInputPort(S, port), width);
+}
+static inline void ssSetOutputPortWidth(SimStruct* S, int_T port, int_T width) {
+  kynSetWidth(kynOutputPort(S, port), width);
+}
+static inline int_T ssGetInputPortWidth(SimStruct* S, int_T port) {
+  return kynInputPort(S, port)->width;
+}
+static inline int_T ssGetOutputPortWidth(SimStruct* S, int_T port) {
+  return kynOutputPort(S, port)->width;
+}
 static inline boolean_T ssSetInputPortVectorDimension(SimStruct* S, int_T port, int_T width) {
   kynSetVector(kynInputPort(S, port), width);
   return 1;
@@ -273,66 +288,131 @@ static inline boolean_T ssSetOutputPortVectorDimension(SimStruct* S, int_T port,
   kynSetVector(kynOutputPort(S, port), width);
   return 1;
 }
-static inline boolean_T ssSetInputPortMatrixDimensions(SimStruct* S, int_T port, int_T rows, int_T cols) {
+static inline boolean_T ssSetInputPortMatrixDimensions(SimStruct* S, int_T port, int_T rows,
+                                                       int_T cols) {
   kynSetMatrix(kynInputPort(S, port), rows, cols);
   return 1;
 }
-static inline boolean_T ssSetOutputPortMatrixDimensions(SimStruct* S, int_T port, int_T rows, int_T cols) {
+static inline boolean_T ssSetOutputPortMatrixDimensions(SimStruct* S, int_T port, int_T rows,
+                                                        int_T cols) {
   kynSetMatrix(kynOutputPort(S, port), rows, cols);
   return 1;
 }
-static inline boolean_T ssSetInputPortDimensionInfo(SimStruct* S, int_T port, const DimsInfo_T* dimsInfo) {
+static inline boolean_T ssSetInputPortDimensionInfo(SimStruct* S, int_T port,
+                                                    const DimsInfo_T* dimsInfo) {
   return (boolean_T)kynSetDimsInfo(S, kynInputPort(S, port), dimsInfo);
 }
-static inline boolean_T ssSetOutputPortDimensionInfo(SimStruct* S, int_T port, const DimsInfo_T* dimsInfo) {
+static inline boolean_T ssSetOutputPortDimensionInfo(SimStruct* S, int_T port,
+                                                     const DimsInfo_T* dimsInfo) {
   return (boolean_T)kynSetDimsInfo(S, kynOutputPort(S, port), dimsInfo);
 }
-static inline int_T ssGetInputPortNumDimensions(SimStruct* S, int_T port) { return kynInputPort(S, port)->numDims; }
-static inline int_T ssGetOutputPortNumDimensions(SimStruct* S, int_T port) { return kynOutputPort(S, port)->numDims; }
-static inline int_T* ssGetInputPortDimensions(SimStruct* S, int_T port) { return kynInputPort(S, port)->dims; }
-static inline int_T* ssGetOutputPortDimensions(SimStruct* S, int_T port) { return kynOutputPort(S, port)->dims; }
+static inline int_T ssGetInputPortNumDimensions(SimStruct* S, int_T port) {
+  return kynInputPort(S, port)->numDims;
+}
+static inline int_T ssGetOutputPortNumDimensions(SimStruct* S, int_T port) {
+  return kynOutputPort(S, port)->numDims;
+}
+static inline int_T* ssGetInputPortDimensions(SimStruct* S, int_T port) {
+  return kynInputPort(S, port)->dims;
+}
+static inline int_T* ssGetOutputPortDimensions(SimStruct* S, int_T port) {
+  return kynOutputPort(S, port)->dims;
+}
 
 /* Data types and complexity. */
-static inline void ssSetInputPortDataType(SimStruct* S, int_T port, DTypeId id) { kynInputPort(S, port)->dataType = id; }
-static inline void ssSetOutputPortDataType(SimStruct* S, int_T port, DTypeId id) { kynOutputPort(S, port)->dataType = id; }
-static inline DTypeId ssGetInputPortDataType(SimStruct* S, int_T port) { return kynInputPort(S, port)->dataType; }
-static inline DTypeId ssGetOutputPortDataType(SimStruct* S, int_T port) { return kynOutputPort(S, port)->dataType; }
-static inline void ssSetInputPortComplexSignal(SimStruct* S, int_T port, int_T c) { kynInputPort(S, port)->complexSignal = c; }
-static inline void ssSetOutputPortComplexSignal(SimStruct* S, int_T port, int_T c) { kynOutputPort(S, port)->complexSignal = c; }
-static inline CSignal_T ssGetInputPortComplexSignal(SimStruct* S, int_T port) { return (CSignal_T)kynInputPort(S, port)->complexSignal; }
-static inline CSignal_T ssGetOutputPortComplexSignal(SimStruct* S, int_T port) { return (CSignal_T)kynOutputPort(S, port)->complexSignal; }
+static inline void ssSetInputPortDataType(SimStruct* S, int_T port, DTypeId id) {
+  kynInputPort(S, port)->dataType = id;
+}
+static inline void ssSetOutputPortDataType(SimStruct* S, int_T port, DTypeId id) {
+  kynOutputPort(S, port)->dataType = id;
+}
+static inline DTypeId ssGetInputPortDataType(SimStruct* S, int_T port) {
+  return kynInputPort(S, port)->dataType;
+}
+static inline DTypeId ssGetOutputPortDataType(SimStruct* S, int_T port) {
+  return kynOutputPort(S, port)->dataType;
+}
+static inline void ssSetInputPortComplexSignal(SimStruct* S, int_T port, int_T c) {
+  kynInputPort(S, port)->complexSignal = c;
+}
+static inline void ssSetOutputPortComplexSignal(SimStruct* S, int_T port, int_T c) {
+  kynOutputPort(S, port)->complexSignal = c;
+}
+static inline CSignal_T ssGetInputPortComplexSignal(SimStruct* S, int_T port) {
+  return (CSignal_T)kynInputPort(S, port)->complexSignal;
+}
+static inline CSignal_T ssGetOutputPortComplexSignal(SimStruct* S, int_T port) {
+  return (CSignal_T)kynOutputPort(S, port)->complexSignal;
+}
 
 /* Feedthrough and contiguity of inputs. */
-static inline void ssSetInputPortDirectFeedThrough(SimStruct* S, int_T port, int_T on) { kynInputPort(S, port)->directFeedThrough = on; }
-static inline int_T ssGetInputPortDirectFeedThrough(SimStruct* S, int_T port) { return kynInputPort(S, port)->directFeedThrough; }
-static inline void ssSetInputPortRequiredContiguous(SimStruct* S, int_T port, int_T on) { kynInputPort(S, port)->requiredContiguous = on; }
-static inline int_T ssGetInputPortRequiredContiguous(SimStruct* S, int_T port) { return kynInputPort(S, port)->requiredContiguous; }
+static inline void ssSetInputPortDirectFeedThrough(SimStruct* S, int_T port, int_T on) {
+  kynInputPort(S, port)->directFeedThrough = on;
+}
+static inline int_T ssGetInputPortDirectFeedThrough(SimStruct* S, int_T port) {
+  return kynInputPort(S, port)->directFeedThrough;
+}
+static inline void ssSetInputPortRequiredContiguous(SimStruct* S, int_T port, int_T on) {
+  kynInputPort(S, port)->requiredContiguous = on;
+}
+static inline int_T ssGetInputPortRequiredContiguous(SimStruct* S, int_T port) {
+  return kynInputPort(S, port)->requiredContiguous;
+}
 
 /* Frame settings. The getters return the stored two-bit field: 0 not
  * frame-based, 1 frame-based, 3 inherited. */
-static inline void ssSetInputPortFrameData(SimStruct* S, int_T port, int_T frameData) { kynInputPort(S, port)->frameData = kynFrameField(frameData); }
-static inline void ssSetOutputPortFrameData(SimStruct* S, int_T port, int_T frameData) { kynOutputPort(S, port)->frameData = kynFrameField(frameData); }
-static inline int_T ssGetInputPortFrameData(SimStruct* S, int_T port) { return (int_T)kynInputPort(S, port)->frameData; }
-static inline int_T ssGetOutputPortFrameData(SimStruct* S, int_T port) { return (int_T)kynOutputPort(S, port)->frameData; }
+static inline void ssSetInputPortFrameData(SimStruct* S, int_T port, int_T frameData) {
+  kynInputPort(S, port)->frameData = kynFrameField(frameData);
+}
+static inline void ssSetOutputPortFrameData(SimStruct* S, int_T port, int_T frameData) {
+  kynOutputPort(S, port)->frameData = kynFrameField(frameData);
+}
+static inline int_T ssGetInputPortFrameData(SimStruct* S, int_T port) {
+  return (int_T)kynInputPort(S, port)->frameData;
+}
+static inline int_T ssGetOutputPortFrameData(SimStruct* S, int_T port) {
+  return (int_T)kynOutputPort(S, port)->frameData;
+}
 
 /* Signals: valid in mdlOutputs. Every input is wired contiguously, so the
  * contiguous and the pointer-array forms both work for every input. */
-static inline const real_T* ssGetInputPortRealSignal(SimStruct* S, int_T port) { return kynInputPort(S, port)->kynInput; }
-static inline const void* ssGetInputPortSignal(SimStruct* S, int_T port) { return kynInputPort(S, port)->kynInput; }
-static inline InputRealPtrsType ssGetInputPortRealSignalPtrs(SimStruct* S, int_T port) { return kynInputPort(S, port)->kynInputPtrs; }
-static inline real_T* ssGetOutputPortRealSignal(SimStruct* S, int_T port) { return kynOutputPort(S, port)->kynOutput; }
-static inline void* ssGetOutputPortSignal(SimStruct* S, int_T port) { return kynOutputPort(S, port)->kynOutput; }
+static inline const real_T* ssGetInputPortRealSignal(SimStruct* S, int_T port) {
+  return kynInputPort(S, port)->kynInput;
+}
+static inline const void* ssGetInputPortSignal(SimStruct* S, int_T port) {
+  return kynInputPort(S, port)->kynInput;
+}
+static inline InputRealPtrsType ssGetInputPortRealSignalPtrs(SimStruct* S, int_T port) {
+  return kynInputPort(S, port)->kynInputPtrs;
+}
+static inline real_T* ssGetOutputPortRealSignal(SimStruct* S, int_T port) {
+  return kynOutputPort(S, port)->kynOutput;
+}
+static inline void* ssGetOutputPortSignal(SimStruct* S, int_T port) {
+  return kynOutputPort(S, port)->kynOutput;
+}
 
 /* ------------------------------------------------------------------ sample times */
 
 static inline void ssSetNumSampleTimes(SimStruct* S, int_T n) { S->kynNumSampleTimes = n; }
 static inline int_T ssGetNumSampleTimes(SimStruct* S) { return S->kynNumSampleTimes; }
-static inline void ssSetSampleTime(SimStruct* S, int_T index, time_T t) { *kynSampleTimeSlot(S, S->kynSampleTimes, index) = t; }
-static inline void ssSetOffsetTime(SimStruct* S, int_T index, time_T t) { *kynSampleTimeSlot(S, S->kynOffsetTimes, index) = t; }
-static inline time_T ssGetSampleTime(SimStruct* S, int_T index) { return *kynSampleTimeSlot(S, S->kynSampleTimes, index); }
-static inline time_T ssGetOffsetTime(SimStruct* S, int_T index) { return *kynSampleTimeSlot(S, S->kynOffsetTimes, index); }
+static inline void ssSetSampleTime(SimStruct* S, int_T index, time_T t) {
+  *kynSampleTimeSlot(S, S->kynSampleTimes, index) = t;
+}
+static inline void ssSetOffsetTime(SimStruct* S, int_T index, time_T t) {
+  *kynSampleTimeSlot(S, S->kynOffsetTimes, index) = t;
+}
+static inline time_T ssGetSampleTime(SimStruct* S, int_T index) {
+  return *kynSampleTimeSlot(S, S->kynSampleTimes, index);
+}
+static inline time_T ssGetOffsetTime(SimStruct* S, int_T index) {
+  return *kynSampleTimeSlot(S, S->kynOffsetTimes, index);
+}
 static inline time_T ssGetT(SimStruct* S) { return S->kynTime; }
-static inline time_T ssGetTaskTime(SimStruct* S, int_T tid) { (void)tid; return S->kynTime; }
+static inline time_T ssGetTaskTime(SimStruct* S, int_T tid) {
+  (void)tid;
+  return S->kynTime;
+}
 
 /* ------------------------------------------------------------------ work vectors */
 
@@ -367,7 +447,9 @@ static inline uint_T ssGetOptions(SimStruct* S) { return S->kynOptions; }
 
 /* The host reads the status after the method returns and stops the run; the
  * text must outlive the method (a literal, or storage the block keeps). */
-static inline void ssSetErrorStatus(SimStruct* S, const char* message) { S->kynErrorStatus = message; }
+static inline void ssSetErrorStatus(SimStruct* S, const char* message) {
+  S->kynErrorStatus = message;
+}
 static inline const char* ssGetErrorStatus(SimStruct* S) { return S->kynErrorStatus; }
 
 static inline void ssSetUserData(SimStruct* S, void* data) { S->kynUserData = data; }

@@ -22,7 +22,8 @@
 #define KYN_GLUE_TEXT2(x) #x
 #define KYN_GLUE_TEXT(x) KYN_GLUE_TEXT2(x)
 
-KYN_EXTERN_C __attribute__((visibility("default"))) void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
+KYN_EXTERN_C __attribute__((visibility("default"))) void mexFunction(int nlhs, mxArray* plhs[],
+                                                                     int nrhs,
                                                                      const mxArray* prhs[]) {
   kynSFunRegistration* reg = nrhs == 1 && prhs != NULL ? kynGetRegistration(prhs[0]) : NULL;
   kynSFunMethods* m;

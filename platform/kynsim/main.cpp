@@ -73,7 +73,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& cl) {
       if (arg == "--steps") {
         char* end = nullptr;
         long n = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || n < 0 || n > INT_MAX) return usage("--steps takes a count of 0 or more");
+        if (value.empty() || *end != '\0' || n < 0 || n > INT_MAX)
+          return usage("--steps takes a count of 0 or more");
         cl.steps = static_cast<int>(n);
       } else if (arg == "--out") {
         cl.outDir = value;
@@ -126,7 +127,8 @@ int runModel(const CommandLine& cl) {
     for (const std::string& call : simulation->trace()) std::cerr << "trace: " << call << "\n";
   };
   try {
-    simulation = std::make_unique<kyn::sim::Simulation>(kyn::sim::loadModelFile(cl.modelPath), cl.options);
+    simulation =
+        std::make_unique<kyn::sim::Simulation>(kyn::sim::loadModelFile(cl.modelPath), cl.options);
     try {
       simulation->run(cl.steps);
     } catch (...) {

@@ -58,9 +58,9 @@ mxArray* newArray(mxClassID id, mwSize m, mwSize n, bool complex) {
 
 size_t storedElements(const mxArray* a) { return a->isSparse ? a->nzmax : a->dims[0] * a->dims[1]; }
 
-const char* const kClassNames[] = {"unknown", "cell",  "struct", "logical", "char",   "void",
-                                   "double",  "single", "int8",  "uint8",   "int16",  "uint16",
-                                   "int32",   "uint32", "int64", "uint64",  "function_handle"};
+const char* const kClassNames[] = {
+    "unknown", "cell",  "struct", "logical", "char",   "void",  "double", "single",         "int8",
+    "uint8",   "int16", "uint16", "int32",   "uint32", "int64", "uint64", "function_handle"};
 
 }  // namespace
 
@@ -79,7 +79,9 @@ boolean_T mxIsInt8(const mxArray* pa) { return pa && pa->classID == mxINT8_CLASS
 boolean_T mxIsUint8(const mxArray* pa) { return pa && pa->classID == mxUINT8_CLASS; }
 boolean_T mxIsChar(const mxArray* pa) { return pa && pa->classID == mxCHAR_CLASS; }
 mxClassID mxGetClassID(const mxArray* pa) { return pa ? pa->classID : mxUNKNOWN_CLASS; }
-const char* mxGetClassName(const mxArray* pa) { return kClassNames[pa ? pa->classID : mxUNKNOWN_CLASS]; }
+const char* mxGetClassName(const mxArray* pa) {
+  return kClassNames[pa ? pa->classID : mxUNKNOWN_CLASS];
+}
 
 size_t mxGetM(const mxArray* pa) { return pa ? pa->dims[0] : 0; }
 size_t mxGetN(const mxArray* pa) { return pa ? pa->dims[1] : 0; }
@@ -109,19 +111,32 @@ double mxGetScalar(const mxArray* pa) {
   if (pa->isSparse && (pa->jc == nullptr || pa->jc[pa->dims[1]] == 0)) return 0.0;
   const void* p = pa->real;
   switch (pa->classID) {
-    case mxDOUBLE_CLASS: return *static_cast<const double*>(p);
-    case mxSINGLE_CLASS: return *static_cast<const float*>(p);
-    case mxINT8_CLASS: return *static_cast<const int8_t*>(p);
-    case mxUINT8_CLASS: return *static_cast<const uint8_t*>(p);
-    case mxINT16_CLASS: return *static_cast<const int16_t*>(p);
-    case mxUINT16_CLASS: return *static_cast<const uint16_t*>(p);
-    case mxINT32_CLASS: return *static_cast<const int32_t*>(p);
-    case mxUINT32_CLASS: return *static_cast<const uint32_t*>(p);
-    case mxINT64_CLASS: return static_cast<double>(*static_cast<const int64_t*>(p));
-    case mxUINT64_CLASS: return static_cast<double>(*static_cast<const uint64_t*>(p));
-    case mxLOGICAL_CLASS: return *static_cast<const mxLogical*>(p) ? 1.0 : 0.0;
-    case mxCHAR_CLASS: return *static_cast<const mxChar*>(p);
-    default: return 0.0;
+    case mxDOUBLE_CLASS:
+      return *static_cast<const double*>(p);
+    case mxSINGLE_CLASS:
+      return *static_cast<const float*>(p);
+    case mxINT8_CLASS:
+      return *static_cast<const int8_t*>(p);
+    case mxUINT8_CLASS:
+      return *static_cast<const uint8_t*>(p);
+    case mxINT16_CLASS:
+      return *static_cast<const int16_t*>(p);
+    case mxUINT16_CLASS:
+      return *static_cast<const uint16_t*>(p);
+    case mxINT32_CLASS:
+      return *static_cast<const int32_t*>(p);
+    case mxUINT32_CLASS:
+      return *static_cast<const uint32_t*>(p);
+    case mxINT64_CLASS:
+      return static_cast<double>(*static_cast<const int64_t*>(p));
+    case mxUINT64_CLASS:
+      return static_cast<double>(*static_cast<const uint64_t*>(p));
+    case mxLOGICAL_CLASS:
+      return *static_cast<const mxLogical*>(p) ? 1.0 : 0.0;
+    case mxCHAR_CLASS:
+      return *static_cast<const mxChar*>(p);
+    default:
+      return 0.0;
   }
 }
 
@@ -155,7 +170,9 @@ mxArray* mxCreateNumericMatrix(mwSize m, mwSize n, mxClassID classid, mxComplexi
   return newArray(classid, m, n, complexity == mxCOMPLEX);
 }
 
-mxArray* mxCreateLogicalMatrix(mwSize m, mwSize n) { return newArray(mxLOGICAL_CLASS, m, n, false); }
+mxArray* mxCreateLogicalMatrix(mwSize m, mwSize n) {
+  return newArray(mxLOGICAL_CLASS, m, n, false);
+}
 
 mxArray* mxCreateLogicalScalar(boolean_T value) {
   mxArray* a = newArray(mxLOGICAL_CLASS, 1, 1, false);

@@ -60,12 +60,10 @@ TEST(DynPtrArray, GrowthPolicy) {
     int request;
     int expectedCapacity;
   } cases[] = {
-      {100, 0, 101, 112},      // 100 / 8 = 12
-      {8192, 0, 8193, 9216},   // clamped to 1024
-      {20000, 0, 20001, 21024},
-      {16, 0, 17, 20},         // 16 / 8 = 2, raised to 4
-      {30, 10, 31, 40},
-      {30, 10, 55, 55},        // straight to the request
+      {100, 0, 101, 112},                          // 100 / 8 = 12
+      {8192, 0, 8193, 9216},                       // clamped to 1024
+      {20000, 0, 20001, 21024}, {16, 0, 17, 20},   // 16 / 8 = 2, raised to 4
+      {30, 10, 31, 40},         {30, 10, 55, 55},  // straight to the request
   };
   for (const Case& c : cases) {
     CDynPtrArray a;

@@ -101,8 +101,10 @@ TEST_F(SetOperations, DegreeOperators) {
     double s, a, b, expected;
   };
   const Case frank[] = {
-      {2, 1, 1, 1}, {2, 0.5, 0.5, 0.22844669683638807}, {3, 0.5, 1, 0.5},
-      {0, 0.3, 0.6, 0.3}, {0, 0.6, 0.3, 0.3}, {1, 0.5, 0.4, 0.2}, {2, 0, 0.7, 0},
+      {2, 1, 1, 1},       {2, 0.5, 0.5, 0.22844669683638807},
+      {3, 0.5, 1, 0.5},   {0, 0.3, 0.6, 0.3},
+      {0, 0.6, 0.3, 0.3}, {1, 0.5, 0.4, 0.2},
+      {2, 0, 0.7, 0},
   };
   for (const Case& c : frank) EXPECT_NEAR(c.expected, CFrankTNorm(c.s)(c.a, c.b), 1e-12) << c.s;
   EXPECT_EQ(0.3, CMinTNorm()(0.3, 0.6));
@@ -150,12 +152,10 @@ TEST_F(SetOperations, OperandsMustShareTheGrid) {
   const CUniverse plane(0.0, 1.0, 2);
   const int rows[] = {2, 3}, cols[] = {3, 2};
   CFuzzyDiscreteSet p(rows, nullptr, plane), q(cols, nullptr, plane);
-  EXPECT_KYN_ASSERT(
-      minimum.apply(p, q),
-      "!memcmp(fs1.m_membNum, fs2.m_membNum, fs1.m_universe->m_dim * sizeof(int))");
-  EXPECT_KYN_ASSERT(
-      outsideSupport(p, q),
-      "!memcmp(fs1.m_membNum, fs2.m_membNum, fs1.m_universe->m_dim * sizeof(int))");
+  EXPECT_KYN_ASSERT(minimum.apply(p, q),
+                    "!memcmp(fs1.m_membNum, fs2.m_membNum, fs1.m_universe->m_dim * sizeof(int))");
+  EXPECT_KYN_ASSERT(outsideSupport(p, q),
+                    "!memcmp(fs1.m_membNum, fs2.m_membNum, fs1.m_universe->m_dim * sizeof(int))");
 }
 
 TEST_F(SetOperations, CartesianProduct) {
@@ -256,7 +256,6 @@ TEST_F(SetOperations, OtherDiscreteKindsAreReadThroughTheirIndexMapping) {
   expectNear({0, 0, 0.4, 1, 1, 1}, take(CAtLeast().apply(compressed)));
   CFuzzyDiscreteSet other(6, 0.5, 0.0, 5.0);
   expectNear({0.5, 0.5, 0.5, 1, 0.5, 0.5}, take(CMaxTConorm().apply(other, compressed)));
-
 }
 
 // Points 0, 2, 6, 10: 2 left and 3 right points around the centre 2.

@@ -37,44 +37,44 @@ namespace {
 
 // Line numbers are those of the fixture (1-based).
 const char* const kFixtureLines[] = {
-    "!COMMENT!",                             // 1
-    "First line",                            // 2
-    "Second line",                           // 3
-    "!END_COMMENT!",                         // 4
-    "",                                      // 5
-    "TypeOfDescription=linguistic",          // 6
-    "InfMethod=Logical_Deduction",           // 7
-    "DefuzzMethod=SimpDefuzzLingExpression", // 8
-    "UseFuzzyFilter=false",                  // 9
-    "",                                      // 10
-    "NumberOfAntecedentVariables=1",         // 11
-    "NumberOfSuccedentVariables=1",          // 12
-    "NumberOfRules=2",                       // 13
-    "",                                      // 14
-    "AntVariable1",                          // 15
-    " name=Speed",                           // 16
-    " settings=new",                         // 17
-    " context=<0,0.4,1>",                    // 18
-    " discretization=101",                   // 19
-    " UserTerm",                             // 20
-    "  name=slow",                           // 21
-    "  type=triang",                         // 22
-    "  parameters= 0 0.2 0.4",               // 23
-    " End_UserTerm",                         // 24
-    "End_AntVariable1",                      // 25
-    "",                                      // 26
-    "SucVariable1",                          // 27
-    " name=Force",                           // 28
-    " settings=new",                         // 29
-    " context=<-1,-0.4,0,0.4,1>",            // 30
-    " discretization=151",                   // 31
-    " discretization_left=151",              // 32
-    "End_SucVariable1",                      // 33
-    "",                                      // 34
-    "RULES",                                 // 35
-    " \"slow\" | \"sm\"",                    // 36
-    "#\"ve sm\" | \"bi\"",                   // 37
-    "END_RULES",                             // 38
+    "!COMMENT!",                              // 1
+    "First line",                             // 2
+    "Second line",                            // 3
+    "!END_COMMENT!",                          // 4
+    "",                                       // 5
+    "TypeOfDescription=linguistic",           // 6
+    "InfMethod=Logical_Deduction",            // 7
+    "DefuzzMethod=SimpDefuzzLingExpression",  // 8
+    "UseFuzzyFilter=false",                   // 9
+    "",                                       // 10
+    "NumberOfAntecedentVariables=1",          // 11
+    "NumberOfSuccedentVariables=1",           // 12
+    "NumberOfRules=2",                        // 13
+    "",                                       // 14
+    "AntVariable1",                           // 15
+    " name=Speed",                            // 16
+    " settings=new",                          // 17
+    " context=<0,0.4,1>",                     // 18
+    " discretization=101",                    // 19
+    " UserTerm",                              // 20
+    "  name=slow",                            // 21
+    "  type=triang",                          // 22
+    "  parameters= 0 0.2 0.4",                // 23
+    " End_UserTerm",                          // 24
+    "End_AntVariable1",                       // 25
+    "",                                       // 26
+    "SucVariable1",                           // 27
+    " name=Force",                            // 28
+    " settings=new",                          // 29
+    " context=<-1,-0.4,0,0.4,1>",             // 30
+    " discretization=151",                    // 31
+    " discretization_left=151",               // 32
+    "End_SucVariable1",                       // 33
+    "",                                       // 34
+    "RULES",                                  // 35
+    " \"slow\" | \"sm\"",                     // 36
+    "#\"ve sm\" | \"bi\"",                    // 37
+    "END_RULES",                              // 38
 };
 const int kFixtureLineCount = sizeof(kFixtureLines) / sizeof(kFixtureLines[0]);
 
@@ -147,39 +147,74 @@ const ErrorCase kErrorCases[] = {
     // --- comment block and header
     {"no comment block", {{1, ""}, {2, ""}, {3, ""}, {4, ""}}, kParse, 6, "TypeOfDescription"},
     {"marker right after the opening runs to the end",
-     {{2, "!END_COMMENT!"}, {4, "Third"}}, kParse, 39, ""},
+     {{2, "!END_COMMENT!"}, {4, "Third"}},
+     kParse,
+     39,
+     ""},
     {"!COMMENT! as a middle description line",
-     {{3, "!COMMENT!\nThird"}}, kParse, 4, "First line\n!COMMENT!\n"},
+     {{3, "!COMMENT!\nThird"}},
+     kParse,
+     4,
+     "First line\n!COMMENT!\n"},
     {"carriage return after the marker", {{1, "!COMMENT!\r"}}, kParse, 1, "!"},
     {"description type new", {{6, "TypeOfDescription=new"}}, kParse, 6, "new"},
-    {"inference key with blanks", {{7, "InfMethod=Takagi-Sugeno Inference"}},
-     "unknown type of inference method ", 7, "Takagi-Sugeno"},
-    {"inference method not in the table", {{7, "InfMethod=name"}},
-     "unknown type of inference method ", 7, "name"},
-    {"defuzzification name on a later line", {{7, "InfMethod=LLogInfFuz DefuzzMethod\n=\nNone"},
-                                              {8, ""}},
-     "unknown type of defuzzification method ", 9, "None"},
+    {"inference key with blanks",
+     {{7, "InfMethod=Takagi-Sugeno Inference"}},
+     "unknown type of inference method ",
+     7,
+     "Takagi-Sugeno"},
+    {"inference method not in the table",
+     {{7, "InfMethod=name"}},
+     "unknown type of inference method ",
+     7,
+     "name"},
+    {"defuzzification name on a later line",
+     {{7, "InfMethod=LLogInfFuz DefuzzMethod\n=\nNone"}, {8, ""}},
+     "unknown type of defuzzification method ",
+     9,
+     "None"},
     {"trailing blanks belong to the method name",
      {{8, "DefuzzMethod=Smooth Deffuz Ling Expr  "}},
-     "unknown type of defuzzification method ", 8, "Smooth Deffuz Ling Expr  "},
+     "unknown type of defuzzification method ",
+     8,
+     "Smooth Deffuz Ling Expr  "},
     {"DefuzzMethod before InfMethod",
-     {{7, "DefuzzMethod=SimpDefuzzLingExpression"}, {8, "InfMethod=Logical_Deduction"}}, kParse,
-     7, "DefuzzMethod"},
+     {{7, "DefuzzMethod=SimpDefuzzLingExpression"}, {8, "InfMethod=Logical_Deduction"}},
+     kParse,
+     7,
+     "DefuzzMethod"},
     {"missing InfMethod", {{7, ""}}, kParse, 8, "DefuzzMethod"},
     {"filter value 1", {{9, "UseFuzzyFilter=1"}}, kParse, 9, "1"},
     {"count with a decimal point", {{13, "NumberOfRules=2.0"}}, kParse, 13, "2.0"},
     {"count with a plus sign", {{13, "NumberOfRules=+2"}}, kParse, 13, "+2"},
     {"count beyond int", {{13, "NumberOfRules=2147483648"}}, kParse, 13, "2147483648"},
     {"counts out of order",
-     {{11, "NumberOfSuccedentVariables=1"}, {12, "NumberOfAntecedentVariables=1"}}, kParse, 11,
+     {{11, "NumberOfSuccedentVariables=1"}, {12, "NumberOfAntecedentVariables=1"}},
+     kParse,
+     11,
      "NumberOfSuccedentVariables"},
-    {"misspelt keyword", {{11, "NumberOfAntecedentVariable=1"}}, kParse, 11,
+    {"misspelt keyword",
+     {{11, "NumberOfAntecedentVariable=1"}},
+     kParse,
+     11,
      "NumberOfAntecedentVariable"},
     // --- variable blocks
     {"block number with a leading zero", {{15, "AntVariable01"}}, kParse, 15, "AntVariable01"},
-    {"no antecedent block", {{15, ""}, {16, ""}, {17, ""}, {18, ""}, {19, ""}, {20, ""},
-                             {21, ""}, {22, ""}, {23, ""}, {24, ""}, {25, ""}},
-     kParse, 27, "SucVariable1"},
+    {"no antecedent block",
+     {{15, ""},
+      {16, ""},
+      {17, ""},
+      {18, ""},
+      {19, ""},
+      {20, ""},
+      {21, ""},
+      {22, ""},
+      {23, ""},
+      {24, ""},
+      {25, ""}},
+     kParse,
+     27,
+     "SucVariable1"},
     {"blank before the name's =", {{16, " name =x"}}, kParse, 16, " =x"},
     {"name value beginning with =", {{16, " name==x"}}, kParse, 16, "="},
     {"empty name takes the next line", {{16, " name="}}, kParse, 18, "context"},
@@ -189,33 +224,51 @@ const ErrorCase kErrorCases[] = {
     {"context with blanks for commas", {{18, " context=<0 1>"}}, kParse, 18, "1"},
     {"missing context line", {{18, ""}}, kParse, 19, "discretization"},
     {"discretization as a real", {{19, " discretization=101.0"}}, kParse, 19, "101.0"},
-    {"discretization_left before discretization", {{19, " discretization_left=5"}}, kParse, 19,
+    {"discretization_left before discretization",
+     {{19, " discretization_left=5"}},
+     kParse,
+     19,
      "discretization_left"},
     {"lingparams before discretization_left",
-     {{32, " lingparams=1 2 3 4\n discretization_left=151"}}, kParse, 33, "discretization_left"},
-    {"lingparams with commas", {{19, " discretization=101\n lingparams=1,2,3,4"}}, kParse, 20,
-     ","},
-    {"parameters before type", {{22, "  parameters= 0 0.2 0.4"}, {23, "  type=triang"}}, kParse,
-     22, "parameters"},
+     {{32, " lingparams=1 2 3 4\n discretization_left=151"}},
+     kParse,
+     33,
+     "discretization_left"},
+    {"lingparams with commas", {{19, " discretization=101\n lingparams=1,2,3,4"}}, kParse, 20, ","},
+    {"parameters before type",
+     {{22, "  parameters= 0 0.2 0.4"}, {23, "  type=triang"}},
+     kParse,
+     22,
+     "parameters"},
     {"user term after the hedge list",
-     {{20, " user_hedges\n end_user_hedges\n UserTerm"}}, kParse, 22, "UserTerm"},
+     {{20, " user_hedges\n end_user_hedges\n UserTerm"}},
+     kParse,
+     22,
+     "UserTerm"},
     {"hedge entry with commas",
      {{25, " user_hedges\n  weak | 0.1 | 0.2 , 0.3\n end_user_hedges\nEnd_AntVariable1"}},
-     kParse, 26, ","},
+     kParse,
+     26,
+     ","},
     {"gaussian user term", {{22, "  type=gaussian"}}, kParse, 22, "gaussian"},
     {"four numbers for a triang", {{23, "  parameters= 0 0.2 0.4 0.5"}}, kParse, 23, "0.5"},
     {"two numbers for a triang", {{23, "  parameters= 0 0.2"}}, kParse, 24, "End_UserTerm"},
     {"End_UserTerm between blocks", {{26, "End_UserTerm"}}, kParse, 26, "End_UserTerm"},
-    {"succedent closed as antecedent", {{33, "End_AntVariable1"}}, kParse, 33,
-     "End_AntVariable1"},
+    {"succedent closed as antecedent", {{33, "End_AntVariable1"}}, kParse, 33, "End_AntVariable1"},
     // --- rules section
     {"brace in the rules section", {{36, " { \"slow\" | \"sm\""}}, kParse, 36, "{"},
     {"empty line between rule lines", {{36, " \"slow\" | \"sm\"\n"}}, kParse, 38, "\n"},
     {"rule on the line of RULES", {{35, "RULES \"slow\" | \"sm\""}}, kParse, 35, "\"slow\""},
-    {"END_RULES on the line of the last rule", {{37, "#\"ve sm\" | \"bi\" END_RULES"}, {38, ""}},
-     kParse, 37, "END_RULES"},
-    {"RULES directly followed by END_RULES", {{36, "END_RULES"}, {37, ""}, {38, ""}}, kParse,
-     36, "END_RULES"},
+    {"END_RULES on the line of the last rule",
+     {{37, "#\"ve sm\" | \"bi\" END_RULES"}, {38, ""}},
+     kParse,
+     37,
+     "END_RULES"},
+    {"RULES directly followed by END_RULES",
+     {{36, "END_RULES"}, {37, ""}, {38, ""}},
+     kParse,
+     36,
+     "END_RULES"},
     {"rule line with two bars", {{36, " \"slow\" | \"sm\" | \"x\""}}, kParse, 36, "|"},
     {"# after the first text", {{36, " \"slow\" # | \"sm\""}}, kParse, 36, "#"},
     {"rule line without a bar", {{36, " \"slow\" \"sm\""}}, kParse, 37, "\n"},
@@ -229,50 +282,105 @@ const ErrorCase kErrorCases[] = {
     {"byte above 127 outside a text", {{16, " name=Speed\n \xC3"}}, kParse, 17, "\xC3"},
     {"NUL byte", {{9, std::string("UseFuzzyFilter=\0", 16)}}, kParse, 9, std::string("\0", 1)},
     // --- mended: what the contexts and sets cannot carry is refused here
-    {"discretization below 2", {{19, " discretization=1"}},
-     "discretization out of range (2 to 100000 points)", 19, "1"},
-    {"discretization beyond the limit", {{19, " discretization=100001"}},
-     "discretization out of range (2 to 100000 points)", 19, "100001"},
-    {"left discretization below 2 on a two-sided context", {{32, " discretization_left=1"}},
-     "discretization_left out of range (2 to 100000 points)", 32, "1"},
-    {"empty context", {{18, " context=<0,0>"}},
-     "unusable context: it needs low < left typical < centre < typical < high", 18, "<0,0>"},
-    {"reversed symmetric context", {{18, " context=<2,-2>"}},
-     "unusable context: it needs low < left typical < centre < typical < high", 18, "<2,-2>"},
-    {"reversed context", {{18, " context=<3,1>"}}, "unusable context: it needs low < typical < high",
-     18, "<3,1>"},
-    {"typical outside the interval", {{18, " context=<0,1.5,1>"}},
-     "unusable context: it needs low < typical < high", 18, "<0,1.5,1>"},
-    {"centre outside the interval", {{30, " context=<-1,-0.4,2,0.4,1>"}},
-     "unusable context: it needs low < left typical < centre < typical < high", 30,
+    {"discretization below 2",
+     {{19, " discretization=1"}},
+     "discretization out of range (2 to 100000 points)",
+     19,
+     "1"},
+    {"discretization beyond the limit",
+     {{19, " discretization=100001"}},
+     "discretization out of range (2 to 100000 points)",
+     19,
+     "100001"},
+    {"left discretization below 2 on a two-sided context",
+     {{32, " discretization_left=1"}},
+     "discretization_left out of range (2 to 100000 points)",
+     32,
+     "1"},
+    {"empty context",
+     {{18, " context=<0,0>"}},
+     "unusable context: it needs low < left typical < centre < typical < high",
+     18,
+     "<0,0>"},
+    {"reversed symmetric context",
+     {{18, " context=<2,-2>"}},
+     "unusable context: it needs low < left typical < centre < typical < high",
+     18,
+     "<2,-2>"},
+    {"reversed context",
+     {{18, " context=<3,1>"}},
+     "unusable context: it needs low < typical < high",
+     18,
+     "<3,1>"},
+    {"typical outside the interval",
+     {{18, " context=<0,1.5,1>"}},
+     "unusable context: it needs low < typical < high",
+     18,
+     "<0,1.5,1>"},
+    {"centre outside the interval",
+     {{30, " context=<-1,-0.4,2,0.4,1>"}},
+     "unusable context: it needs low < left typical < centre < typical < high",
+     30,
      "<-1,-0.4,2,0.4,1>"},
-    {"infinite bound", {{18, " context=<0,0.4,1e400>"}},
-     "unusable context: it needs low < typical < high", 18, "<0,0.4,inf>"},
-    {"span beyond double", {{18, " context=<-1e308,0,1e308>"}},
-     "unusable context: it needs low < typical < high", 18, "<-1e+308,0,1e+308>"},
-    {"user-term parameters out of order", {{23, "  parameters= 0 0.4 0.2"}},
-     "parameters of user term 'slow' are not in ascending order", 23, "0.2"},
-    {"user term beyond the interval", {{21, "  name= slow "}, {23, "  parameters= 0 0.2 1.5"}},
-     "user term 'slow' does not lie inside the variable's interval", 23, "1.5"},
-    {"user term below the interval", {{23, "  parameters= -0.1 0.2 0.4"}},
-     "user term 'slow' does not lie inside the variable's interval", 23, "0.4"},
-    {"quadratic out of order", {{22, "  type=quadratic"}, {23, "  parameters= 0 0.1 0.3 0.2 0.5 0.6"}},
-     "parameters of user term 'slow' are not in ascending order", 23, "0.6"},
-    {"rule line with too many texts", {{37, "#\"ve sm\" \"x\" | \"bi\""}},
-     "wrong number of texts in rule line", 37, "3 texts, 2 expected"},
+    {"infinite bound",
+     {{18, " context=<0,0.4,1e400>"}},
+     "unusable context: it needs low < typical < high",
+     18,
+     "<0,0.4,inf>"},
+    {"span beyond double",
+     {{18, " context=<-1e308,0,1e308>"}},
+     "unusable context: it needs low < typical < high",
+     18,
+     "<-1e+308,0,1e+308>"},
+    {"user-term parameters out of order",
+     {{23, "  parameters= 0 0.4 0.2"}},
+     "parameters of user term 'slow' are not in ascending order",
+     23,
+     "0.2"},
+    {"user term beyond the interval",
+     {{21, "  name= slow "}, {23, "  parameters= 0 0.2 1.5"}},
+     "user term 'slow' does not lie inside the variable's interval",
+     23,
+     "1.5"},
+    {"user term below the interval",
+     {{23, "  parameters= -0.1 0.2 0.4"}},
+     "user term 'slow' does not lie inside the variable's interval",
+     23,
+     "0.4"},
+    {"quadratic out of order",
+     {{22, "  type=quadratic"}, {23, "  parameters= 0 0.1 0.3 0.2 0.5 0.6"}},
+     "parameters of user term 'slow' are not in ascending order",
+     23,
+     "0.6"},
+    {"rule line with too many texts",
+     {{37, "#\"ve sm\" \"x\" | \"bi\""}},
+     "wrong number of texts in rule line",
+     37,
+     "3 texts, 2 expected"},
     {"rule line with too many texts before further lines",
      {{36, " \"slow\" | \"sm\" \"me\"\n \"a\" | \"b\""}, {37, " \"me\" | "}},
-     "wrong number of texts in rule line", 36, "3 texts, 2 expected"},
+     "wrong number of texts in rule line",
+     36,
+     "3 texts, 2 expected"},
     {"rule line with too few texts",
-     {{25, "End_AntVariable1\nAntVariable2\n name=B\n settings=new\n context=<0,1>\n"
-           " discretization=11\nEnd_AntVariable2"}},
-     "wrong number of texts in rule line", 42, "2 texts, 3 expected"},
+     {{25,
+       "End_AntVariable1\nAntVariable2\n name=B\n settings=new\n context=<0,1>\n"
+       " discretization=11\nEnd_AntVariable2"}},
+     "wrong number of texts in rule line",
+     42,
+     "2 texts, 3 expected"},
     // A rule line is complete once a token other than a text follows it, so
     // its count is checked before that token is judged.
-    {"too many texts, then a second bar", {{36, " \"slow\" \"x\" | \"sm\" | \"y\""}},
-     "wrong number of texts in rule line", 36, "3 texts, 2 expected"},
-    {"too many texts, then #", {{36, " \"slow\" | \"sm\" \"x\" #"}},
-     "wrong number of texts in rule line", 36, "3 texts, 2 expected"},
+    {"too many texts, then a second bar",
+     {{36, " \"slow\" \"x\" | \"sm\" | \"y\""}},
+     "wrong number of texts in rule line",
+     36,
+     "3 texts, 2 expected"},
+    {"too many texts, then #",
+     {{36, " \"slow\" | \"sm\" \"x\" #"}},
+     "wrong number of texts in rule line",
+     36,
+     "3 texts, 2 expected"},
     {"right count, then #", {{36, " \"slow\" | \"sm\" #"}}, kParse, 36, "#"},
 };
 
@@ -350,18 +458,24 @@ TEST(RBRead, OptionalItemsAndAlternatives) {
   EXPECT_EQ(&LLogInfFuz, rb->m_infMethod);
   EXPECT_EQ(g_defuzzMethods[6].defuzzification(), rb->m_defuzzMethod);
   // The counts are not compared with what follows; block numbers neither.
-  rb = load(fixture({{11, "NumberOfAntecedentVariables=0"}, {13, "NumberOfRules=7"},
-                     {15, "AntVariable7"}, {25, "End_AntVariable2"}}));
+  rb = load(fixture({{11, "NumberOfAntecedentVariables=0"},
+                     {13, "NumberOfRules=7"},
+                     {15, "AntVariable7"},
+                     {25, "End_AntVariable2"}}));
   EXPECT_EQ(2, rb->getRuleCount());
   // Items may share lines or spread over several; braces are skipped.
-  rb = load(fixture({{9, "UseFuzzyFilter\n=\nfalse NumberOfAntecedentVariables=1"}, {11, ""},
-                     {16, " { name=Speed"}, {17, " settings = linguistic }"},
-                     {20, " UserTerm {"}, {24, " } End_UserTerm }"}}));
+  rb = load(fixture({{9, "UseFuzzyFilter\n=\nfalse NumberOfAntecedentVariables=1"},
+                     {11, ""},
+                     {16, " { name=Speed"},
+                     {17, " settings = linguistic }"},
+                     {20, " UserTerm {"},
+                     {24, " } End_UserTerm }"}}));
   EXPECT_STREQ("Speed", rb->getVariable(0)->m_name);
   // Single quotes; blanks before "#"; lingparams and a hedge list are dropped.
   rb = load(fixture({{19, " discretization=101 lingparams=1 2.5 -3 4e0"},
-                     {25, " user_hedges\n  weak | 0.1 | 0.2 | 0.3\n  strong|1|2|3\n"
-                          " end_user_hedges\nEnd_AntVariable1"},
+                     {25,
+                      " user_hedges\n  weak | 0.1 | 0.2 | 0.3\n  strong|1|2|3\n"
+                      " end_user_hedges\nEnd_AntVariable1"},
                      {36, " 'slow' | 'sm'"},
                      {37, "   # 've sm' | 'bi'"}}));
   EXPECT_EQ(0, rb->m_ruleEnabled[1]);
@@ -423,7 +537,8 @@ TEST(RBRead, ContextForms) {
   // Without discretization_left the left part has as many points.
   EXPECT_EQ(101, rb->getVariable(0)->m_discretizationLeft);
   // Five numbers: centre anywhere inside.
-  rb = load(fixture({{18, " context=<0,0.2,0.5,0.7,1>"}, {19, " discretization=11"},
+  rb = load(fixture({{18, " context=<0,0.2,0.5,0.7,1>"},
+                     {19, " discretization=11"},
                      {20, " discretization_left=21\n UserTerm"}}));
   b = dynamic_cast<CNewLBothsidedSettings*>(contextOf(*rb, 0));
   ASSERT_NE(nullptr, b);
@@ -441,8 +556,9 @@ TEST(RBRead, EveryContextFormSetsTheIntervalOfItsUserTerms) {
   // The succedent's user term lies inside its own interval [-1, 1] but not
   // inside the antecedent's [0, 1]: it must be built over its own variable.
   std::unique_ptr<CRuleBase> rb =
-      load(fixture({{32, " discretization_left=151\n UserTerm\n  name=push left\n  type=trapezoid\n"
-                         "  parameters= -1 -1 -0.6 -0.2\n End_UserTerm"}}));
+      load(fixture({{32,
+                     " discretization_left=151\n UserTerm\n  name=push left\n  type=trapezoid\n"
+                     "  parameters= -1 -1 -0.6 -0.2\n End_UserTerm"}}));
   CNewLSettings* f = contextOf(*rb, -1);
   ASSERT_EQ(1, f->getUserTermCount());
   EXPECT_DOUBLE_EQ(-1.0, f->getUserTerm(0)->m_set->getUnivLow());
@@ -450,9 +566,11 @@ TEST(RBRead, EveryContextFormSetsTheIntervalOfItsUserTerms) {
   // A three-number context after a two-sided one is one-sided again: no
   // left points for it.
   const std::string twoThenOne =
-      fixture({{15, "AntVariable1\n name=A\n settings=new\n context=<-1,1>\n discretization=5\n"
-                    " discretization_left=9\nEnd_AntVariable1\nAntVariable2"},
-               {36, " \"ze\" \"slow\" | \"sm\""}, {37, " \"sm\" \"slow\" | \"sm\""}});
+      fixture({{15,
+                "AntVariable1\n name=A\n settings=new\n context=<-1,1>\n discretization=5\n"
+                " discretization_left=9\nEnd_AntVariable1\nAntVariable2"},
+               {36, " \"ze\" \"slow\" | \"sm\""},
+               {37, " \"sm\" \"slow\" | \"sm\""}});
   rb = load(twoThenOne);
   EXPECT_EQ(9, rb->getVariable(0)->m_discretizationLeft);
   EXPECT_EQ(0, rb->getVariable(1)->m_discretizationLeft);
@@ -488,9 +606,11 @@ TEST(RBRead, PartsOwnContextExamplesHoldAtTheParser) {
 
 TEST(RBRead, ParametricShapes) {
   std::unique_ptr<CRuleBase> rb =
-      load(fixture({{22, "  type=quadratic"}, {23, "  parameters= 0 0.05 0.1 0.2 0.3 0.4"},
-                    {24, " End_UserTerm\n UserTerm\n  name=fast\n  type=trapezoid\n"
-                         "  parameters= 0.6 0.8 1 1\n End_UserTerm"}}));
+      load(fixture({{22, "  type=quadratic"},
+                    {23, "  parameters= 0 0.05 0.1 0.2 0.3 0.4"},
+                    {24,
+                     " End_UserTerm\n UserTerm\n  name=fast\n  type=trapezoid\n"
+                     "  parameters= 0.6 0.8 1 1\n End_UserTerm"}}));
   CNewLSettings* c = contextOf(*rb, 0);
   ASSERT_EQ(2, c->getUserTermCount());
   CFuzzyQuadraticSet* q = dynamic_cast<CFuzzyQuadraticSet*>(c->getUserTerm(0)->m_set);
@@ -504,8 +624,8 @@ TEST(RBRead, ParametricShapes) {
   EXPECT_DOUBLE_EQ(1.0, t->m_rightSupp);
   // Integers are numbers too.
   rb = load(fixture({{23, "  parameters= 0 1 1"}}));
-  EXPECT_DOUBLE_EQ(1.0, dynamic_cast<CFuzzyTriangSet*>(contextOf(*rb, 0)->getUserTerm(0)->m_set)
-                            ->m_rightSupp);
+  EXPECT_DOUBLE_EQ(
+      1.0, dynamic_cast<CFuzzyTriangSet*>(contextOf(*rb, 0)->getUserTerm(0)->m_set)->m_rightSupp);
 }
 
 TEST(RBRead, RejectedRuleCellEndsTheLoadWithTheParsersError) {
@@ -516,8 +636,8 @@ TEST(RBRead, ActionsRunBeforeTheNextTokenIsScanned) {
   // The method lookup fails before the scanner meets the next token, which
   // would overflow its buffer.
   const std::string huge(20000, 'x');
-  expectRefused(fixture({{7, "InfMethod=nothing"}, {8, huge}}),
-                "unknown type of inference method ", 7);
+  expectRefused(fixture({{7, "InfMethod=nothing"}, {8, huge}}), "unknown type of inference method ",
+                7);
   expectRefused(fixture({{8, "DefuzzMethod=nothing\n" + huge}}),
                 "unknown type of defuzzification method ", 8);
   // The rules are installed right after END_RULES: a bad cell is reported
@@ -551,8 +671,8 @@ TEST(RBRead, EndOfInputTooEarlyHasAnEmptyToken) {
 
 TEST(RBRead, RuleLineCutByTheEndOfInputIsCountedFirst) {
   const std::string whole = fixture({{37, "#\"ve sm\" | \"bi\" \"x\""}});
-  expectRefused(whole.substr(0, whole.find("\nEND_RULES")),
-                "wrong number of texts in rule line", 37);
+  expectRefused(whole.substr(0, whole.find("\nEND_RULES")), "wrong number of texts in rule line",
+                37);
   // With the right count the end of the input is the parse error.
   const std::string right = fixture();
   expectRefused(right.substr(0, right.find("\nEND_RULES")), "parse error", 37, "");
@@ -611,12 +731,12 @@ TEST(RBReadFile, LocaleIsCWhileReadingAndRestoredOnEveryExit) {
   const CommaLocaleScope locale;
   const std::string before = locale.cLocale();
 
-  const std::string good = writeTempFile("kyn_rb_read_", fixture({{23, "  parameters= 0 0.25 0.5"}}));
+  const std::string good =
+      writeTempFile("kyn_rb_read_", fixture({{23, "  parameters= 0 0.25 0.5"}}));
   const std::string bad = writeTempFile("kyn_rb_read_", fixture({{7, "InfMethod=nothing"}}));
   CRuleBase* rb = loadRuleBase(good.c_str(), model());
   // Decimal points were read as such.
-  CFuzzyTriangSet* slow =
-      dynamic_cast<CFuzzyTriangSet*>(contextOf(*rb, 0)->getUserTerm(0)->m_set);
+  CFuzzyTriangSet* slow = dynamic_cast<CFuzzyTriangSet*>(contextOf(*rb, 0)->getUserTerm(0)->m_set);
   EXPECT_DOUBLE_EQ(0.25, slow->m_kernel);
   delete rb;
   EXPECT_EQ(before, setlocale(LC_ALL, nullptr));
@@ -677,10 +797,10 @@ TEST(RBReadFile, BothLocalesAreCDuringTheRead) {
 TEST(RBReadFile, ExamplesLoad) {
   const char* root = std::getenv("KYN_SOURCE_DIR");
   const std::string dir = std::string(root ? root : ".") + "/examples/rulebases/";
-  const char* const files[] = {"room_heating.txt",  "steering.txt",
-                               "tank_level_fuzzy_input.txt", "conveyor_fuzzy_input.txt",
-                               "fan_speed.txt",     "dryer_product.txt",
-                               "pump_lukasiewicz.txt", "oven_takagi_sugeno.txt"};
+  const char* const files[] = {
+      "room_heating.txt",         "steering.txt",          "tank_level_fuzzy_input.txt",
+      "conveyor_fuzzy_input.txt", "fan_speed.txt",         "dryer_product.txt",
+      "pump_lukasiewicz.txt",     "oven_takagi_sugeno.txt"};
   std::vector<InferenceFunction> inf;
   std::vector<DefuzzFunction> defuzz;
   for (const char* file : files) {

@@ -370,7 +370,10 @@ TEST(RBWrite, LongTextsAndBytesAbove127AreWrittenWhole) {
   CRuleBase rb;
   rb.m_infMethod = &LLogInfPreCrisp;
   std::string description;
-  for (int i = 0; i < 5000; ++i) description += "Gr\xC3\xB6\xC3\x9F" "e \xCE\x94 line\n";
+  for (int i = 0; i < 5000; ++i)
+    description +=
+        "Gr\xC3\xB6\xC3\x9F"
+        "e \xCE\x94 line\n";
   description += "end";
   rb.m_description = strdup(description.c_str());
   const std::string name(3000, 'n');
@@ -413,8 +416,7 @@ TEST(RBWrite, EveryCrispMethodAndDefuzzificationIsWrittenByItsKey) {
       rb.m_defuzzMethod = defuzz.defuzzification();
       const std::string text = writeToText(rb);
       EXPECT_NE(std::string::npos, text.find(std::string("\nInfMethod=") + inf.m_key + "\n"));
-      EXPECT_NE(std::string::npos,
-                text.find(std::string("\nDefuzzMethod=") + defuzz.m_key + "\n"));
+      EXPECT_NE(std::string::npos, text.find(std::string("\nDefuzzMethod=") + defuzz.m_key + "\n"));
     }
   }
 }
@@ -471,9 +473,10 @@ TEST(RBWrite, WriteVariableAlone) {
   FILE* file = open_memstream(&buffer, &size);
   EXPECT_EQ(0, rb.writeVariable(file, 0, 0));
   fclose(file);
-  EXPECT_EQ("AntVariable1\n name=x\n settings=new\n context=<-3,1.25,5>\n discretization=17\n"
-            "End_AntVariable1\n\n",
-            std::string(buffer, size));
+  EXPECT_EQ(
+      "AntVariable1\n name=x\n settings=new\n context=<-3,1.25,5>\n discretization=17\n"
+      "End_AntVariable1\n\n",
+      std::string(buffer, size));
   free(buffer);
 }
 
@@ -501,7 +504,7 @@ TEST(RBWrite, LocaleIsRestoredAfterWritingAndAfterAFailure) {
   std::unique_ptr<CRuleBase> rb = loadText(kLoadedInput);
   EXPECT_EQ(kLoadedOutput, writeToText(*rb));
   EXPECT_EQ(before, setlocale(LC_ALL, nullptr));
-  EXPECT_EQ(',', std::use_facet<std::numpunct<char> >(std::locale()).decimal_point());
+  EXPECT_EQ(',', std::use_facet<std::numpunct<char>>(std::locale()).decimal_point());
 
   rb->m_infMethod = &LLogInfFuz;
   char* buffer = nullptr;
@@ -509,7 +512,7 @@ TEST(RBWrite, LocaleIsRestoredAfterWritingAndAfterAFailure) {
   EXPECT_THROW(rb->write(open_memstream(&buffer, &size)), std::runtime_error);
   free(buffer);
   EXPECT_EQ(before, setlocale(LC_ALL, nullptr));
-  EXPECT_EQ(',', std::use_facet<std::numpunct<char> >(std::locale()).decimal_point());
+  EXPECT_EQ(',', std::use_facet<std::numpunct<char>>(std::locale()).decimal_point());
 }
 
 // --- round trips of the example files ---------------------------------------
@@ -589,10 +592,10 @@ void expectSameRuleBase(const CRuleBase& a, const CRuleBase& b) {
 TEST(RBWrite, EveryExampleSurvivesASaveAndALoad) {
   const char* root = std::getenv("KYN_SOURCE_DIR");
   const std::string dir = std::string(root ? root : ".") + "/examples/rulebases/";
-  const char* const files[] = {"room_heating.txt",       "steering.txt",
-                               "tank_level_fuzzy_input.txt", "conveyor_fuzzy_input.txt",
-                               "fan_speed.txt",          "dryer_product.txt",
-                               "pump_lukasiewicz.txt",   "oven_takagi_sugeno.txt"};
+  const char* const files[] = {
+      "room_heating.txt",         "steering.txt",          "tank_level_fuzzy_input.txt",
+      "conveyor_fuzzy_input.txt", "fan_speed.txt",         "dryer_product.txt",
+      "pump_lukasiewicz.txt",     "oven_takagi_sugeno.txt"};
   const std::string out = tempPath("roundtrip.txt");
   for (const char* file : files) {
     SCOPED_TRACE(file);

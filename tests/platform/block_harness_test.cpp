@@ -19,7 +19,8 @@ TEST(BlockHarness, DimensionMethodsOfADynamicBlock) {
   EXPECT_EQ(h.setInputPortDimensionInfo(0, 6, {6}), "");
   EXPECT_EQ(ssGetInputPortWidth(h.S(), 0), 6);
   EXPECT_EQ(ssGetOutputPortWidth(h.S(), 0), 3);
-  EXPECT_EQ(h.setInputPortDimensionInfo(0, 5, {5}), "The input carries handle pairs: its width must be even.");
+  EXPECT_EQ(h.setInputPortDimensionInfo(0, 5, {5}),
+            "The input carries handle pairs: its width must be even.");
   EXPECT_THROW(h.setDefaultPortDimensionInfo(), std::logic_error);
 }
 
@@ -46,7 +47,8 @@ TEST(BlockHarness, DimensionInfoKeepsMatrixDimensions) {
 }
 
 TEST(BlockHarness, WorkVectorIsEmptyBeforeStartAndOwnedAfter) {
-  BlockHarness h("kyntest_failer", {makeParam(mxCreateString("none")), makeParam(mxCreateDoubleScalar(0))}, kDirs);
+  BlockHarness h("kyntest_failer",
+                 {makeParam(mxCreateString("none")), makeParam(mxCreateDoubleScalar(0))}, kDirs);
   ASSERT_EQ(h.initializeSizes(), "");
   ASSERT_EQ(ssGetNumPWork(h.S()), 1);
   EXPECT_EQ(ssGetPWork(h.S())[0], nullptr);
@@ -58,7 +60,8 @@ TEST(BlockHarness, WorkVectorIsEmptyBeforeStartAndOwnedAfter) {
 }
 
 TEST(BlockHarness, TerminateBeforeStart) {
-  BlockHarness h("kyntest_failer", {makeParam(mxCreateString("none")), makeParam(mxCreateDoubleScalar(0))}, kDirs);
+  BlockHarness h("kyntest_failer",
+                 {makeParam(mxCreateString("none")), makeParam(mxCreateDoubleScalar(0))}, kDirs);
   ASSERT_EQ(h.initializeSizes(), "");
   EXPECT_EQ(h.terminate(), "");
 }
@@ -95,12 +98,16 @@ mxArray* int8Param(int8_T value) {
 
 std::vector<int> inputDims(SimStruct* S) {
   int n = ssGetInputPortNumDimensions(S, 0);
-  return n < 0 ? std::vector<int>{} : std::vector<int>(ssGetInputPortDimensions(S, 0), ssGetInputPortDimensions(S, 0) + n);
+  return n < 0
+             ? std::vector<int>{}
+             : std::vector<int>(ssGetInputPortDimensions(S, 0), ssGetInputPortDimensions(S, 0) + n);
 }
 
 std::vector<int> outputDims(SimStruct* S) {
   int n = ssGetOutputPortNumDimensions(S, 0);
-  return n < 0 ? std::vector<int>{} : std::vector<int>(ssGetOutputPortDimensions(S, 0), ssGetOutputPortDimensions(S, 0) + n);
+  return n < 0 ? std::vector<int>{}
+               : std::vector<int>(ssGetOutputPortDimensions(S, 0),
+                                  ssGetOutputPortDimensions(S, 0) + n);
 }
 
 TEST(BlockHarness, WidthsKnownAndDimensionsOpenAfterSizes) {

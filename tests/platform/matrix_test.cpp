@@ -16,13 +16,17 @@ struct Kinds {
 
 TEST(Matrix, KindTestsOfEveryParameterKind) {
   Kinds table[] = {
-      {"double scalar", mxCreateDoubleScalar(2.5), true, false, false, false, false, true, false, false},
-      {"empty double", mxCreateDoubleMatrix(0, 0, mxREAL), true, false, true, false, false, true, false, false},
-      {"complex", mxCreateDoubleMatrix(1, 1, mxCOMPLEX), true, false, false, false, true, true, false, false},
-      {"sparse", mxCreateSparse(2, 2, 1, mxREAL), true, false, false, true, false, true, false, false},
-      {"logical", mxCreateLogicalScalar(1), false, true, false, false, false, false, false, false},
-      {"int8", mxCreateNumericMatrix(1, 1, mxINT8_CLASS, mxREAL), true, false, false, false, false, false, true,
+      {"double scalar", mxCreateDoubleScalar(2.5), true, false, false, false, false, true, false,
        false},
+      {"empty double", mxCreateDoubleMatrix(0, 0, mxREAL), true, false, true, false, false, true,
+       false, false},
+      {"complex", mxCreateDoubleMatrix(1, 1, mxCOMPLEX), true, false, false, false, true, true,
+       false, false},
+      {"sparse", mxCreateSparse(2, 2, 1, mxREAL), true, false, false, true, false, true, false,
+       false},
+      {"logical", mxCreateLogicalScalar(1), false, true, false, false, false, false, false, false},
+      {"int8", mxCreateNumericMatrix(1, 1, mxINT8_CLASS, mxREAL), true, false, false, false, false,
+       false, true, false},
       {"char", mxCreateString("abc"), false, false, false, false, false, false, false, true},
   };
   for (const Kinds& k : table) {

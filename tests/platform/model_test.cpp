@@ -15,7 +15,9 @@ using kyn::sim::Model;
 using kyn::sim::ModelError;
 using kyn::sim::parseModel;
 
-Model parse(const std::string& text) { return parseModel(text, "m.json", KYN_TEST_SOURCE_DIR "/models"); }
+Model parse(const std::string& text) {
+  return parseModel(text, "m.json", KYN_TEST_SOURCE_DIR "/models");
+}
 
 // The message of the ModelError that parsing raises, or "" when none.
 std::string errorOf(const std::string& text) {
@@ -121,17 +123,22 @@ TEST(ModelFile, FaultsNameTheirPlace) {
       {R"({"steps": -1, "blocks": [{"name": "y", "kind": "sink"}]})", "steps: an integer from 0"},
       {R"({"steps": 1.5, "blocks": [{"name": "y", "kind": "sink"}]})", "steps: an integer from 0"},
       {R"({"steps": 1, "blocks": []})", "blocks: a non-empty list"},
-      {R"({"steps": 1, "step": 2, "blocks": [{"name": "y", "kind": "sink"}]})", "unknown key \"step\""},
-      {R"({"steps": 1, "step_size": 0, "blocks": [{"name": "y", "kind": "sink"}]})", "step_size: a positive number"},
+      {R"({"steps": 1, "step": 2, "blocks": [{"name": "y", "kind": "sink"}]})",
+       "unknown key \"step\""},
+      {R"({"steps": 1, "step_size": 0, "blocks": [{"name": "y", "kind": "sink"}]})",
+       "step_size: a positive number"},
       {R"({"steps": 1, "blocks": [{"kind": "sink"}]})", "blocks[0]: missing \"name\""},
-      {R"({"steps": 1, "blocks": [{"name": "a:b", "kind": "sink"}]})", "blocks[0]: block name 'a:b'"},
+      {R"({"steps": 1, "blocks": [{"name": "a:b", "kind": "sink"}]})",
+       "blocks[0]: block name 'a:b'"},
       {R"({"steps": 1, "blocks": [{"name": "y"}]})", "blocks[0] 'y': missing \"kind\""},
-      {R"({"steps": 1, "blocks": [{"name": "y", "kind": "../evil"}]})", "'../evil' is not a block kind"},
+      {R"({"steps": 1, "blocks": [{"name": "y", "kind": "../evil"}]})",
+       "'../evil' is not a block kind"},
       {R"({"steps": 1, "blocks": [{"name": "y", "kind": "sink"}, {"name": "y", "kind": "sink"}]})",
        "blocks[1] 'y': a second block named 'y'"},
       {R"({"steps": 1, "blocks": [{"name": "y", "kind": "sink", "params": [1]}]})",
        "blocks[0] 'y': unknown key \"params\""},
-      {R"({"steps": 1, "blocks": [{"name": "u", "kind": "source"}]})", "either \"values\" or \"csv\""},
+      {R"({"steps": 1, "blocks": [{"name": "u", "kind": "source"}]})",
+       "either \"values\" or \"csv\""},
       {R"({"steps": 1, "blocks": [{"name": "u", "kind": "source", "values": [1, [2, 3]]}]})",
        "blocks[0] 'u'.values[1]: width 2, the first step has 1"},
       {R"({"steps": 1, "blocks": [{"name": "u", "kind": "source", "values": ["x"]}]})",
@@ -142,9 +149,12 @@ TEST(ModelFile, FaultsNameTheirPlace) {
        "bad_number.csv:3: 'x' is not a number"},
       {R"({"steps": 1, "blocks": [{"name": "u", "kind": "source", "csv": "bad_width.csv"}]})",
        "bad_width.csv:2: 1 values, the rows above have 2"},
-      {R"({"steps": 1, "blocks": [{"name": "c", "kind": "constant"}]})", "blocks[0] 'c': missing \"value\""},
-      {R"({"steps": 1, "blocks": [{"name": "m", "kind": "mux", "inputs": 0}]})", "m'.inputs: an integer from 1"},
-      {R"({"steps": 1, "blocks": [{"name": "p", "kind": "plug", "params": 3}]})", "\"params\" is a list"},
+      {R"({"steps": 1, "blocks": [{"name": "c", "kind": "constant"}]})",
+       "blocks[0] 'c': missing \"value\""},
+      {R"({"steps": 1, "blocks": [{"name": "m", "kind": "mux", "inputs": 0}]})",
+       "m'.inputs: an integer from 1"},
+      {R"({"steps": 1, "blocks": [{"name": "p", "kind": "plug", "params": 3}]})",
+       "\"params\" is a list"},
       {R"({"steps": 1, "blocks": [{"name": "p", "kind": "plug", "params": [null]}]})",
        "blocks[0] 'p'.params[0]: a parameter cannot be null"},
       {R"({"steps": 1, "blocks": [{"name": "p", "kind": "plug", "params": [[[1, 2], [3]]]}]})",
@@ -153,7 +163,8 @@ TEST(ModelFile, FaultsNameTheirPlace) {
        "params[0]: an int8 element is an integer from -128 to 127"},
       {R"({"steps": 1, "blocks": [{"name": "p", "kind": "plug", "params": [{"int8": 18446744073709551615}]}]})",
        "params[0]: an int8 element is an integer from -128 to 127"},
-      {R"({"steps": 18446744073709551615, "blocks": [{"name": "y", "kind": "sink"}]})", "steps: an integer from 0"},
+      {R"({"steps": 18446744073709551615, "blocks": [{"name": "y", "kind": "sink"}]})",
+       "steps: an integer from 0"},
       {R"({"steps": 1, "blocks": [{"name": "p", "kind": "plug", "params": [{"int16": 2}]}]})",
        "unknown parameter type \"int16\""},
       {R"({"steps": 1, "blocks": [{"name": "p", "kind": "plug", "params": [{"complex": 1}]}]})",
@@ -179,7 +190,8 @@ TEST(ModelFile, DeepNestingIsAnErrorNotACrash) {
        {withBlocks(R"({"name": "p", "kind": "plug", "params": [)" + deep + "]}"),
         withBlocks(R"({"name": "u", "kind": "source", "values": [)" + deep + "]}"),
         "{\"steps\": 1, \"comment\": " + deep + "}", deep}) {
-    EXPECT_NE(errorOf(text).find("m.json: lists and objects nested more than 32 deep"), std::string::npos);
+    EXPECT_NE(errorOf(text).find("m.json: lists and objects nested more than 32 deep"),
+              std::string::npos);
   }
   // The levels a model needs are far from the bound.
   const mxArray* c = paramOf(R"({"complex": [[1, 2], [3, 4]]})");

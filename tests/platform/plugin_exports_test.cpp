@@ -39,7 +39,8 @@ std::vector<std::string> exportedSymbols(const std::string& path) {
     size_t count = sections[s].sh_size / sizeof(Elf64_Sym);
     for (size_t i = 0; i < count; ++i) {
       unsigned bind = ELF64_ST_BIND(syms[i].st_info);
-      if (syms[i].st_shndx == SHN_UNDEF || (bind != STB_GLOBAL && bind != STB_WEAK && bind != STB_GNU_UNIQUE)) {
+      if (syms[i].st_shndx == SHN_UNDEF ||
+          (bind != STB_GLOBAL && bind != STB_WEAK && bind != STB_GNU_UNIQUE)) {
         continue;
       }
       names.push_back(base + strtab.sh_offset + syms[i].st_name);

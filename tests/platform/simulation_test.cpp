@@ -205,7 +205,8 @@ TEST(Simulation, BadMagicNumberReachesTheHostWithBlockAndMethod) {
   EXPECT_EQ(e.method(), "mdlOutputs");
   EXPECT_EQ(e.step(), 0);
   EXPECT_EQ(e.text(), "Bad magic number.");
-  EXPECT_STREQ(e.what(), "block 'c' (kyntest_consumer), mdlOutputs at step 0 (t = 0): Bad magic number.");
+  EXPECT_STREQ(e.what(),
+               "block 'c' (kyntest_consumer), mdlOutputs at step 0 (t = 0): Bad magic number.");
 }
 
 TEST(Simulation, ACastToAnotherClassFailsAcrossPlugins) {
@@ -298,12 +299,16 @@ TEST(Simulation, ErrorInTerminateIsReportedAfterAllTerminates) {
 TEST(Simulation, ErrorsInOtherMethodsNameThem) {
   for (const char* method : {"mdlCheckParameters", "mdlInitializeSampleTimes"}) {
     SCOPED_TRACE(method);
-    Simulation sim(model(std::string(R"({"steps": 1, "blocks": [{"name": "f", "kind": "kyntest_failer", "params": [")") +
-                         method + R"(", 0]}]})"),
-                   options());
+    Simulation sim(
+        model(
+            std::string(
+                R"({"steps": 1, "blocks": [{"name": "f", "kind": "kyntest_failer", "params": [")") +
+            method + R"(", 0]}]})"),
+        options());
     SimError e = runError(sim);
     // The parameter check runs inside mdlInitializeSizes.
-    EXPECT_EQ(e.method(), std::string(method) == "mdlCheckParameters" ? "mdlInitializeSizes" : method);
+    EXPECT_EQ(e.method(),
+              std::string(method) == "mdlCheckParameters" ? "mdlInitializeSizes" : method);
     EXPECT_EQ(e.text(), std::string("Failing in ") + method + " as asked.");
   }
 }
@@ -311,9 +316,13 @@ TEST(Simulation, ErrorsInOtherMethodsNameThem) {
 TEST(Simulation, MexErrMsgTxtUnwindsToTheHost) {
   for (const char* method : {"mdlStart", "mdlOutputs"}) {
     SCOPED_TRACE(method);
-    Simulation sim(model(std::string(R"({"steps": 3, "blocks": [{"name": "x", "kind": "kyntest_mexerr", "params": [")") +
-                         method + R"("]}, {"name": "y", "kind": "sink"}], "lines": [{"from": "x", "to": "y"}]})"),
-                   options());
+    Simulation sim(
+        model(
+            std::string(
+                R"({"steps": 3, "blocks": [{"name": "x", "kind": "kyntest_mexerr", "params": [")") +
+            method +
+            R"("]}, {"name": "y", "kind": "sink"}], "lines": [{"from": "x", "to": "y"}]})"),
+        options());
     SimError e = runError(sim);
     EXPECT_EQ(e.block(), "x");
     EXPECT_EQ(e.method(), method);
@@ -324,8 +333,9 @@ TEST(Simulation, MexErrMsgTxtUnwindsToTheHost) {
 }
 
 TEST(Simulation, MexErrMsgTxtInTheParameterCheck) {
-  Simulation sim(model(R"({"steps": 1, "blocks": [{"name": "x", "kind": "kyntest_mexerr", "params": [7]}]})"),
-                 options());
+  Simulation sim(
+      model(R"({"steps": 1, "blocks": [{"name": "x", "kind": "kyntest_mexerr", "params": [7]}]})"),
+      options());
   SimError e = runError(sim);
   EXPECT_EQ(e.method(), "mdlInitializeSizes");
   EXPECT_EQ(e.text(), "First parameter must be a string.");
@@ -333,7 +343,8 @@ TEST(Simulation, MexErrMsgTxtInTheParameterCheck) {
 }
 
 TEST(Simulation, ParameterCountIsCheckedByTheHost) {
-  Simulation sim(model(R"({"steps": 1, "blocks": [{"name": "a", "kind": "kyntest_producer"}]})"), options());
+  Simulation sim(model(R"({"steps": 1, "blocks": [{"name": "a", "kind": "kyntest_producer"}]})"),
+                 options());
   SimError e = runError(sim);
   EXPECT_EQ(e.method(), "mdlInitializeSizes");
   EXPECT_EQ(e.text(), "the block expects 1 dialog parameters, the model gives 0");
@@ -350,9 +361,11 @@ TEST(Simulation, ParameterCheckWithNewParameters) {
   using kyn::sim::makeParam;
   EXPECT_EQ(sim.checkParameters("a", {makeParam(mxCreateDoubleMatrix(1, 1, mxCOMPLEX))}),
             "The scale must be a real double.");
-  EXPECT_EQ(sim.checkParameters("a", {makeParam(mxCreateLogicalScalar(1))}), "The scale must be a real double.");
+  EXPECT_EQ(sim.checkParameters("a", {makeParam(mxCreateLogicalScalar(1))}),
+            "The scale must be a real double.");
   EXPECT_EQ(sim.checkParameters("a", {makeParam(mxCreateDoubleScalar(5))}), "");
-  EXPECT_EQ(sim.checkParameters("x", {makeParam(mxCreateDoubleScalar(1))}), "First parameter must be a string.");
+  EXPECT_EQ(sim.checkParameters("x", {makeParam(mxCreateDoubleScalar(1))}),
+            "First parameter must be a string.");
   EXPECT_EQ(sim.checkParameters("x", {makeParam(mxCreateString("none"))}), "");
   EXPECT_EQ(count(callsOf(sim, "mdlCheckParameters"), "a"), 3u);
   // A refused check leaves the simulation usable.
@@ -382,7 +395,8 @@ struct ModelFault {
 TEST(Simulation, ModelFaultsAreErrorsNamingThePlace) {
   const ModelFault faults[] = {
       {R"({"steps": 1, "blocks": [{"name": "a", "kind": "nosuchplugin"}]})",
-       "test.json: blocks[0] 'a': unknown block kind or plug-in 'nosuchplugin' (no nosuchplugin.so in "},
+       "test.json: blocks[0] 'a': unknown block kind or plug-in 'nosuchplugin' (no nosuchplugin.so "
+       "in "},
       {R"({"steps": 1, "blocks": [{"name": "y", "kind": "sink"}]})",
        "test.json: blocks[0] 'y': input port 0 is not connected"},
       {R"({"steps": 1, "blocks": [{"name": "u", "kind": "constant", "value": 1}, {"name": "y", "kind": "sink"}],
@@ -423,10 +437,11 @@ TEST(Simulation, ModelFaultsAreErrorsNamingThePlace) {
 
 TEST(Simulation, AWidthRefusedByABlockIsItsError) {
   // The consumer refuses an odd width in its dimension method.
-  Simulation sim(model(R"({"steps": 1, "blocks": [{"name": "u", "kind": "constant", "value": [1, 2, 3]},
+  Simulation sim(
+      model(R"({"steps": 1, "blocks": [{"name": "u", "kind": "constant", "value": [1, 2, 3]},
       {"name": "c", "kind": "kyntest_consumer"}, {"name": "y", "kind": "sink"}],
       "lines": [{"from": "u", "to": "c"}, {"from": "c", "to": "y"}]})"),
-                 options());
+      options());
   SimError e = runError(sim);
   EXPECT_EQ(e.block(), "c");
   EXPECT_EQ(e.method(), "mdlSetInputPortDimensionInfo");
@@ -440,13 +455,15 @@ TEST(Simulation, LongerLoopIsNamedInDataFlowOrder) {
       {"name": "c", "kind": "kyntest_consumer"},
       {"name": "m", "kind": "mux", "inputs": 1}],
       "lines": [{"from": "m", "to": "c"}, {"from": "c", "to": "p"}, {"from": "p", "to": "m:0"}]})");
-  EXPECT_NE(message.find("test.json: a data-flow loop: 'p' -> 'm' -> 'c' -> 'p'"), std::string::npos) << message;
+  EXPECT_NE(message.find("test.json: a data-flow loop: 'p' -> 'm' -> 'c' -> 'p'"),
+            std::string::npos)
+      << message;
 }
 
 TEST(Simulation, PluginMustBeNamedAfterItsBlock) {
   std::string dir = ::testing::TempDir() + "kyn_renamed_plugin_" + std::to_string(getpid());
-  std::string copy = "mkdir -p '" + dir + "' && cp '" KYN_TEST_PLUGIN_DIR "/kyntest_failer.so' '" + dir +
-                     "/renamed.so'";
+  std::string copy = "mkdir -p '" + dir + "' && cp '" KYN_TEST_PLUGIN_DIR "/kyntest_failer.so' '" +
+                     dir + "/renamed.so'";
   ASSERT_EQ(std::system(copy.c_str()), 0);
   kyn::sim::SimOptions o;
   o.pluginDirs.push_back(dir);
@@ -455,7 +472,8 @@ TEST(Simulation, PluginMustBeNamedAfterItsBlock) {
     sim.initialize();
     FAIL() << "a renamed plug-in was accepted";
   } catch (const ModelError& e) {
-    EXPECT_NE(std::string(e.what()).find("it holds the block 'kyntest_failer'; the file must be named after its block"),
+    EXPECT_NE(std::string(e.what()).find(
+                  "it holds the block 'kyntest_failer'; the file must be named after its block"),
               std::string::npos)
         << e.what();
   }
@@ -466,14 +484,18 @@ TEST(Simulation, SimulationWithoutRunCleansUp) {
   // Destroying an initialized or started simulation terminates its blocks
   // (the leak checker would see the failer's object otherwise).
   {
-    Simulation sim(model(R"({"steps": 1, "blocks": [{"name": "f", "kind": "kyntest_failer", "params": ["none", 0]}]})"),
-                   options());
+    Simulation sim(
+        model(
+            R"({"steps": 1, "blocks": [{"name": "f", "kind": "kyntest_failer", "params": ["none", 0]}]})"),
+        options());
     sim.initialize();
     sim.start();
     sim.step();
   }
-  Simulation sim(model(R"({"steps": 1, "blocks": [{"name": "f", "kind": "kyntest_failer", "params": ["none", 0]}]})"),
-                 options());
+  Simulation sim(
+      model(
+          R"({"steps": 1, "blocks": [{"name": "f", "kind": "kyntest_failer", "params": ["none", 0]}]})"),
+      options());
   sim.initialize();
 }
 

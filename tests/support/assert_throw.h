@@ -18,16 +18,16 @@ struct KynAssertion : std::logic_error {
 void installThrowingAssertHandler();
 
 // Expects that `statement` fails the library assertion whose text is `expr`.
-#define EXPECT_KYN_ASSERT(statement, expr)                                   \
-  do {                                                                       \
-    bool kynCaught_ = false;                                                 \
-    try {                                                                    \
-      statement;                                                             \
-    } catch (const KynAssertion& kynA_) {                                    \
-      kynCaught_ = true;                                                     \
-      EXPECT_EQ(std::string(expr), kynA_.expression);                        \
-    }                                                                        \
-    EXPECT_TRUE(kynCaught_) << "expected assertion \"" << (expr) << "\"";   \
+#define EXPECT_KYN_ASSERT(statement, expr)                                \
+  do {                                                                    \
+    bool kynCaught_ = false;                                              \
+    try {                                                                 \
+      statement;                                                          \
+    } catch (const KynAssertion& kynA_) {                                 \
+      kynCaught_ = true;                                                  \
+      EXPECT_EQ(std::string(expr), kynA_.expression);                     \
+    }                                                                     \
+    EXPECT_TRUE(kynCaught_) << "expected assertion \"" << (expr) << "\""; \
   } while (0)
 
 #endif

@@ -8,7 +8,7 @@ namespace {
 // A node of class Base that reports its death to the ledger.
 template <class Base>
 class Tracked : public Base {
-public:
+ public:
   template <class... Args>
   Tracked(std::shared_ptr<CountingFactory::Ledger> ledger, Args... args)
       : Base(args...), m_ledger(std::move(ledger)) {
@@ -17,18 +17,18 @@ public:
   }
   ~Tracked() override { m_ledger->alive.erase(this); }
 
-private:
+ private:
   std::shared_ptr<CountingFactory::Ledger> m_ledger;
 };
 
 // A user term prints the name it had when it was made.
 class NamedUserTerm : public EUserTermBase {
-public:
+ public:
   NamedUserTerm(CExprContext* context, int index, std::string name)
       : EUserTermBase(context, index), m_name(std::move(name)) {}
   std::string toString(bool) const override { return bracketed(this, m_name); }
 
-private:
+ private:
   std::string m_name;
 };
 

@@ -14,7 +14,7 @@
 #include "parser_expression/expression_interfaces.h"
 
 class CountingFactory : public IExprBuilderFactory {
-public:
+ public:
   // The nodes made and still alive. Shared with every node, so that a node
   // may outlive the factory (a parser's last result often does).
   struct Ledger {
@@ -43,8 +43,8 @@ public:
   int created() const { return m_ledger->created; }
   int alive() const { return static_cast<int>(m_ledger->alive.size()); }
 
-  CExprContext* m_context;                 // borrowed
-  std::vector<std::string> m_userTerms;    // first names of the user terms
+  CExprContext* m_context;               // borrowed
+  std::vector<std::string> m_userTerms;  // first names of the user terms
   // Every create call in order: "undef", "ignor", "negation", "atLeast",
   // "atMost", "binary(c)", "userTerm(i)", "fuzzyTerm(h,a)",
   // "fuzzyNumber(h,v)", "singleton(v)".
@@ -53,7 +53,7 @@ public:
   // throws std::runtime_error("factory failure") instead of making a node.
   int m_failAt = 0;
 
-private:
+ private:
   void record(const std::string& call);
   template <class Node, class... Args>
   ELingExprBase* make(Args... args);

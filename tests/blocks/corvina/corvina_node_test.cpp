@@ -44,7 +44,8 @@ TEST_F(CorvinaNode, InputCountAndTypes) {
   Corvina node(0);
   kyn::WInfResultVector vector(1);
   EXPECT_EQ(processError(node, {&m_rules}), "Wrong number of input values [class Corvina]");
-  EXPECT_EQ(processError(node, {&m_rules, &vector, &vector}), "Wrong number of input values [class Corvina]");
+  EXPECT_EQ(processError(node, {&m_rules, &vector, &vector}),
+            "Wrong number of input values [class Corvina]");
   EXPECT_EQ(processError(node, {&m_double, &vector}),
             "'FN3kyn6WRulesEvE' value expected. Received 'N3kyn7WDoubleE'");
   EXPECT_EQ(node.m_settings->m_rules, nullptr);
@@ -67,7 +68,7 @@ TEST_F(CorvinaNode, VectorSizeMustMatchTheAntecedents) {
   EXPECT_EQ(processError(node, {&m_rules, &two}), "Number of inputs does not match with rules.");
   EXPECT_EQ(processError(node, {&m_rules, &none}), "Number of inputs does not match with rules.");
   EXPECT_EQ(node.m_settings->m_inputs, &one);  // the previous vector stays
-  kyn::WInferenceInputVector base;              // the base holds no items
+  kyn::WInferenceInputVector base;             // the base holds no items
   EXPECT_EQ(base.size(), 0);
   EXPECT_EQ(processError(node, {&m_rules, &base}), "Number of inputs does not match with rules.");
 }

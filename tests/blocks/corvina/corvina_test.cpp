@@ -44,10 +44,18 @@ TEST(CorvinaBlock, MethodNumberSelectsTheRowTruncated) {
   const struct {
     double p;
     int row;
-  } cases[] = {{1, 0}, {5, 4}, {2.9, 1}, {1.7, 0}, {0.5, 0}, {0, -1}, {7, 6},
+  } cases[] = {{1, 0},
+               {5, 4},
+               {2.9, 1},
+               {1.7, 0},
+               {0.5, 0},
+               {0, -1},
+               {7, 6},
                // Rows no int can hold are stored as -1, which the output
                // variable block rejects like any row outside its table.
-               {std::numeric_limits<double>::quiet_NaN(), -1}, {1e300, -1}, {-1e300, -1}};
+               {std::numeric_limits<double>::quiet_NaN(), -1},
+               {1e300, -1},
+               {-1e300, -1}};
   for (const auto& c : cases) {
     BlockHarness h("corvina", {makeParam(mxCreateDoubleScalar(c.p))}, kDirs);
     ASSERT_EQ(h.initializeSizes(), "");
@@ -115,8 +123,8 @@ TEST(CorvinaBlock, FirstInputVariableSelectsTheCrispKind) {
   setHandle(h.input(1), 0, &first);
   setHandle(h.input(1), 1, &result);
   h.outputs();
-  const kyn::WInputVariableVector* vector =
-      dynamic_cast<const kyn::WInputVariableVector*>(static_cast<kyn::WrapperBase*>(ssGetPWork(h.S())[1]));
+  const kyn::WInputVariableVector* vector = dynamic_cast<const kyn::WInputVariableVector*>(
+      static_cast<kyn::WrapperBase*>(ssGetPWork(h.S())[1]));
   ASSERT_NE(vector, nullptr);
   ASSERT_EQ(vector->size(), 2);
   EXPECT_EQ(vector->m_items[0], &first);
@@ -147,7 +155,8 @@ TEST(CorvinaBlock, PortTooNarrowForOnePair) {
   h.input(0) = {0.0, kyn::HANDLE_MAGIC};
   h.input(1) = {7.0};
   h.outputs();
-  const kyn::WInferenceInputVector* vector = static_cast<const kyn::WInferenceInputVector*>(ssGetPWork(h.S())[1]);
+  const kyn::WInferenceInputVector* vector =
+      static_cast<const kyn::WInferenceInputVector*>(ssGetPWork(h.S())[1]);
   ASSERT_NE(vector, nullptr);
   EXPECT_EQ(vector->size(), 0);
 }

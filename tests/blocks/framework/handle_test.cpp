@@ -46,7 +46,10 @@ TEST(Handle, NullObjectEncodesAsAddressZero) {
 TEST(Handle, AnyOtherSecondElementIsABadMagicNumber) {
   kyn::WDouble value(1.0);
   const double address = static_cast<double>(reinterpret_cast<std::int64_t>(&value));
-  const double seconds[] = {314159265355.5, 314159265354.0, 0.0, -314159265355.0,
+  const double seconds[] = {314159265355.5,
+                            314159265354.0,
+                            0.0,
+                            -314159265355.0,
                             std::numeric_limits<double>::quiet_NaN(),
                             std::numeric_limits<double>::infinity()};
   for (double second : seconds) {
@@ -84,8 +87,16 @@ TEST(Handle, BadMagicFlagCollectsSeveralPairs) {
 // an out-of-range conversion).
 TEST(Handle, ImpossibleAddressesDecodeAsNull) {
   const double inf = std::numeric_limits<double>::infinity();
-  const double firsts[] = {std::numeric_limits<double>::quiet_NaN(), inf, -inf, 1e300, -1e300,
-                           9223372036854775808.0, -8.0, 0.5, 3.0, 12.0};
+  const double firsts[] = {std::numeric_limits<double>::quiet_NaN(),
+                           inf,
+                           -inf,
+                           1e300,
+                           -1e300,
+                           9223372036854775808.0,
+                           -8.0,
+                           0.5,
+                           3.0,
+                           12.0};
   for (double first : firsts) {
     kyntest::TestSimStruct block;
     const double u[2] = {first, kyn::HANDLE_MAGIC};

@@ -47,10 +47,14 @@ TEST(NumericParameterCheck, RejectsEachWrongKindWithItsDigit) {
   };
   const Case cases[] = {
       {"two doubles", [] { return doubleScalar(1); }, [] { return doubleScalar(2); }, 0},
-      {"2-by-2 double", [] { return mxCreateDoubleMatrix(2, 2, mxREAL); }, [] { return doubleScalar(2); }, 0},
-      {"logical first", [] { return mxCreateLogicalScalar(1); }, [] { return doubleScalar(2); }, '1'},
-      {"complex second", [] { return doubleScalar(1); }, [] { return mxCreateDoubleMatrix(1, 1, mxCOMPLEX); }, '2'},
-      {"empty first", [] { return mxCreateDoubleMatrix(0, 0, mxREAL); }, [] { return doubleScalar(2); }, '1'},
+      {"2-by-2 double", [] { return mxCreateDoubleMatrix(2, 2, mxREAL); },
+       [] { return doubleScalar(2); }, 0},
+      {"logical first", [] { return mxCreateLogicalScalar(1); }, [] { return doubleScalar(2); },
+       '1'},
+      {"complex second", [] { return doubleScalar(1); },
+       [] { return mxCreateDoubleMatrix(1, 1, mxCOMPLEX); }, '2'},
+      {"empty first", [] { return mxCreateDoubleMatrix(0, 0, mxREAL); },
+       [] { return doubleScalar(2); }, '1'},
       {"sparse second", [] { return doubleScalar(1); }, sparseDouble, '2'},
       {"int8 first", [] { return int8Scalar(3); }, [] { return doubleScalar(2); }, '1'},
       {"text second", [] { return doubleScalar(1); }, [] { return mxCreateString("x"); }, '2'},

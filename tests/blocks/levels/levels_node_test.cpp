@@ -30,7 +30,8 @@ CFuzzyDiscreteSet* triangle(double a, double k, double b) {
 
 std::vector<double> valuesOf(const Levels& node) {
   std::vector<double> values;
-  for (WrapperBase* output : node.m_outputs) values.push_back(dynamic_cast<kyn::WDouble&>(*output).m_value);
+  for (WrapperBase* output : node.m_outputs)
+    values.push_back(dynamic_cast<kyn::WDouble&>(*output).m_value);
   return values;
 }
 
@@ -52,7 +53,8 @@ TEST_F(LevelsNode, InputChecks) {
   EXPECT_EQ(node.m_outputs[0], nullptr);
   kyn::WDouble other(1.0);
   EXPECT_EQ(processError(node, {}), "Wrong number of input values [class Levels]");
-  EXPECT_EQ(processError(node, {&m_result, &m_result}), "Wrong number of input values [class Levels]");
+  EXPECT_EQ(processError(node, {&m_result, &m_result}),
+            "Wrong number of input values [class Levels]");
   EXPECT_EQ(processError(node, {&other}),
             "'FN3kyn16WInferenceResultEvE' value expected. Received 'N3kyn7WDoubleE'");
   // No inference has filled the result yet.

@@ -18,8 +18,8 @@ using kyn::sim::makeParam;
 using kyn::sim::ParamPtr;
 using kyntest::runError;
 using kyntest::runSink;
-using kyntest::SystemSpec;
 using kyntest::systemModel;
+using kyntest::SystemSpec;
 
 const std::vector<std::string>& kDirs = kyntest::pluginDirs();
 
@@ -29,7 +29,9 @@ ParamPtr int8Param(signed char n) {
   return makeParam(array);
 }
 
-std::vector<int> dims(const int* d, int n) { return n > 0 ? std::vector<int>(d, d + n) : std::vector<int>(); }
+std::vector<int> dims(const int* d, int n) {
+  return n > 0 ? std::vector<int>(d, d + n) : std::vector<int>();
+}
 
 TEST(LevelsBlock, OutputWidthIsTheUnsignedParameterByte) {
   const struct {
@@ -59,8 +61,10 @@ TEST(LevelsBlock, DefaultDimensionsFollowTheFrameSetting) {
     ASSERT_EQ(h.setInputPortFrameData(0, 1), "");
     ASSERT_EQ(h.setDefaultPortDimensionInfo(), "");
     SimStruct* S = h.S();
-    EXPECT_EQ(dims(ssGetInputPortDimensions(S, 0), ssGetInputPortNumDimensions(S, 0)), (std::vector<int>{2, 1}));
-    EXPECT_EQ(dims(ssGetOutputPortDimensions(S, 0), ssGetOutputPortNumDimensions(S, 0)), (std::vector<int>{4, 1}));
+    EXPECT_EQ(dims(ssGetInputPortDimensions(S, 0), ssGetInputPortNumDimensions(S, 0)),
+              (std::vector<int>{2, 1}));
+    EXPECT_EQ(dims(ssGetOutputPortDimensions(S, 0), ssGetOutputPortNumDimensions(S, 0)),
+              (std::vector<int>{4, 1}));
   }
   for (int frame : {-1, 0}) {
     BlockHarness h("levels", {int8Param(4)}, kDirs);
@@ -68,8 +72,10 @@ TEST(LevelsBlock, DefaultDimensionsFollowTheFrameSetting) {
     ASSERT_EQ(h.setInputPortFrameData(0, frame), "");
     ASSERT_EQ(h.setDefaultPortDimensionInfo(), "");
     SimStruct* S = h.S();
-    EXPECT_EQ(dims(ssGetInputPortDimensions(S, 0), ssGetInputPortNumDimensions(S, 0)), (std::vector<int>{2}));
-    EXPECT_EQ(dims(ssGetOutputPortDimensions(S, 0), ssGetOutputPortNumDimensions(S, 0)), (std::vector<int>{4}));
+    EXPECT_EQ(dims(ssGetInputPortDimensions(S, 0), ssGetInputPortNumDimensions(S, 0)),
+              (std::vector<int>{2}));
+    EXPECT_EQ(dims(ssGetOutputPortDimensions(S, 0), ssGetOutputPortNumDimensions(S, 0)),
+              (std::vector<int>{4}));
   }
 }
 

@@ -27,7 +27,8 @@ inline int countSteps(const std::string& values) {
 
 // Runs the model and returns the rows of sink `sink`. Block errors leave as
 // kyn::sim::SimError.
-inline std::vector<std::vector<double>> runSink(const kyn::sim::Model& model, const std::string& sink) {
+inline std::vector<std::vector<double>> runSink(const kyn::sim::Model& model,
+                                                const std::string& sink) {
   kyn::sim::Simulation simulation(model, pluginOptions());
   simulation.run();
   return simulation.sink(sink).rows;
@@ -40,7 +41,8 @@ inline std::vector<std::vector<double>> runSink(const std::string& json, const s
 // The text of the first block error of the run, "" when it completes.
 inline std::string runError(const std::string& json) {
   try {
-    kyn::sim::Simulation simulation(kyn::sim::parseModel(json, "<test>", KYN_SOURCE_DIR), pluginOptions());
+    kyn::sim::Simulation simulation(kyn::sim::parseModel(json, "<test>", KYN_SOURCE_DIR),
+                                    pluginOptions());
     simulation.run();
   } catch (const kyn::sim::SimError& e) {
     return e.block() + ": " + e.text();
@@ -49,7 +51,8 @@ inline std::string runError(const std::string& json) {
 }
 
 // Dialog parameter i of block `block` becomes the double `value`.
-inline void setDoubleParam(kyn::sim::Model& model, const std::string& block, std::size_t i, double value) {
+inline void setDoubleParam(kyn::sim::Model& model, const std::string& block, std::size_t i,
+                           double value) {
   for (kyn::sim::BlockDef& spec : model.blocks)
     if (spec.name == block) spec.params.at(i) = kyn::sim::makeParam(mxCreateDoubleScalar(value));
 }
@@ -69,12 +72,18 @@ struct SystemSpec {
 
 inline std::string systemModel(const SystemSpec& spec) {
   return R"({"steps": )" + std::to_string(countSteps(spec.values)) + R"(, "blocks": [
-    {"name": "x", "kind": "source", "values": )" + spec.values + R"(},
-    {"name": "x_var", "kind": "sorrel", "params": )" + spec.inputParams + R"(},
-    {"name": "rules", "kind": "tambour", "params": [")" + spec.ruleBase + R"("]},
-    {"name": "inference", "kind": "corvina", "params": [)" + spec.method + R"(]},
-    {"name": "y", "kind": "pelmet", "params": )" + spec.outputParams + R"(},
-    {"name": "y_levels", "kind": "levels", "params": )" + spec.levelsParams + R"(},
+    {"name": "x", "kind": "source", "values": )" +
+         spec.values + R"(},
+    {"name": "x_var", "kind": "sorrel", "params": )" +
+         spec.inputParams + R"(},
+    {"name": "rules", "kind": "tambour", "params": [")" +
+         spec.ruleBase + R"("]},
+    {"name": "inference", "kind": "corvina", "params": [)" +
+         spec.method + R"(]},
+    {"name": "y", "kind": "pelmet", "params": )" +
+         spec.outputParams + R"(},
+    {"name": "y_levels", "kind": "levels", "params": )" +
+         spec.levelsParams + R"(},
     {"name": "levels", "kind": "sink"}],
   "lines": [
     {"from": "x", "to": "x_var"}, {"from": "x_var", "to": "inference:1"},

@@ -17,7 +17,8 @@ using kyntest::setDoubleParam;
 
 const double kTol = 1e-9;
 
-void expectRows(const std::vector<std::vector<double>>& rows, const std::vector<std::vector<double>>& expected) {
+void expectRows(const std::vector<std::vector<double>>& rows,
+                const std::vector<std::vector<double>>& expected) {
   ASSERT_EQ(rows.size(), expected.size());
   for (std::size_t s = 0; s < rows.size(); ++s) {
     ASSERT_EQ(rows[s].size(), expected[s].size()) << "step " << s;
@@ -56,7 +57,8 @@ TEST(Models, ChainedSystemsUseTheFuzzyInputMethods) {
 // tank_valve.rb (method 2, run as the logical composition); both systems'
 // levels are recorded.
 TEST(Models, ChainedExample) {
-  kyn::sim::Simulation simulation(loadModelFile(path("examples/models/chained.json")), kyntest::pluginOptions());
+  kyn::sim::Simulation simulation(loadModelFile(path("examples/models/chained.json")),
+                                  kyntest::pluginOptions());
   simulation.run();
   expectRows(simulation.sink("inflow_degrees").rows,
              {{0.9, 0.5, 0.1}, {0.6, 0.5, 0.4}, {0.2, 0.5, 0.8}, {0.5, 0.5, 0.5}});
@@ -70,7 +72,8 @@ TEST(Models, ChainedExample) {
 // fully, so its conclusion meets one user term (low, half, full) at 1 and the
 // others clearly less.
 TEST(Models, HeaterExampleIsASensibleController) {
-  const std::vector<std::vector<double>> rows = runSink(loadModelFile(path("examples/models/heater.json")), "levels");
+  const std::vector<std::vector<double>> rows =
+      runSink(loadModelFile(path("examples/models/heater.json")), "levels");
   ASSERT_EQ(rows.size(), 6u);
   enum { LOW, HALF, FULL };
   const int dominant[] = {FULL, HALF, HALF, LOW, LOW, LOW};

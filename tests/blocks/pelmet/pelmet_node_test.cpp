@@ -133,7 +133,8 @@ TEST_F(PelmetNode, SymmetryErrorKeepsThePreviousResult) {
 
   m_crisp.m_items[0] = &m_input;
   Pelmet symmetricOutput(-1, 1);
-  EXPECT_EQ(processError(symmetricOutput, {&m_settings}), "Symmetricity of outpuput variable does not match.");
+  EXPECT_EQ(processError(symmetricOutput, {&m_settings}),
+            "Symmetricity of outpuput variable does not match.");
   EXPECT_EQ(symmetricOutput.m_result->m_set, nullptr);
 }
 
@@ -182,9 +183,7 @@ TEST_F(PelmetNode, MissingItemsAndCounts) {
 TEST_F(PelmetNode, UnusableOutputIntervalIsReported) {
   m_input.m_value = 0.5;
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const struct {
-    double low, high;
-  } cases[] = {{1, 0}, {0.5, 0.5}, {nan, 1}, {0, nan}};
+  const struct { double low, high; } cases[] = {{1, 0}, {0.5, 0.5}, {nan, 1}, {0, nan}};
   for (const auto& c : cases) {
     Pelmet node(c.low, c.high);
     EXPECT_NE(processError(node, {&m_settings}), "") << c.low << " " << c.high;
@@ -242,7 +241,8 @@ TEST_F(PelmetNode, FuzzyInputsSelectTheFuzzyMethods) {
   const struct {
     int row;
     InferenceFunction method;
-  } cases[] = {{0, &LLogInfFuz}, {1, &LLogInfFuz}, {2, &LZadInfFuz}, {3, &LZadInfFuz}, {4, &LZadInfFuz}};
+  } cases[] = {
+      {0, &LLogInfFuz}, {1, &LLogInfFuz}, {2, &LZadInfFuz}, {3, &LZadInfFuz}, {4, &LZadInfFuz}};
   for (const auto& c : cases) {
     m_settings.m_method = c.row;
     ASSERT_EQ(processError(node, {&m_settings}), "") << c.row;

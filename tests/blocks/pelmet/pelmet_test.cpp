@@ -18,8 +18,8 @@ using kyn::sim::makeParam;
 using kyntest::parameterMessage;
 using kyntest::runError;
 using kyntest::runSink;
-using kyntest::SystemSpec;
 using kyntest::systemModel;
+using kyntest::SystemSpec;
 
 const std::vector<std::string>& kDirs = kyntest::pluginDirs();
 
@@ -34,18 +34,23 @@ TEST(PelmetBlock, Declarations) {
 
 TEST(PelmetBlock, ParameterCheckNamesTheFailingParameter) {
   {
-    BlockHarness h("pelmet", {makeParam(mxCreateLogicalScalar(true)), makeParam(mxCreateDoubleScalar(1))}, kDirs);
+    BlockHarness h("pelmet",
+                   {makeParam(mxCreateLogicalScalar(true)), makeParam(mxCreateDoubleScalar(1))},
+                   kDirs);
     EXPECT_EQ(h.initializeSizes(), parameterMessage('1'));
   }
   {
-    BlockHarness h("pelmet", {makeParam(mxCreateDoubleScalar(0)), makeParam(mxCreateDoubleMatrix(1, 1, mxCOMPLEX))},
-                   kDirs);
+    BlockHarness h(
+        "pelmet",
+        {makeParam(mxCreateDoubleScalar(0)), makeParam(mxCreateDoubleMatrix(1, 1, mxCOMPLEX))},
+        kDirs);
     EXPECT_EQ(h.initializeSizes(), parameterMessage('2'));
   }
   {
     // Only element 0 of a matrix is used.
-    BlockHarness h("pelmet", {makeParam(mxCreateDoubleMatrix(2, 2, mxREAL)), makeParam(mxCreateDoubleScalar(1))},
-                   kDirs);
+    BlockHarness h(
+        "pelmet",
+        {makeParam(mxCreateDoubleMatrix(2, 2, mxREAL)), makeParam(mxCreateDoubleScalar(1))}, kDirs);
     EXPECT_EQ(h.initializeSizes(), "");
   }
 }
@@ -64,7 +69,8 @@ TEST(PelmetBlock, StartAndTerminateWithoutSteps) {
   // of each is read.
   BlockHarness changed("pelmet", kyntest::realParams(0, 100), kDirs);
   ASSERT_EQ(changed.initializeSizes(), "");
-  changed.setParameters({makeParam(mxCreateDoubleScalar(0)), makeParam(mxCreateDoubleMatrix(0, 0, mxREAL))});
+  changed.setParameters(
+      {makeParam(mxCreateDoubleScalar(0)), makeParam(mxCreateDoubleMatrix(0, 0, mxREAL))});
   EXPECT_EQ(changed.start(), parameterMessage('2'));
   EXPECT_EQ(ssGetPWork(changed.S())[0], nullptr);
 }

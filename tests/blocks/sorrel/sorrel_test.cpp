@@ -57,14 +57,18 @@ TEST(SorrelBlock, PortMethods) {
 
 TEST(SorrelBlock, ParameterCheck) {
   {
-    BlockHarness h("sorrel", {makeParam(mxCreateLogicalScalar(1)), makeParam(mxCreateDoubleScalar(1))}, pluginDirs());
+    BlockHarness h("sorrel",
+                   {makeParam(mxCreateLogicalScalar(1)), makeParam(mxCreateDoubleScalar(1))},
+                   pluginDirs());
     EXPECT_EQ(h.initializeSizes(), parameterMessage('1'));
   }
   BlockHarness h("sorrel", realParams(0, 1), pluginDirs());
   ASSERT_EQ(h.initializeSizes(), "");
-  h.setParameters({makeParam(mxCreateDoubleScalar(0)), makeParam(mxCreateDoubleMatrix(1, 1, mxCOMPLEX))});
+  h.setParameters(
+      {makeParam(mxCreateDoubleScalar(0)), makeParam(mxCreateDoubleMatrix(1, 1, mxCOMPLEX))});
   EXPECT_EQ(h.checkParameters(), parameterMessage('2'));
-  h.setParameters({makeParam(mxCreateDoubleMatrix(2, 2, mxREAL)), makeParam(mxCreateDoubleScalar(1))});
+  h.setParameters(
+      {makeParam(mxCreateDoubleMatrix(2, 2, mxREAL)), makeParam(mxCreateDoubleScalar(1))});
   EXPECT_EQ(h.checkParameters(), "");
 }
 

@@ -118,7 +118,8 @@ TEST(TambourBlock, OutputsTheSameHandleAtEveryStep) {
   const std::vector<double> first = h.output(0);
   ASSERT_EQ(first.size(), 2u);
   EXPECT_EQ(first[1], kyn::HANDLE_MAGIC);
-  EXPECT_EQ(reinterpret_cast<kyn::WrapperBase*>(static_cast<std::int64_t>(first[0])), node->m_rules);
+  EXPECT_EQ(reinterpret_cast<kyn::WrapperBase*>(static_cast<std::int64_t>(first[0])),
+            node->m_rules);
   ASSERT_EQ(h.outputs(), "");
   EXPECT_EQ(h.output(0), first);
 }

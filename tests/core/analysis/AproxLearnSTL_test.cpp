@@ -95,8 +95,10 @@ namespace {
 struct Bounds : ::testing::Test {
   void SetUp() override {
     CExprModel* model = CExprModel::getDefault();
-    rb.m_antecedents.putAt(0, new CLingVariable(strdup("x"), new CNewLSettings(model, 0, 1, 0.4), 11, 0));
-    rb.m_succedents.putAt(0, new CLingVariable(strdup("y"), new CNewLSettings(model, 0, 1, 0.4), 11, 0));
+    rb.m_antecedents.putAt(
+        0, new CLingVariable(strdup("x"), new CNewLSettings(model, 0, 1, 0.4), 11, 0));
+    rb.m_succedents.putAt(
+        0, new CLingVariable(strdup("y"), new CNewLSettings(model, 0, 1, 0.4), 11, 0));
   }
   CRuleBase rb;
 };
@@ -113,7 +115,8 @@ TEST_F(Bounds, ApplyBoundsReplacesExistingBounds) {
 }
 
 TEST_F(Bounds, RemoveBoundsKeepsOtherExpressions) {
-  CRuleList list = listOf({{"atl sm", "atm bi"}, {"sm or bi", "not me"}, {"at least medium", "ve bi"}});
+  CRuleList list =
+      listOf({{"atl sm", "atm bi"}, {"sm or bi", "not me"}, {"at least medium", "ve bi"}});
   list.removeBounds(&rb);
   EXPECT_EQ((std::vector<std::string>{"sm", "bi"}), list.m_rules[0].m_terms);
   EXPECT_EQ((std::vector<std::string>{"sm or bi", "not me"}), list.m_rules[1].m_terms);
@@ -145,8 +148,8 @@ TEST(GridTerms, VariableAndIndex) {
     int var;
     int index;
   } cases[] = {
-      {"p2_17", 2, 17}, {"p0_0", 0, 0},   {"p12_3_4", 12, 4}, {"q7_5", 7, 5},
-      {"abc", 0, 0},    {"x5", 5, 0},     {"p_9", 0, 9},      {"p3_", 3, 0},
+      {"p2_17", 2, 17}, {"p0_0", 0, 0}, {"p12_3_4", 12, 4}, {"q7_5", 7, 5},
+      {"abc", 0, 0},    {"x5", 5, 0},   {"p_9", 0, 9},      {"p3_", 3, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.var, termVariable(c.term)) << c.term;
@@ -172,7 +175,7 @@ TEST(GridTerms, Neighbours) {
     return r;
   };
   const GridRule base = rule({1, 1, 0});
-  EXPECT_TRUE(base.isNeighbour(rule({1, 1, 0})));   // equal
+  EXPECT_TRUE(base.isNeighbour(rule({1, 1, 0})));  // equal
   EXPECT_TRUE(base.isNeighbour(rule({2, 1, 0})));
   EXPECT_TRUE(base.isNeighbour(rule({1, 0, 0})));
   EXPECT_FALSE(base.isNeighbour(rule({3, 1, 0})));  // step 2
@@ -223,7 +226,8 @@ TEST(Learner, DifferentSuccedentsMakeTwoClusters) {
 
 TEST(Learner, LinkingRuleMergesClustersIntoTheFirst) {
   CAproxLearner learner;
-  learner.learn(listOf({{"p0_1", "p1_1", "p2_0"}, {"p0_3", "p1_1", "p2_0"}, {"p0_2", "p1_1", "p2_0"}}));
+  learner.learn(
+      listOf({{"p0_1", "p1_1", "p2_0"}, {"p0_3", "p1_1", "p2_0"}, {"p0_2", "p1_1", "p2_0"}}));
   ASSERT_EQ(2u, learner.m_clusters.size());
   EXPECT_EQ(3u, learner.m_clusters[0].m_rules.size());
   EXPECT_TRUE(learner.m_clusters[1].m_rules.empty());

@@ -76,8 +76,8 @@ struct Analysis : ::testing::Test {
 TEST_F(Analysis, CellSetCodesFollowInclusionOfTheSets) {
   setRules(rb, {ruleOf({"sm", "bi", "me"}), ruleOf({"sm or me", "bi", "me"}),
                 ruleOf({"bi", "sm", "me"})});
-  EXPECT_EQ(0, rb.compareCellSets(1, 0, 1));    // bi, bi
-  EXPECT_EQ(1, rb.compareCellSets(0, 0, 1));    // sm within sm or me
+  EXPECT_EQ(0, rb.compareCellSets(1, 0, 1));  // bi, bi
+  EXPECT_EQ(1, rb.compareCellSets(0, 0, 1));  // sm within sm or me
   EXPECT_EQ(2, rb.compareCellSets(0, 1, 0));
   EXPECT_EQ(100, rb.compareCellSets(0, 0, 2));  // sm, bi
   EXPECT_EQ(0, rb.compareCellSets(-1, 0, 2));
@@ -116,8 +116,8 @@ TEST_F(Analysis, ConflictingRulesStandInModeOneOnly) {
 }
 
 TEST_F(Analysis, RelationModesOnIdenticalAndFullyDifferentRules) {
-  setRules(rb, {ruleOf({"sm", "bi", "me"}), ruleOf({"sm", "bi", "me"}),
-                ruleOf({"bi", "bi", "sm"})});
+  setRules(rb,
+           {ruleOf({"sm", "bi", "me"}), ruleOf({"sm", "bi", "me"}), ruleOf({"bi", "bi", "sm"})});
   EXPECT_EQ(0, rb.compareRules(0, 1, 0));
   EXPECT_EQ(-1, rb.compareRules(0, 1, 1));
   EXPECT_EQ(0, rb.compareRules(0, 2, -1));
@@ -176,9 +176,9 @@ TEST(AnalysisNoSuccedents, RedundancyAndTermGroupsNeedASuccedent) {
 TEST_F(Analysis, ConflictGroupsCompareMembersWithTheFirstRuleOnly) {
   // r1 and r2 conflict with r0 but not with each other (they are identical);
   // r3 stands alone; r4 and r5 conflict.
-  setRules(rb, {ruleOf({"sm", "sm", "sm"}), ruleOf({"sm", "sm", "me"}),
-                ruleOf({"sm", "sm", "me"}), ruleOf({"bi", "bi", "bi"}),
-                ruleOf({"me", "me", "sm"}), ruleOf({"me", "me", "bi"})});
+  setRules(rb,
+           {ruleOf({"sm", "sm", "sm"}), ruleOf({"sm", "sm", "me"}), ruleOf({"sm", "sm", "me"}),
+            ruleOf({"bi", "bi", "bi"}), ruleOf({"me", "me", "sm"}), ruleOf({"me", "me", "bi"})});
   EXPECT_EQ((Groups{{0, 1, 2}, {4, 5}}), groupsOf(rb.findRuleGroups(1)));
   EXPECT_EQ((Groups{{1, 2}}), groupsOf(rb.findRuleGroups(0)));
 }

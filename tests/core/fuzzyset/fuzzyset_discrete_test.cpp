@@ -18,14 +18,14 @@ namespace {
 const char* kOutOfGrid = "assertion failed: index[i] < m_membNum[i]";
 
 // Expects std::runtime_error with the out-of-grid text.
-#define EXPECT_OUT_OF_GRID(statement)                   \
-  do {                                                  \
-    try {                                               \
-      statement;                                        \
-      ADD_FAILURE() << "no exception";                  \
-    } catch (const std::runtime_error& e) {             \
-      EXPECT_STREQ(kOutOfGrid, e.what());               \
-    }                                                   \
+#define EXPECT_OUT_OF_GRID(statement)       \
+  do {                                      \
+    try {                                   \
+      statement;                            \
+      ADD_FAILURE() << "no exception";      \
+    } catch (const std::runtime_error& e) { \
+      EXPECT_STREQ(kOutOfGrid, e.what());   \
+    }                                       \
   } while (0)
 
 std::vector<double> degrees(const CFuzzyDiscreteSet& s) {
@@ -107,8 +107,9 @@ TEST(DiscreteSet, OneDimensionalMembershipInterpolates) {
   for (const auto& c : cases) EXPECT_NEAR(c.expected, s.membership(&c.x), 1e-12) << c.x;
 
   double outside = 4.5;
-  EXPECT_KYN_ASSERT(s.membership(&outside),
-                    "m_universe->m_bounds->low <= *member && *member <= m_universe->m_bounds->high");
+  EXPECT_KYN_ASSERT(
+      s.membership(&outside),
+      "m_universe->m_bounds->low <= *member && *member <= m_universe->m_bounds->high");
 }
 
 TEST(DiscreteSet, SinglePointAnswersItsDegreeEverywhere) {

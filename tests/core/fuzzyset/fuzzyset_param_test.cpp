@@ -51,21 +51,28 @@ TEST(ParamSetMembership, Trapezoid) {
 }
 
 TEST(ParamSetMembership, Quadratic) {
-  expectDegrees(CFuzzyQuadraticSet(0, 1, 2, 3, 4, 6, 0, 6),
-                {{0.5, 0.125}, {1, 0.5}, {1.5, 0.875}, {2.5, 1}, {3.5, 0.875}, {4, 0.5},
-                 {5, 0.125}, {0, 0}, {6, 0}});
+  expectDegrees(CFuzzyQuadraticSet(0, 1, 2, 3, 4, 6, 0, 6), {{0.5, 0.125},
+                                                             {1, 0.5},
+                                                             {1.5, 0.875},
+                                                             {2.5, 1},
+                                                             {3.5, 0.875},
+                                                             {4, 0.5},
+                                                             {5, 0.125},
+                                                             {0, 0},
+                                                             {6, 0}});
   // The right equilibrium on the support end keeps 0.5 there.
   expectDegrees(CFuzzyQuadraticSet(0, 1, 2, 3, 6, 6, 0, 6), {{6, 0.5}, {4.5, 0.875}});
 }
 
 TEST(ParamSetMembership, Gaussian) {
-  expectDegrees(CFuzzyGaussianSet(1, 2, 3, 4, 0, 10),
-                {{2, 1}, {2.5, 1}, {3, 1}, {1, std::exp(-1.0)}, {5, std::exp(-1.0)},
-                 {0, std::exp(-4.0)}});
+  expectDegrees(
+      CFuzzyGaussianSet(1, 2, 3, 4, 0, 10),
+      {{2, 1}, {2.5, 1}, {3, 1}, {1, std::exp(-1.0)}, {5, std::exp(-1.0)}, {0, std::exp(-4.0)}});
 }
 
 TEST(ParamSetMembership, PointOutsideTheUniverseFailsTheRangeAssertion) {
-  const char* text = "m_universe->m_bounds->low <= *member && *member <= m_universe->m_bounds->high";
+  const char* text =
+      "m_universe->m_bounds->low <= *member && *member <= m_universe->m_bounds->high";
   const double below = -0.5, above = 10.5;
   CFuzzyTriangSet triang(0, 2, 4, 0, 10);
   CFuzzyTrapezoidSet trap(0, 1, 3, 4, 0, 10);
@@ -81,8 +88,9 @@ TEST(ParamSetConstruction, ParameterOrderIsCheckedBeforeTheUniverse) {
   EXPECT_KYN_ASSERT(CFuzzyTriangSet(3, 2, 4, 0, 10), "leftSupp <= kernel && kernel <= rightSupp");
   EXPECT_KYN_ASSERT(CFuzzyTriangSet(-1, 2, 4, 0, 10),
                     "univLow <= leftSupp && univHigh >= rightSupp");
-  EXPECT_KYN_ASSERT(CFuzzyTrapezoidSet(0, 3, 2, 4, 0, 10),
-                    "leftSupp <= leftKernel && leftKernel <= rightKernel && rightKernel <= rightSupp");
+  EXPECT_KYN_ASSERT(
+      CFuzzyTrapezoidSet(0, 3, 2, 4, 0, 10),
+      "leftSupp <= leftKernel && leftKernel <= rightKernel && rightKernel <= rightSupp");
   EXPECT_KYN_ASSERT(CFuzzyTrapezoidSet(0, 1, 2, 11, 0, 10),
                     "univLow <= leftSupp && univHigh >= rightSupp");
   EXPECT_KYN_ASSERT(CFuzzyQuadraticSet(0, 1, 2, 3, 5, 4, 0, 10),

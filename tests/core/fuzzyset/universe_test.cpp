@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "fuzzyset/acut_expect.h"
 #include "assert_throw.h"
+#include "fuzzyset/acut_expect.h"
 
 TEST(Universe, Constructors) {
   CUniverse a(0, 10, 2);

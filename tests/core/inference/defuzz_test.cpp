@@ -163,9 +163,9 @@ TEST(DefuzzificationFrame, EvenlySpacedTwoSidedGridsOnly) {
 
   Grid uneven(-1, 0, 2, 10, 20);
   std::vector<double> e(29, 0.0);
-  for (DefuzzFunction method : {&SimpleCenterOfGravity, &ModifiedCenterOfGravity,
-                                &SimpDefuzzLingExpression, &SimpDefuzzLingExpression_COG,
-                                &DefuzzLingExpression, &MeanOfMaxima})
+  for (DefuzzFunction method :
+       {&SimpleCenterOfGravity, &ModifiedCenterOfGravity, &SimpDefuzzLingExpression,
+        &SimpDefuzzLingExpression_COG, &DefuzzLingExpression, &MeanOfMaxima})
     EXPECT_EQ("Not implemented recomputation of fuzzy set for non-equidistant discretizations",
               errorOf([&] { uneven.value(method, e); }));
 }
@@ -217,8 +217,9 @@ TEST(DefuzzificationFrame, MissingOrShortSetsAreReported) {
   double out[1];
   EXPECT_EQ("A succedent has no set to defuzzify.",
             errorOf([&] { SimpleCenterOfGravity(&g.rb, none, out); }));
-  EXPECT_EQ("assertion failed: index[i] < m_membNum[i]",
-            errorOf([&] { g.value(&SimpleCenterOfGravity, {0, 1, 0}); }));
+  EXPECT_EQ("assertion failed: index[i] < m_membNum[i]", errorOf([&] {
+              g.value(&SimpleCenterOfGravity, {0, 1, 0});
+            }));
 }
 
 TEST(DefuzzificationTable, RowsNameTheirMethods) {

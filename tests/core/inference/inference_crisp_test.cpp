@@ -52,11 +52,11 @@ TEST_F(CrispRules, LLogInfCrispTakesTheMinimumOfTheImplicationsAndMarksTheRulesT
   build(7, {3});
   setRule(0, 0.75, {1, 0.5, 0, 0.25, 1});
   setRule(1, 0.5, {0, 0.25, 1, 1, 0.5}, true);
-  setRule(2, 0, {0, 0, 0, 0, 0});     // antecedent degree 0: passed over
-  setRule(3, 1, {0, 0, 0, 0, 0});     // disabled
+  setRule(2, 0, {0, 0, 0, 0, 0});       // antecedent degree 0: passed over
+  setRule(3, 1, {0, 0, 0, 0, 0});       // disabled
   setRule(4, 0.75, {1, 0.5, 1, 1, 1});  // only ties with rule 0: never fired
-  setRule(5, 1, {1, 1, 1, 1, 0});     // implication 0 at point 4
-  setRule(6, 1, {1, 1, 1, 1, 0});     // not looked at once point 4 is 0
+  setRule(5, 1, {1, 1, 1, 1, 0});       // implication 0 at point 4
+  setRule(6, 1, {1, 1, 1, 1, 0});       // not looked at once point 4 is 0
   rb.m_firedCount = -7;
 
   // Point 0: rule 1 gives 1 - 0.5 + 0 = 0.5. Point 1: rule 0 gives 0.75,
@@ -138,8 +138,8 @@ TEST_F(Disjunctive, AConsequentDegreeOutsideTheUnitIntervalFailsTheTNormsAsserti
 
 TEST(PerceptionThreshold, RisesLinearlyFromTheTypicalValueToTheEndsAndTheCentre) {
   CRuleBase rb;
-  addAntecedent(rb, oneSided("x", 0, 4, 5));                // typical 2
-  addAntecedent(rb, twoSided("e", -4, 0, 4, 5, 5));        // typicals -2 and 2
+  addAntecedent(rb, oneSided("x", 0, 4, 5));         // typical 2
+  addAntecedent(rb, twoSided("e", -4, 0, 4, 5, 5));  // typicals -2 and 2
   rb.m_pbldLow = 0.25;
   rb.m_pbldHigh = 0.75;  // h = 0.5
   struct Case {
@@ -147,20 +147,20 @@ TEST(PerceptionThreshold, RisesLinearlyFromTheTypicalValueToTheEndsAndTheCentre)
   };
   // One input at an end of its universe (0.75) leaves the other to decide.
   const Case cases[] = {
-      {2, 4, 0.25},         // x at its typical value
-      {1, 4, 0.5},          // (2 - 1) h / 2 + 0.25
-      {0.5, 4, 0.625},      // (2 - 0.5) h / 2 + 0.25
-      {3, 4, 0.5},          // (3 - 2) h / (4 - 2) + 0.25
-      {4, 4, 0.75},         // both at the high end
-      {4, 2, 0.25},         // e at its right typical value
-      {4, 1, 0.5},          // right part below its typical: (2 - 1) h / (2 - 0)
-      {4, 0, 0.75},         // at the centre
-      {4, 3, 0.5},          // right part above its typical
-      {4, -2, 0.25},        // at the left typical value
-      {4, -1, 0.5},         // left part above its typical: (-1 + 2) h / (0 + 2)
-      {4, -3, 0.5},         // left part below its typical: (-3 + 2) h / (-4 + 2)
-      {4, -4, 0.75},        // at the low end
-      {0.5, -3, 0.5},       // the lower of 0.625 and 0.5
+      {2, 4, 0.25},     // x at its typical value
+      {1, 4, 0.5},      // (2 - 1) h / 2 + 0.25
+      {0.5, 4, 0.625},  // (2 - 0.5) h / 2 + 0.25
+      {3, 4, 0.5},      // (3 - 2) h / (4 - 2) + 0.25
+      {4, 4, 0.75},     // both at the high end
+      {4, 2, 0.25},     // e at its right typical value
+      {4, 1, 0.5},      // right part below its typical: (2 - 1) h / (2 - 0)
+      {4, 0, 0.75},     // at the centre
+      {4, 3, 0.5},      // right part above its typical
+      {4, -2, 0.25},    // at the left typical value
+      {4, -1, 0.5},     // left part above its typical: (-1 + 2) h / (0 + 2)
+      {4, -3, 0.5},     // left part below its typical: (-3 + 2) h / (-4 + 2)
+      {4, -4, 0.75},    // at the low end
+      {0.5, -3, 0.5},   // the lower of 0.625 and 0.5
   };
   for (const Case& c : cases) {
     const double x[2] = {c.x, c.e};
@@ -245,8 +245,8 @@ TEST_F(Deduction, BelowTheLevelReachedARuleIsPassedOverHoweverSpecific) {
 TEST_F(Deduction, EqualDegreesBelowTheThresholdCompeteOnSpecificity) {
   build(3);
   setRule(0, 0.5, {0, 1, 1, 1, 1}, 2);
-  setRule(1, 0.5, {1, 0, 1, 1, 1}, 2);   // equal: listed too
-  setRule(2, 0.5, {1, 1, 0, 1, 1}, 3);   // larger: passed over
+  setRule(1, 0.5, {1, 0, 1, 1, 1}, 2);  // equal: listed too
+  setRule(2, 0.5, {1, 1, 0, 1, 1}, 3);  // larger: passed over
   EXPECT_EQ((std::vector<double>{0.5, 0.5, 1, 1, 1}), infer(&LLogInfPreCrisp, rb, at3));
   EXPECT_EQ((std::vector<int>{1, 1, 0}), firedOf(rb));
 
@@ -389,8 +389,8 @@ TEST(InferenceTables, RowsNameTheirMethods) {
        "Fuzzy Approximation (CNF)"},
       {g_crispInfMethods[2], "Fuzzy_Approximation-functional", &LZadInfCrisp, "LZadInfCrisp",
        "Fuzzy Approximation (DNF) with Minimum"},
-      {g_crispInfMethods[3], "Fuzzy_Approximation-func_prod", &LZadInfCrispProd,
-       "LZadInfCrispProd", "Fuzzy Approximation (DNF) with Product"},
+      {g_crispInfMethods[3], "Fuzzy_Approximation-func_prod", &LZadInfCrispProd, "LZadInfCrispProd",
+       "Fuzzy Approximation (DNF) with Product"},
       {g_crispInfMethods[4], "Fuzzy_Approximation-func_luk", &LZadInfCrispLuk, "LZadInfCrispLuk",
        "Fuzzy Approximation (DNF) with Lukasiewicz"},
       {g_allInfMethods[0], "Fuzzy_Approximation-logical", &LLogInfCrisp, "LLogInfCrisp",
@@ -400,15 +400,15 @@ TEST(InferenceTables, RowsNameTheirMethods) {
       {g_allInfMethods[2], "LLogInfFuz", &LLogInfFuz, "LLogInfFuz", "LLogInfFuz"},
       {g_allInfMethods[3], "Fuzzy_Approximation-functional", &LZadInfCrisp, "LZadInfCrisp",
        "Fuzzy Approximation (DNF) with Minimum"},
-      {g_allInfMethods[4], "Fuzzy_Approximation-func_prod", &LZadInfCrispProd,
-       "LZadInfCrispProd", "Fuzzy Approximation (DNF) with Product"},
+      {g_allInfMethods[4], "Fuzzy_Approximation-func_prod", &LZadInfCrispProd, "LZadInfCrispProd",
+       "Fuzzy Approximation (DNF) with Product"},
       {g_allInfMethods[5], "Fuzzy_Approximation-func_luk", &LZadInfCrispLuk, "LZadInfCrispLuk",
        "Fuzzy Approximation (DNF) with Lukasiewicz"},
       {g_allInfMethods[6], "LZadInfFuz", &LZadInfFuz, "LZadInfFuz", "LZadInfFuz"},
       {g_allInfMethods[7], "Takagi-Sugeno Inference", takagiSugenoInference(), "LLinCInfCrisp",
        "Takagi-Sugeno Inference"},
-      {g_takagiSugenoMethod[0], "Takagi-Sugeno Inference", takagiSugenoInference(),
-       "LLinCInfCrisp", "Takagi-Sugeno Inference"},
+      {g_takagiSugenoMethod[0], "Takagi-Sugeno Inference", takagiSugenoInference(), "LLinCInfCrisp",
+       "Takagi-Sugeno Inference"},
   };
   for (const Row& row : rows) {
     EXPECT_STREQ(row.key, row.entry.m_key);
@@ -435,10 +435,10 @@ TEST(CrispInference, RulesSharingAnAntecedentValueKeepTheirOwnDegrees) {
   rb.setRules(list);
   ASSERT_EQ(rb.getCellValue(0, 0), rb.getCellValue(0, 1));  // one shared value
   ASSERT_EQ(rb.getCellValue(1, 1), rb.getCellValue(1, 2));
-  setDegrees(rb, 0, 0, {0, 0, 0.75, 0, 0});   // x1 "sm", rules 0 and 1
-  setDegrees(rb, 0, 2, {0, 0, 0.5, 0, 0});    // x1 "bi", rule 2
-  setDegrees(rb, 1, 0, {0, 0, 0.25, 0, 0});   // x2 "sm", rule 0
-  setDegrees(rb, 1, 1, {0, 0, 1, 0, 0});      // x2 "bi", rules 1 and 2
+  setDegrees(rb, 0, 0, {0, 0, 0.75, 0, 0});  // x1 "sm", rules 0 and 1
+  setDegrees(rb, 0, 2, {0, 0, 0.5, 0, 0});   // x1 "bi", rule 2
+  setDegrees(rb, 1, 0, {0, 0, 0.25, 0, 0});  // x2 "sm", rule 0
+  setDegrees(rb, 1, 1, {0, 0, 1, 0, 0});     // x2 "bi", rules 1 and 2
   setDegrees(rb, -1, 0, {1, 0, 0, 0, 0});
   setDegrees(rb, -1, 1, {0, 0, 1, 0, 0});
   setDegrees(rb, -1, 2, {0, 0, 0, 0, 1});

@@ -29,13 +29,13 @@ inline CExprModel* model() { return CExprModel::getDefault(); }
 
 // One-sided variable over [low, high] with n points (typical in the middle).
 inline CLingVariable* oneSided(const char* name, double low, double high, int n) {
-  return new CLingVariable(strdup(name),
-                           new CNewLSettings(model(), low, high, (low + high) / 2), n, 0);
+  return new CLingVariable(strdup(name), new CNewLSettings(model(), low, high, (low + high) / 2), n,
+                           0);
 }
 
 // Two-sided variable: nLeft points on [low, centre], nRight on [centre, high].
-inline CLingVariable* twoSided(const char* name, double low, double centre, double high,
-                               int nLeft, int nRight) {
+inline CLingVariable* twoSided(const char* name, double low, double centre, double high, int nLeft,
+                               int nRight) {
   return new CLingVariable(strdup(name),
                            new CNewLBothsidedSettings(model(), centre, high, low,
                                                       (centre + high) / 2, (low + centre) / 2),
@@ -44,10 +44,10 @@ inline CLingVariable* twoSided(const char* name, double low, double centre, doub
 
 // Distinct texts that parse in every new context.
 inline const char* distinctText(int i) {
-  static const char* const texts[] = {
-      "sm",    "me",    "bi",    "ve sm", "ve bi", "ex sm", "ex bi", "ml sm", "ml me",
-      "ml bi", "ro sm", "ro me", "ro bi", "si sm", "si bi", "ra sm", "ra me", "ra bi",
-      "qr sm", "qr me", "qr bi", "vr sm", "vr me", "vr bi", "ty me", "ze",    "ml ze"};
+  static const char* const texts[] = {"sm",    "me",    "bi",    "ve sm", "ve bi", "ex sm", "ex bi",
+                                      "ml sm", "ml me", "ml bi", "ro sm", "ro me", "ro bi", "si sm",
+                                      "si bi", "ra sm", "ra me", "ra bi", "qr sm", "qr me", "qr bi",
+                                      "vr sm", "vr me", "vr bi", "ty me", "ze",    "ml ze"};
   const int count = sizeof texts / sizeof texts[0];
   EXPECT_LT(i, count) << "not enough distinct texts";
   return texts[i % count];

@@ -22,10 +22,8 @@ struct TakagiSugeno : ::testing::Test {
     addAntecedent(rb, oneSided("x2", 0, 4, 5));
     addSuccedent(rb, new CLingVariable(strdup("y"), new CLinCSettings(), 5, 0));
     CRuleList list;
-    const char* rules[4][3] = {{"sm", "sm", "1 + 2x1"},
-                               {"me", "me", "3x2"},
-                               {"bi", "bi", "100"},
-                               {"ve sm", "ve sm", "7"}};
+    const char* rules[4][3] = {
+        {"sm", "sm", "1 + 2x1"}, {"me", "me", "3x2"}, {"bi", "bi", "100"}, {"ve sm", "ve sm", "7"}};
     for (int r = 0; r < 4; ++r) {
       CRuleStrings rule;
       rule.m_terms = {rules[r][0], rules[r][1], rules[r][2]};

@@ -32,8 +32,10 @@ TEST(FuzzySetSimilarity, SetsOnDifferentGridsFailTheAssertions) {
   CFuzzyDiscreteSet A(4, 1.0, 0.0, 3.0);
   CFuzzyDiscreteSet B(4, 1.0, 0.0, 2.0);
   CFuzzyDiscreteSet C(5, 1.0, 0.0, 3.0);
-  EXPECT_KYN_ASSERT(FuzzySetSimilarity(A, B, CMinTNorm()), "*(fs1.m_universe) == *(fs2.m_universe)");
-  EXPECT_KYN_ASSERT(FuzzySetSimilarity(A, C, CMinTNorm()), "fs1.m_totalMembNum == fs2.m_totalMembNum");
+  EXPECT_KYN_ASSERT(FuzzySetSimilarity(A, B, CMinTNorm()),
+                    "*(fs1.m_universe) == *(fs2.m_universe)");
+  EXPECT_KYN_ASSERT(FuzzySetSimilarity(A, C, CMinTNorm()),
+                    "fs1.m_totalMembNum == fs2.m_totalMembNum");
 }
 
 TEST(RankRulesBySimilarity, RanksTheBestRulesAndLeavesTheOthers) {

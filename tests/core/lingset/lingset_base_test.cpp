@@ -49,10 +49,10 @@ TEST(LingTermTest, GetNameComposesSignHedgeAndTerm) {
     int result;
   };
   const Case cases[] = {
-      {3, -1, -1, "-ze", 0},     {2, 8, 0, "no bi", 0},     {-2, -1, 0, "undef", 0},
-      {-3, 99, -1, "user_ex", 0}, {0, 2, 0, "ve sm", 0},     {2, 0, -1, "-ex bi", 0},
-      {1, 7, 1, "vr me", 0},     {-2, 0, -1, "-ex undef", 0}, {5, 5, 0, "ro N/A", -1},
-      {0, 9, 0, "N/A sm", -1},   {-10, -1, 0, "N/A", -1},
+      {3, -1, -1, "-ze", 0},      {2, 8, 0, "no bi", 0},       {-2, -1, 0, "undef", 0},
+      {-3, 99, -1, "user_ex", 0}, {0, 2, 0, "ve sm", 0},       {2, 0, -1, "-ex bi", 0},
+      {1, 7, 1, "vr me", 0},      {-2, 0, -1, "-ex undef", 0}, {5, 5, 0, "ro N/A", -1},
+      {0, 9, 0, "N/A sm", -1},    {-10, -1, 0, "N/A", -1},
   };
   for (const Case& c : cases) {
     char out[10];
@@ -104,14 +104,14 @@ TEST(LingTermTest, LessOrdersAlongTheScale) {
 }
 
 TEST(LingTermTest, CompareSpecificity) {
-  EXPECT_EQ(1, makeTerm(0, 0, 0).compareSpecificity(makeTerm(0, -1, 0)));   // ex sm vs sm
-  EXPECT_EQ(2, makeTerm(0, 5, 0).compareSpecificity(makeTerm(0, -1, 0)));   // ro sm vs sm
+  EXPECT_EQ(1, makeTerm(0, 0, 0).compareSpecificity(makeTerm(0, -1, 0)));  // ex sm vs sm
+  EXPECT_EQ(2, makeTerm(0, 5, 0).compareSpecificity(makeTerm(0, -1, 0)));  // ro sm vs sm
   EXPECT_EQ(100, makeTerm(0, -1, 0).compareSpecificity(makeTerm(2, -1, 0)));
   EXPECT_EQ(0, makeTerm(3, -1, 0).compareSpecificity(makeTerm(3, -1, 0)));
   EXPECT_EQ(100, makeTerm(3, 5, 0).compareSpecificity(makeTerm(3, -1, 0)));  // zero not ranked
   EXPECT_EQ(100, makeTerm(0, 0, 1).compareSpecificity(makeTerm(0, -1, 0)));  // signs differ
   EXPECT_EQ(100, makeTerm(-3, 0, 0).compareSpecificity(makeTerm(0, -1, 0)));
-  EXPECT_EQ(2, makeTerm(1, 7, 0).compareSpecificity(makeTerm(1, 4, 0)));    // vr me vs ml me
+  EXPECT_EQ(2, makeTerm(1, 7, 0).compareSpecificity(makeTerm(1, 4, 0)));  // vr me vs ml me
 }
 
 TEST(LingTermTest, Priority) {
@@ -119,11 +119,11 @@ TEST(LingTermTest, Priority) {
     int term, hedge, priority;
   };
   const Case cases[] = {
-      {0, -1, 19}, {1, -1, 29}, {2, -1, 19}, {3, -1, 8},   {0, 0, 12},  {1, 0, -1},
-      {3, 0, -1},  {0, 1, 17},  {2, 2, 18},  {1, 2, -1},   {0, 3, 20},  {2, 4, 22},
-      {1, 4, 32},  {3, 5, 12},  {1, 5, 34},  {2, 6, 26},   {1, 6, 36},  {0, 7, 28},
-      {1, 7, 38},  {0, 8, 50},  {1, 8, 45},  {3, 8, 60},   {2, 9, -1},  {-3, 4, 10},
-      {-2, 0, 65}, {-4, 0, 30}, {-5, 0, 8},  {-6, 0, 0},   {-10, -1, -1}, {4, -1, -1},
+      {0, -1, 19}, {1, -1, 29}, {2, -1, 19}, {3, -1, 8}, {0, 0, 12},    {1, 0, -1},
+      {3, 0, -1},  {0, 1, 17},  {2, 2, 18},  {1, 2, -1}, {0, 3, 20},    {2, 4, 22},
+      {1, 4, 32},  {3, 5, 12},  {1, 5, 34},  {2, 6, 26}, {1, 6, 36},    {0, 7, 28},
+      {1, 7, 38},  {0, 8, 50},  {1, 8, 45},  {3, 8, 60}, {2, 9, -1},    {-3, 4, 10},
+      {-2, 0, 65}, {-4, 0, 30}, {-5, 0, 8},  {-6, 0, 0}, {-10, -1, -1}, {4, -1, -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.priority, makeTerm(c.term, c.hedge, 0).priority()) << c.term << " " << c.hedge;

@@ -26,9 +26,9 @@ class StandardTermContext : public CBasicSettings {
   StandardTermContext() : CBasicSettings(0.0, 1.0) {}
 
   int matchTermName(char** cursor) override {
-    static const char* const longNames[] = {"small",  "medium",  "big",    "zero",
-                                            "+small", "+medium", "+big",   "+zero",
-                                            "-small", "-medium", "-big",   "-zero"};
+    static const char* const longNames[] = {"small",  "medium",  "big",  "zero",
+                                            "+small", "+medium", "+big", "+zero",
+                                            "-small", "-medium", "-big", "-zero"};
     static const char* const shortNames[] = {"sm",  "me",  "bi",  "ze",  "+sm", "+me",
                                              "+bi", "+ze", "-sm", "-me", "-bi", "-ze"};
     int index = matchTable(longNames, shortNames, 12, cursor);
@@ -36,8 +36,8 @@ class StandardTermContext : public CBasicSettings {
   }
 
   int matchHedgeName(char** cursor) override {
-    static const char* const longNames[] = {"extremely", "significantly", "very",
-                                            "rather",    "more or less",  "roughly",
+    static const char* const longNames[] = {"extremely",     "significantly", "very",
+                                            "rather",        "more or less",  "roughly",
                                             "quite roughly", "very roughly"};
     static const char* const shortNames[] = {"ex", "si", "ve", "ra", "ml", "ro", "qr", "vr"};
     int index = matchTable(longNames, shortNames, 8, cursor);
@@ -133,8 +133,8 @@ TEST(BasicSettingsTest, NameMatchingNeedsTheWholeWord) {
     int consumed;
   };
   const Case cases[] = {
-      {"low", 0, 3},  {"low big", 0, 4}, {"lower", -1, 0}, {"lo", -1, 0},
-      {"upper x", 1, 6}, {"high", 1, 4},  {"", -1, 0},      {"Low", -1, 0},
+      {"low", 0, 3},     {"low big", 0, 4}, {"lower", -1, 0}, {"lo", -1, 0},
+      {"upper x", 1, 6}, {"high", 1, 4},    {"", -1, 0},      {"Low", -1, 0},
   };
   for (const Case& c : cases) {
     char buffer[32];
@@ -194,7 +194,7 @@ TEST(BasicSettingsTest, ParseTermReadsSignHedgeAndStandardTerm) {
       {"ve sm bi", 0, 2, -1, 0},    // a hedge belongs to the term of its own pass
       {"low", -1, -2, -1, 0},       // user terms are passed over
       {"low ve me", 0, 1, 2, 0},
-      {"sm and bi", 0, 0, -1, 0},   // reading stops at a word it does not know
+      {"sm and bi", 0, 0, -1, 0},  // reading stops at a word it does not know
       {"(sm)", -1, -2, -1, 0},
   };
   for (const Case& c : cases) {

@@ -152,7 +152,8 @@ class CommaLocale {
     m_saved = current ? current : "C";
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8",
                              "fr_FR", "de_DE.ISO-8859-1"}) {
-      if (std::setlocale(LC_NUMERIC, name) && std::strcmp(std::localeconv()->decimal_point, ",") == 0) {
+      if (std::setlocale(LC_NUMERIC, name) &&
+          std::strcmp(std::localeconv()->decimal_point, ",") == 0) {
         m_active = true;
         return;
       }

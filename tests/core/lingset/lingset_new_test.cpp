@@ -200,7 +200,8 @@ TEST_F(NewContext, FuzzyNumberOutsideTheContextIsASyntaxError) {
 // refused expression, which reads as the expression language writes it.
 
 TEST_F(NewContext, FuzzyNumberOutsideTheContextPrintsWithADecimalPoint) {
-  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+  const std::locale previous =
+      std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
   std::string text;
   try {
     delete ctx.createFuzzyNumberSet(12.5, 11, 0.2, -1);
@@ -213,9 +214,7 @@ TEST_F(NewContext, FuzzyNumberOutsideTheContextPrintsWithADecimalPoint) {
 
 class UserTerms : public NewContext {
  protected:
-  UserTerms() {
-    ctx.addUserTerm(makeNameList("mid"), new CFuzzyTriangSet(2, 5, 8, 0, 10));
-  }
+  UserTerms() { ctx.addUserTerm(makeNameList("mid"), new CFuzzyTriangSet(2, 5, 8, 0, 10)); }
 };
 
 TEST_F(UserTerms, SampledOnTheGrid) {
@@ -275,8 +274,10 @@ struct ApproxCase {
 };
 
 TEST_F(NewContext, ApproximateFindsTheWidestSureExpression) {
-  const ApproxCase cases[] = {{0.0, kDefault, kZero}, {2.0, kRoughly, kSmall},
-                              {3.3, 7 /* very roughly */, kSmall}, {5.0, 9 /* typically */, kMedium},
+  const ApproxCase cases[] = {{0.0, kDefault, kZero},
+                              {2.0, kRoughly, kSmall},
+                              {3.3, 7 /* very roughly */, kSmall},
+                              {5.0, 9 /* typically */, kMedium},
                               {8.5, 4 /* more or less */, kBig}};
   for (const ApproxCase& c : cases) {
     refc::CountedPtr<CExprRecord> result;
@@ -297,7 +298,7 @@ TEST_F(NewContext, ApproximateWithNothingAllowedGivesAnEmptyRecord) {
 }
 
 TEST_F(NewContext, ComparesTextsByTypeCodeThenStructure) {
-  EXPECT_TRUE(ctx.lessThan("small", "not small"));   // 10 < 11
+  EXPECT_TRUE(ctx.lessThan("small", "not small"));  // 10 < 11
   EXPECT_FALSE(ctx.lessThan("not small", "small"));
   EXPECT_TRUE(ctx.lessThan("small", "big"));
   EXPECT_FALSE(ctx.lessThan("big", "small"));

@@ -103,17 +103,31 @@ TEST(LinguisticSettings, StandardExpressionsAndHedgeFactors) {
     int term, hedge;
     double left, right;
   };
-  const Row rows[25] = {
-      {0, -1, 0, 0},         {0, 0, 0.2, 0.2},      {0, 1, 0.4, 0.4},      {0, 2, 0.6, 0.6},
-      {0, 3, 2.5, 2.5},      {0, 4, 2.38, 2.38},    {0, 5, 3.76, 3.76},    {0, 6, 5.14, 5.14},
-      {0, 7, 6.52, 6.52},    {2, -1, 0, 0},         {2, 0, 0.2, 0.2},      {2, 1, 0.4, 0.4},
-      {2, 2, 0.6, 0.6},      {2, 3, 2.5, 2.5},
-      {2, 4, 2.7916666666666647, 2.7916666666666647},
-      {2, 5, 4.5833333333333295, 4.5833333333333295},
-      {2, 6, 6.374999999999995, 6.374999999999995},
-      {2, 7, 8.166666666666659, 8.166666666666659},
-      {1, -1, 0, 0},         {1, 4, 3.875, 4.5},    {1, 5, 6.75, 8},       {1, 6, 9.625, 11.5},
-      {1, 7, 12.5, 15},      {3, -1, 0, 0},         {3, 5, 0, 0}};
+  const Row rows[25] = {{0, -1, 0, 0},
+                        {0, 0, 0.2, 0.2},
+                        {0, 1, 0.4, 0.4},
+                        {0, 2, 0.6, 0.6},
+                        {0, 3, 2.5, 2.5},
+                        {0, 4, 2.38, 2.38},
+                        {0, 5, 3.76, 3.76},
+                        {0, 6, 5.14, 5.14},
+                        {0, 7, 6.52, 6.52},
+                        {2, -1, 0, 0},
+                        {2, 0, 0.2, 0.2},
+                        {2, 1, 0.4, 0.4},
+                        {2, 2, 0.6, 0.6},
+                        {2, 3, 2.5, 2.5},
+                        {2, 4, 2.7916666666666647, 2.7916666666666647},
+                        {2, 5, 4.5833333333333295, 4.5833333333333295},
+                        {2, 6, 6.374999999999995, 6.374999999999995},
+                        {2, 7, 8.166666666666659, 8.166666666666659},
+                        {1, -1, 0, 0},
+                        {1, 4, 3.875, 4.5},
+                        {1, 5, 6.75, 8},
+                        {1, 6, 9.625, 11.5},
+                        {1, 7, 12.5, 15},
+                        {3, -1, 0, 0},
+                        {3, 5, 0, 0}};
   ASSERT_EQ(25, context.m_terms.getSize());
   for (int i = 0; i < 25; ++i) {
     const CLingTerm* term = static_cast<const CLingTerm*>(context.m_terms.getAt(i));
@@ -172,9 +186,8 @@ TEST(LinguisticSettings, SetLingParamsRecomputesShapesButKeepsFactors) {
 TEST(LinguisticSettings, HedgeFactorsAssertTheOrderOfTheLingparams) {
   CLinguisticSettings context(0.0, 1.0);
   context.setLingParams(0.5, 0.94, 0.304, 0.4);  // not checked here
-  EXPECT_KYN_ASSERT(
-      context.computeHedgeFactors(),
-      "(m_smc2 < m_mea1) && (m_mea1 < m_centOfTerms) && (m_centOfTerms < m_bic1)");
+  EXPECT_KYN_ASSERT(context.computeHedgeFactors(),
+                    "(m_smc2 < m_mea1) && (m_mea1 < m_centOfTerms) && (m_centOfTerms < m_bic1)");
 }
 
 // ---------------------------------------------------------------------------
@@ -190,18 +203,18 @@ TEST(LinguisticSettings, HedgedSetsOnTheDefaultScale) {
       {0, -1, {0, 0, 0, 0.05, 0.24, 0.36}},
       {1, -1, {0.304, 0.348, 0.392, 0.408, 0.476, 0.544}},
       {2, -1, {0.44, 0.6, 0.94, 1, 1, 1}},
-      {0, 0, {0, 0, 0, 0.01, 0.048, 0.072}},                       // ex sm
-      {0, 2, {0, 0, 0, 0.03, 0.144, 0.216}},                       // ve sm
-      {0, 7, {0, 0, 0, 0.326, 0.3713548387096774, 0.4}},           // vr sm
-      {0, 3, {0, 0, 0, 0.125, 0.23225806451612901, 0.3}},          // ra sm
-      {0, 5, {0, 0, 0, 0.188, 0.31793548387096776, 0.4}},          // ro sm
-      {2, 0, {0.888, 0.92, 0.988, 1, 1, 1}},                       // ex bi
-      {2, 7, {0.4, 0.4352, 0.51, 1, 1, 1}},                        // vr bi
+      {0, 0, {0, 0, 0, 0.01, 0.048, 0.072}},                            // ex sm
+      {0, 2, {0, 0, 0, 0.03, 0.144, 0.216}},                            // ve sm
+      {0, 7, {0, 0, 0, 0.326, 0.3713548387096774, 0.4}},                // vr sm
+      {0, 3, {0, 0, 0, 0.125, 0.23225806451612901, 0.3}},               // ra sm
+      {0, 5, {0, 0, 0, 0.188, 0.31793548387096776, 0.4}},               // ro sm
+      {2, 0, {0.888, 0.92, 0.988, 1, 1, 1}},                            // ex bi
+      {2, 7, {0.4, 0.4352, 0.51, 1, 1, 1}},                             // vr bi
       {2, 3, {0.5333333333333333, 0.6346666666666665, 0.85, 1, 1, 1}},  // ra bi
-      {2, 5, {0.4, 0.504, 0.725, 1, 1, 1}},                        // ro bi
-      {1, 4, {0.145, 0.257, 0.369, 0.436, 0.603, 0.77}},           // ml me
-      {1, 5, {0.145, 0.2455, 0.346, 0.464, 0.617, 0.77}},          // ro me
-      {1, 7, {0.145, 0.2225, 0.3, 0.52, 0.645, 0.77}},             // vr me
+      {2, 5, {0.4, 0.504, 0.725, 1, 1, 1}},                             // ro bi
+      {1, 4, {0.145, 0.257, 0.369, 0.436, 0.603, 0.77}},                // ml me
+      {1, 5, {0.145, 0.2455, 0.346, 0.464, 0.617, 0.77}},               // ro me
+      {1, 7, {0.145, 0.2225, 0.3, 0.52, 0.645, 0.77}},                  // vr me
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "index " << c.index << " hedge " << c.hedge);
@@ -269,9 +282,9 @@ TEST(LinguisticSettings, CreateLingTermSetErrors) {
 
   // Pairs that are no standard expression break the invariant.
   CLinguisticSettings unit(-1.0, 1.0);
-  EXPECT_KYN_ASSERT(unit.createLingTermSet(1, 0), "i < j");   // ex me
-  EXPECT_KYN_ASSERT(unit.createLingTermSet(3, 2), "i < j");   // ve ze
-  EXPECT_KYN_ASSERT(unit.createLingTermSet(0, 8), "i < j");   // no sm
+  EXPECT_KYN_ASSERT(unit.createLingTermSet(1, 0), "i < j");  // ex me
+  EXPECT_KYN_ASSERT(unit.createLingTermSet(3, 2), "i < j");  // ve ze
+  EXPECT_KYN_ASSERT(unit.createLingTermSet(0, 8), "i < j");  // no sm
   EXPECT_KYN_ASSERT(unit.createLingTermSet(12, -1), "i < j");
   EXPECT_KYN_ASSERT(unit.createLingTermSet(-1, -1), "i < j");
 }
@@ -305,10 +318,10 @@ TEST(LinguisticSettings, RepresentativeValue) {
     double value;
   };
   const Case cases[] = {
-      {0, 0, 0.015411658576047893},  {0, 2, 0.07146995145628733}, {0, 4, 0.2019244288278782},
-      {0, 7, 0.31921642678178747},   {1, -1, 0.40758946638440413}, {1, 4, 0.4238014084041409},
-      {1, 6, 0.4233113883008418},    {2, -1, 0.8624825595542751}, {2, 2, 0.926132299134473},
-      {2, 3, 0.8569056210510408},    {2, 5, 0.7926136637102787}};
+      {0, 0, 0.015411658576047893}, {0, 2, 0.07146995145628733},  {0, 4, 0.2019244288278782},
+      {0, 7, 0.31921642678178747},  {1, -1, 0.40758946638440413}, {1, 4, 0.4238014084041409},
+      {1, 6, 0.4233113883008418},   {2, -1, 0.8624825595542751},  {2, 2, 0.926132299134473},
+      {2, 3, 0.8569056210510408},   {2, 5, 0.7926136637102787}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "term " << c.term << " hedge " << c.hedge);
     CLingTerm term(c.term, c.hedge, 0, 0);
@@ -351,28 +364,28 @@ void expectApproximation(CLinguisticSettings& context, const ApproxCase& c, bool
 
 TEST(LinguisticSettings, Approximate) {
   const ApproxCase cases[] = {
-      {0, 10, 0, 2, 3, -1, 0},      // zero without search
-      {0, 10, -1, 2, 3, -1, 0},     // below the interval: zero
-      {0, 10, 10, 2, 2, 0, 0},      // every big candidate is capped: lowest priority
+      {0, 10, 0, 2, 3, -1, 0},   // zero without search
+      {0, 10, -1, 2, 3, -1, 0},  // below the interval: zero
+      {0, 10, 10, 2, 2, 0, 0},   // every big candidate is capped: lowest priority
       {0, 10, 10, 1, 2, 2, 0},
       {0, 10, 10, 0, 2, -1, 0},
       {0, 10, 10, 3, 2, 0, 0},
-      {0, 10, 12, 2, 2, 0, 0},      // clamped to the high end
+      {0, 10, 12, 2, 2, 0, 0},  // clamped to the high end
       {0, 10, 12, 1, 2, 2, 0},
       {0, 10, 12, 0, 2, -1, 0},
-      {0, 10, 0.5, 1, 0, 2, 0},     // ve sm
-      {0, 10, 0.5, 2, 0, 1, 0},     // si sm
+      {0, 10, 0.5, 1, 0, 2, 0},  // ve sm
+      {0, 10, 0.5, 2, 0, 1, 0},  // si sm
       {0, 10, 1.5, 0, 0, -1, 0},
-      {0, 10, 1.5, 1, 0, 4, 0},     // ml sm
-      {0, 10, 1.5, 2, 0, 3, 0},     // ra sm
-      {0, 10, 1.5, 3, 0, 4, 0},     // mode 3 leaves out ra
+      {0, 10, 1.5, 1, 0, 4, 0},  // ml sm
+      {0, 10, 1.5, 2, 0, 3, 0},  // ra sm
+      {0, 10, 1.5, 3, 0, 4, 0},  // mode 3 leaves out ra
       {0, 10, 2.5, 1, 0, 4, 0},
-      {0, 10, 2.5, 2, 0, 6, 0},     // qr sm
-      {0, 10, 3.5, 0, 1, -1, 0},    // medium from the second pass
+      {0, 10, 2.5, 2, 0, 6, 0},   // qr sm
+      {0, 10, 3.5, 0, 1, -1, 0},  // medium from the second pass
       {0, 10, 3.5, 2, 1, 4, 0},
       {0, 10, 4, 2, 1, -1, 0},
       {0, 10, 5, 1, 1, 4, 0},
-      {0, 10, 5, 2, 2, 7, 0},       // vr bi
+      {0, 10, 5, 2, 2, 7, 0},  // vr bi
       {0, 10, 6, 1, 2, 4, 0},
       {0, 10, 6, 2, 2, 6, 0},
       {0, 10, 7, 2, 2, 5, 0},
@@ -380,7 +393,7 @@ TEST(LinguisticSettings, Approximate) {
       {0, 10, 9.5, 2, 2, 1, 0},
       {-10, 10, -10, 2, 2, 0, -1},  // big mirrored
       {-10, 10, -10, 0, 2, -1, -1},
-      {-10, 10, 0, 2, 3, -1, 1},    // zero, sign of the non-negative side
+      {-10, 10, 0, 2, 3, -1, 1},  // zero, sign of the non-negative side
       {-10, 10, -3, 0, 0, -1, -1},
       {-10, 10, -3, 1, 1, 4, -1},
       {-10, 10, -3, 2, 0, 7, -1},
@@ -426,7 +439,7 @@ TEST(LinguisticSettings, ApproximateWithUserTerms) {
         {0, 10, 9.5, 2, 2, 1, 0},                    // outside the user term
         {0, 10, 12, 2, 2, 0, 0},                     // beyond its universe: degree 0
         {0, 10, 0, 2, 3, -1, 0},
-        {0, 10, 4.2, 0, 1, -1, 0},                   // medium's degree is higher
+        {0, 10, 4.2, 0, 1, -1, 0},  // medium's degree is higher
         {0, 10, 4.2, 2, 1, -1, 0},
     };
     for (const ApproxCase& c : cases) expectApproximation(context, c, true);
@@ -464,15 +477,15 @@ TEST(LinguisticSettings, NameMatching) {
       {1, "vr sm", 107, "sm"},
       {1, "more or less big", 104, "big"},
       {1, "quite roughly", 106, ""},
-      {1, "not sm", 0, "sm"},                      // basic operator
+      {1, "not sm", 0, "sm"},  // basic operator
       {1, "verysm", -1, "verysm"},
       {0, "small", 100, ""},
       {0, "-big x", 110, "x"},
       {0, "+ze", 107, ""},
       {0, "medium big", 101, "big"},
-      {0, "warm", 0, ""},                          // user term after the tables
+      {0, "warm", 0, ""},  // user term after the tables
       {0, "smaller", -1, "smaller"},
-      {0, "Small", -1, "Small"},                   // case matters
+      {0, "Small", -1, "Small"},  // case matters
       {2, "and x", 100, "x"},
       {2, "lor", 101, ""},
       {2, "or", 101, ""},
@@ -497,8 +510,8 @@ TEST(LinguisticSettings, ParseTerm) {
     int result, term, hedge, sign;
   };
   const Case cases[] = {
-      {"ve sm", 0, 0, 2, 0},  {"-ve sm", 0, 0, 2, -1}, {"+bi", 0, 2, -1, 0},
-      {"-ze", 0, 3, -1, -1},  {"very big", 0, 2, 2, 0}, {"ro -medium", 0, 1, 5, -1},
+      {"ve sm", 0, 0, 2, 0},           {"-ve sm", 0, 0, 2, -1},  {"+bi", 0, 2, -1, 0},
+      {"-ze", 0, 3, -1, -1},           {"very big", 0, 2, 2, 0}, {"ro -medium", 0, 1, 5, -1},
       {"extremely small", 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -530,16 +543,16 @@ TEST(LinguisticSettings, LessThan) {
     bool less;
   };
   const Case cases[] = {
-      {"sm", "bi", true},          {"bi", "sm", false},         // standard terms
-      {"ex sm", "sm", true},       {"bi", "ex bi", true},       {"-bi", "sm", true},
-      {"sm", "sm", false},
-      {"apple", "Banana", true},   {"Banana", "apple", false},  // folded text order
-      {"sm", "apple", false},                                   // only one is standard
-      {"ABC", "abc", false},       {"abc", "ABC", false},       // equal after folding
-      {"ab", "abc", true},         {"abc", "ab", false},        // a prefix comes first
-      {"", "x", true},             {"x", "", false},
-      {"a{", "a|", true},          {"x\xe9", "x!", true},       // folding stops at 127
-      {"+ve -sm", "bi", true},                                  // bad sign: text order
+      {"sm", "bi", true},        {"bi", "sm", false},  // standard terms
+      {"ex sm", "sm", true},     {"bi", "ex bi", true},
+      {"-bi", "sm", true},       {"sm", "sm", false},
+      {"apple", "Banana", true}, {"Banana", "apple", false},  // folded text order
+      {"sm", "apple", false},                                 // only one is standard
+      {"ABC", "abc", false},     {"abc", "ABC", false},       // equal after folding
+      {"ab", "abc", true},       {"abc", "ab", false},        // a prefix comes first
+      {"", "x", true},           {"x", "", false},
+      {"a{", "a|", true},        {"x\xe9", "x!", true},  // folding stops at 127
+      {"+ve -sm", "bi", true},                           // bad sign: text order
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a << " < " << c.b);
@@ -583,8 +596,8 @@ void expectTriangHedges(const CTriangSettings& context) {
   const C1ArgOper& very = *static_cast<const CNamedUnaryOper*>(context.m_unaryOps.getAt(1))->m_oper;
   const C1ArgOper& roughly =
       *static_cast<const CNamedUnaryOper*>(context.m_unaryOps.getAt(2))->m_oper;
-  EXPECT_NEAR(0.5, very(0.25), kEps);      // exponent 0.5
-  EXPECT_NEAR(0.25, roughly(0.5), kEps);   // exponent 2
+  EXPECT_NEAR(0.5, very(0.25), kEps);     // exponent 0.5
+  EXPECT_NEAR(0.25, roughly(0.5), kEps);  // exponent 2
   EXPECT_EQ(2, context.m_binaryOps.getSize());
 }
 

@@ -20,7 +20,7 @@ using Calls = std::vector<std::string>;
 // of the built-in hedge model. The factory is declared first: the parser's
 // last result dies before it.
 class ParserTest : public ::testing::Test {
-protected:
+ protected:
   ParserTest()
       : oneSided(false, CExprModel::getDefault()),
         bothSided(true, CExprModel::getDefault()),
@@ -214,12 +214,12 @@ TEST_F(ParserTest, NotANumberInfinityHexAndOverflowAreNoNumbers) {
     const char* text;
     int position;
   } cases[] = {
-      {"nan", 0},       {"NAN", 0},        {"inf", 0},         {"-inf", 1},
-      {"infinity", 0},  {"0x10", 0},       {"0x1p3", 0},       {"1e999", 0},
-      {"about nan", 6}, {"about inf", 6},  {"about 0x10", 6},  {"about 1e400", 6},
-      {"about -1e400", 6}, {"1e", 0},      {"1e+", 0},
+      {"nan", 0},          {"NAN", 0},       {"inf", 0},        {"-inf", 1},
+      {"infinity", 0},     {"0x10", 0},      {"0x1p3", 0},      {"1e999", 0},
+      {"about nan", 6},    {"about inf", 6}, {"about 0x10", 6}, {"about 1e400", 6},
+      {"about -1e400", 6}, {"1e", 0},        {"1e+", 0},
   };
-  factory.m_context = &bothSided;   // so that "-inf" shows the error of "inf"
+  factory.m_context = &bothSided;  // so that "-inf" shows the error of "inf"
   for (const Case& c : cases) expectError(c.text, "parse error", c.position);
   EXPECT_EQ(Calls{}, factory.m_calls);
 }
@@ -309,8 +309,12 @@ TEST_F(ParserTest, ScannerReadsTokensWithPositionsAndValues) {
   struct Expected {
     int token;
     int start;
-  } tokens[] = {{CFEParser::ATMOST, 2}, {CFEParser::NUMBER, 9}, {CFEParser::HEDGE, 12},
-                {CFEParser::ATOM, 15},  {'x', 18},              {CFEParser::END, 19},
+  } tokens[] = {{CFEParser::ATMOST, 2},
+                {CFEParser::NUMBER, 9},
+                {CFEParser::HEDGE, 12},
+                {CFEParser::ATOM, 15},
+                {'x', 18},
+                {CFEParser::END, 19},
                 {CFEParser::END, 19}};
   for (const Expected& t : tokens) {
     EXPECT_EQ(t.token, parser.lex());
@@ -340,12 +344,11 @@ TEST_F(ParserTest, ScannerReadsTokensWithPositionsAndValues) {
 }
 
 TEST_F(ParserTest, KeywordTableIsSearchedInItsOrder) {
-  const char* texts[] = {"and", "or", "about", "ignor", "undef", "no",
-                         "not", "atl", "at least", "atm", "at most"};
-  const int tokens[] = {CFEParser::AND,     CFEParser::OR,      CFEParser::ABOUT,
-                        CFEParser::IGNOR,   CFEParser::UNDEF,   CFEParser::NOT,
-                        CFEParser::NOT,     CFEParser::ATLEAST, CFEParser::ATLEAST,
-                        CFEParser::ATMOST,  CFEParser::ATMOST};
+  const char* texts[] = {"and", "or",  "about",    "ignor", "undef",  "no",
+                         "not", "atl", "at least", "atm",   "at most"};
+  const int tokens[] = {CFEParser::AND,     CFEParser::OR,     CFEParser::ABOUT, CFEParser::IGNOR,
+                        CFEParser::UNDEF,   CFEParser::NOT,    CFEParser::NOT,   CFEParser::ATLEAST,
+                        CFEParser::ATLEAST, CFEParser::ATMOST, CFEParser::ATMOST};
   const int values[] = {0, 1, -2, 0, 0, -3, -3, 2, 2, 3, 3};
   int row = 0;
   for (; CFEParser::keywordTable[row].text; ++row) {
@@ -361,17 +364,17 @@ TEST_F(ParserTest, KeywordTableIsSearchedInItsOrder) {
 
 TEST_F(ParserTest, KeepsTheLastResultAndRecoversAfterAFailedParse) {
   refc::CountedPtr<ELingExprBase> first = parser.parse("very small");
-  EXPECT_EQ(2, first.useCount());   // the caller's and the parser's
+  EXPECT_EQ(2, first.useCount());  // the caller's and the parser's
   EXPECT_EQ(1, factory.alive());
   first.release();
-  EXPECT_EQ(1, factory.alive());    // the parser still holds it
+  EXPECT_EQ(1, factory.alive());  // the parser still holds it
 
   expectError("small and big or not very small", "Negation is not applicable.", 31);
   expectError("small and big )", "parse error", 14);
   EXPECT_EQ("very small", parser.m_result->toString(true));
 
   parser.checkSyntax("big or medium");
-  EXPECT_EQ(3, factory.alive());    // the previous result is released
+  EXPECT_EQ(3, factory.alive());  // the previous result is released
   EXPECT_EQ("big or medium", parser.m_result->toString(true));
   EXPECT_THROW(parser.checkSyntax("or"), syntax_expression);
   EXPECT_EQ(3, factory.alive());
@@ -426,14 +429,13 @@ TEST_F(ParserTest, NestingIsBoundedByTheParserStack) {
     SCOPED_TRACE(connective);
     std::string chain = "ze";
     for (int i = 0; i < 9999; ++i) chain += std::string(connective) + "ze";
-    deep = parser.parse(chain.c_str());   // 9999 binary nodes: 10000 levels
+    deep = parser.parse(chain.c_str());  // 9999 binary nodes: 10000 levels
     EXPECT_EQ(EXPR_BINARY, deep->m_type);
     deep.release();
     const std::string oneMore = chain + connective + "ze";
     expectError(oneMore.c_str(), "parser stack overflow", static_cast<int>(oneMore.size()));
     const std::string twoMore = oneMore + connective + "ze";
-    expectError(twoMore.c_str(), "parser stack overflow",
-                static_cast<int>(oneMore.size() + 1));
+    expectError(twoMore.c_str(), "parser stack overflow", static_cast<int>(oneMore.size() + 1));
   }
   // not (at least^4998 small) has 5000 levels, each "and" adds one.
   std::string mixed = "not (";
@@ -460,7 +462,8 @@ TEST_F(ParserTest, NumbersIgnoreTheProcessLocale) {
     std::string do_grouping() const override { return "\3"; }
     char do_thousands_sep() const override { return '.'; }
   };
-  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+  const std::locale previous =
+      std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
   EXPECT_EQ("about 1234.5", longText("about 1234.5"));
   EXPECT_EQ("0.25", longText("0.25"));
   std::locale::global(previous);
@@ -469,7 +472,7 @@ TEST_F(ParserTest, NumbersIgnoreTheProcessLocale) {
 // A factory with nothing but the twelve operations: the parser reads with
 // the default hedge model in a one-sided context.
 class TwelveOperations : public IExprBuilderFactory {
-public:
+ public:
   int getUserTermCount() override { return m_inner.getUserTermCount(); }
   std::string getUserTermName(int n) override { return m_inner.getUserTermName(n); }
   ELingExprBase* createUndef() override { return m_inner.createUndef(); }
@@ -512,7 +515,7 @@ TEST(BaseParserTest, MatchesWordsAndSkipsBlanks) {
   p.setInput(" \t small(x) ");
   EXPECT_EQ('s', p.skipBlanks());
   EXPECT_EQ(3, p.m_pos);
-  EXPECT_FALSE(p.matchWord("sma"));   // a letter follows
+  EXPECT_FALSE(p.matchWord("sma"));  // a letter follows
   EXPECT_EQ(3, p.m_pos);
   EXPECT_FALSE(p.matchWord("smalls"));
   EXPECT_EQ("small", p.readWord());
@@ -525,7 +528,7 @@ TEST(BaseParserTest, MatchesWordsAndSkipsBlanks) {
   EXPECT_FALSE(BaseParser::isDelimiter('x'));
 
   p.setInput("big");
-  EXPECT_TRUE(p.matchWord("big"));   // the end of the text is no letter
+  EXPECT_TRUE(p.matchWord("big"));  // the end of the text is no letter
   EXPECT_EQ(0, p.skipBlanks());
   p.setInput(nullptr);
   EXPECT_EQ("", p.m_input);

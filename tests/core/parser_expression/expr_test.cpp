@@ -17,8 +17,9 @@ enum { EX = 0, VE = 2, DEF = 3, ML = 4, RO = 5, TY = 9 };
 enum { ZERO = 0, SMALL = 1, MEDIUM = 2, BIG = 3 };
 
 class ExprTest : public ::testing::Test {
-protected:
-  ExprTest() : oneSided(false, CExprModel::getDefault()), bothSided(true, CExprModel::getDefault()) {}
+ protected:
+  ExprTest()
+      : oneSided(false, CExprModel::getDefault()), bothSided(true, CExprModel::getDefault()) {}
 
   EFuzzyTermBase term(int sign, int hedge, int atomic) {
     return EFuzzyTermBase(&oneSided, sign, hedge, atomic);
@@ -31,7 +32,8 @@ protected:
   CExprContext bothSided;
 };
 
-void expectTexts(const ELingExprBase& e, const std::string& longForm, const std::string& shortForm) {
+void expectTexts(const ELingExprBase& e, const std::string& longForm,
+                 const std::string& shortForm) {
   EXPECT_EQ(longForm, e.toString(true));
   EXPECT_EQ(shortForm, e.toString(false));
 }
@@ -49,7 +51,8 @@ TEST_F(ExprTest, PrintsLongAndShortForms) {
   bracketedTerm.m_inBrackets = true;
   expectTexts(bracketedTerm, "(very small)", "(ve sm)");
 
-  EBinaryExprBase* both = new EBinaryExprBase(&oneSided, newTerm(0, DEF, SMALL), 0, newTerm(0, DEF, BIG));
+  EBinaryExprBase* both =
+      new EBinaryExprBase(&oneSided, newTerm(0, DEF, SMALL), 0, newTerm(0, DEF, BIG));
   both->m_inBrackets = true;
   expectTexts(ENegationExprBase(&oneSided, both), "not (small and big)", "no (sm and bi)");
   expectTexts(EBinaryExprBase(&oneSided, newTerm(0, VE, SMALL), 0, newTerm(0, DEF, BIG)),
@@ -69,8 +72,9 @@ TEST_F(ExprTest, SingletonsPrintSixSignificantDigits) {
   const struct {
     double value;
     const char* text;
-  } cases[] = {{0.7, "0.7"}, {3, "3"}, {-2.5, "-2.5"}, {1.0 / 3, "0.333333"},
-               {1234567, "1.23457e+06"}, {0.0001, "0.0001"}};
+  } cases[] = {
+      {0.7, "0.7"},      {3, "3"}, {-2.5, "-2.5"}, {1.0 / 3, "0.333333"}, {1234567, "1.23457e+06"},
+      {0.0001, "0.0001"}};
   for (const auto& c : cases) expectTexts(ESingletonExprBase(c.value), c.text, c.text);
   EXPECT_EQ(nullptr, ESingletonExprBase(1).m_context);
 }
@@ -82,8 +86,8 @@ TEST_F(ExprTest, NullModelEntriesThrowOnPrinting) {
   CExprContext context(false, &model);
   const EFuzzyTermBase veSmall(&context, VE, SMALL);
   const EFuzzyTermBase big(&context, DEF, BIG);
-  for (const ELingExprBase* e : {static_cast<const ELingExprBase*>(&veSmall),
-                                 static_cast<const ELingExprBase*>(&big)}) {
+  for (const ELingExprBase* e :
+       {static_cast<const ELingExprBase*>(&veSmall), static_cast<const ELingExprBase*>(&big)}) {
     try {
       e->toString(true);
       ADD_FAILURE() << "no exception";
@@ -183,18 +187,19 @@ TEST_F(ExprTest, NegatabilityNeedsTheDefaultHedgeOrBrackets) {
   EXPECT_TRUE(ESingletonExprBase(1).canBeNegated());
   EXPECT_TRUE(EFuzzyNumberBase(&oneSided, HEDGE_ABOUT, 1).canBeNegated());
   EXPECT_TRUE(EAtLeastExprBase(&oneSided, newTerm(0, VE, SMALL)).canBeNegated());
-  EXPECT_TRUE(EBinaryExprBase(&oneSided, newTerm(0, VE, SMALL), 0, newTerm(0, DEF, BIG)).canBeNegated());
+  EXPECT_TRUE(
+      EBinaryExprBase(&oneSided, newTerm(0, VE, SMALL), 0, newTerm(0, DEF, BIG)).canBeNegated());
 }
 
 TEST_F(ExprTest, FuzzyTermsOrderAlongTheScale) {
   // -big ... -zero, zero ... big; within big the hedge indexes descend, within
   // small and medium they ascend; the negative side mirrors it.
   const EFuzzyTermBase scale[] = {
-      term(-1, VE, BIG),    term(-1, DEF, BIG),    term(-1, RO, MEDIUM), term(-1, DEF, MEDIUM),
-      term(-1, ML, SMALL),  term(-1, DEF, SMALL), term(-1, VE, SMALL),  term(-1, DEF, ZERO),
-      term(0, DEF, ZERO),   term(1, EX, SMALL),   term(0, VE, SMALL),   term(1, DEF, SMALL),
-      term(0, ML, SMALL),   term(0, DEF, MEDIUM), term(0, TY, MEDIUM),  term(0, RO, BIG),
-      term(1, DEF, BIG),    term(0, VE, BIG),     term(0, EX, BIG)};
+      term(-1, VE, BIG),   term(-1, DEF, BIG),   term(-1, RO, MEDIUM), term(-1, DEF, MEDIUM),
+      term(-1, ML, SMALL), term(-1, DEF, SMALL), term(-1, VE, SMALL),  term(-1, DEF, ZERO),
+      term(0, DEF, ZERO),  term(1, EX, SMALL),   term(0, VE, SMALL),   term(1, DEF, SMALL),
+      term(0, ML, SMALL),  term(0, DEF, MEDIUM), term(0, TY, MEDIUM),  term(0, RO, BIG),
+      term(1, DEF, BIG),   term(0, VE, BIG),     term(0, EX, BIG)};
   const int n = sizeof scale / sizeof scale[0];
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) {
@@ -220,10 +225,10 @@ TEST_F(ExprTest, FuzzyNumbersCompareByValueAndText) {
   const EFuzzyNumberBase about3(&oneSided, HEDGE_ABOUT, 3);
   const EFuzzyNumberBase about20(&oneSided, HEDGE_ABOUT, 20);
   const EFuzzyNumberBase plain3(&oneSided, DEF, 3);
-  EXPECT_TRUE(about3.lessThan(about20));   // by value, though "about 20" < "about 3" as text
+  EXPECT_TRUE(about3.lessThan(about20));  // by value, though "about 20" < "about 3" as text
   EXPECT_FALSE(about20.lessThan(about3));
   EXPECT_FALSE(about3.lessThan(plain3));
-  EXPECT_FALSE(about3.equals(plain3));     // "about 3" and "3"
+  EXPECT_FALSE(about3.equals(plain3));  // "about 3" and "3"
   EXPECT_TRUE(about3.equals(EFuzzyNumberBase(&oneSided, HEDGE_ABOUT, 3)));
 }
 
@@ -233,11 +238,12 @@ TEST_F(ExprTest, UnaryNodesCompareTheirOperands) {
   ENegationExprBase notUndef(&oneSided, new EUndefExprBase(&oneSided));
   EXPECT_TRUE(notSmall.lessThan(notBig));
   EXPECT_FALSE(notBig.lessThan(notSmall));
-  EXPECT_TRUE(notUndef.lessThan(notSmall));   // code 2 before code 10
+  EXPECT_TRUE(notUndef.lessThan(notSmall));  // code 2 before code 10
   EXPECT_FALSE(notSmall.lessThan(notUndef));
   EXPECT_TRUE(notSmall.equals(ENegationExprBase(&oneSided, newTerm(1, DEF, SMALL))));
   EXPECT_FALSE(notSmall.equals(notUndef));
-  EXPECT_THROW(notSmall.lessThan(EAtLeastExprBase(&oneSided, newTerm(0, DEF, SMALL))), std::bad_cast);
+  EXPECT_THROW(notSmall.lessThan(EAtLeastExprBase(&oneSided, newTerm(0, DEF, SMALL))),
+               std::bad_cast);
 
   EAtLeastExprBase atlSmall(&oneSided, newTerm(0, DEF, SMALL));
   EAtLeastExprBase atlMedium(&oneSided, newTerm(0, DEF, MEDIUM));
@@ -252,10 +258,10 @@ TEST_F(ExprTest, UnaryNodesCompareTheirOperands) {
 TEST_F(ExprTest, BinaryNodesAndTheRootCompareTexts) {
   EBinaryExprBase smallOrBig(&oneSided, newTerm(0, DEF, SMALL), 1, newTerm(0, DEF, BIG));
   EBinaryExprBase bigAndSmall(&oneSided, newTerm(0, DEF, BIG), 0, newTerm(0, DEF, SMALL));
-  EXPECT_TRUE(bigAndSmall.lessThan(smallOrBig));   // "big and small" < "small or big"
+  EXPECT_TRUE(bigAndSmall.lessThan(smallOrBig));  // "big and small" < "small or big"
   EXPECT_FALSE(smallOrBig.lessThan(bigAndSmall));
-  EXPECT_TRUE(smallOrBig.equals(EBinaryExprBase(&oneSided, newTerm(0, DEF, SMALL), 1,
-                                                newTerm(0, DEF, BIG))));
+  EXPECT_TRUE(smallOrBig.equals(
+      EBinaryExprBase(&oneSided, newTerm(0, DEF, SMALL), 1, newTerm(0, DEF, BIG))));
   // The root's order: a proper prefix is less.
   const EUndefExprBase undef(&oneSided);
   const EIgnorExprBase ignor(&oneSided);

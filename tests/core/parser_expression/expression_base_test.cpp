@@ -12,7 +12,7 @@ TEST(ExpressionBase, SharedExpressionsSortByTypeCodeFirst) {
   refc::CountedPtr<ELingExprBase> undef(new EUndefExprBase(&oneSided));
   refc::CountedPtr<ELingExprBase> zero(new EFuzzyTermBase(&oneSided, HEDGE_NONE, 0));
   refc::CountedPtr<ELingExprBase> big(new EFuzzyTermBase(&oneSided, HEDGE_NONE, 3));
-  EXPECT_TRUE(lessSharedExpr(undef, zero));    // code 2 before 10, though "undef" > "zero"
+  EXPECT_TRUE(lessSharedExpr(undef, zero));  // code 2 before 10, though "undef" > "zero"
   EXPECT_FALSE(lessSharedExpr(zero, undef));
   EXPECT_TRUE(lessSharedExpr(zero, big));
   EXPECT_FALSE(lessSharedExpr(big, zero));
@@ -41,8 +41,8 @@ TEST(ExpressionHelpers, NamesPrefixesAndClamping) {
   EXPECT_EQ(0.0, clampValue(0, -1, 1));
   EXPECT_EQ(1.0, clampValue(0, 2, 1));
   EXPECT_EQ(0.5, clampValue(0, 0.5, 1));
-  EXPECT_EQ(2.0, clampValue(2, 1.5, 1));   // empty interval: below low gives low,
-  EXPECT_EQ(1.0, clampValue(2, 3, 1));     // otherwise high
+  EXPECT_EQ(2.0, clampValue(2, 1.5, 1));  // empty interval: below low gives low,
+  EXPECT_EQ(1.0, clampValue(2, 3, 1));    // otherwise high
 
   ESingletonExprBase s(1);
   EXPECT_EQ("x", bracketed(&s, "x"));

@@ -184,7 +184,8 @@ TEST(TwoSidedBuilders, NegationStaysOnTheSideOfItsSign) {
   ASSERT_EQ(21, negated->m_totalMembNum);
   EXPECT_STREQ("discrete_bothsided", negated->getTypeName());
   // 1 - (-small) left of the centre, 0 at the centre and on the right
-  for (int k = 0; k < 10; ++k) EXPECT_DOUBLE_EQ(1.0 - minusSmall->m_values[k], negated->m_values[k]);
+  for (int k = 0; k < 10; ++k)
+    EXPECT_DOUBLE_EQ(1.0 - minusSmall->m_values[k], negated->m_values[k]);
   for (int k = 10; k < 21; ++k) EXPECT_EQ(0.0, negated->m_values[k]) << k;
 
   expr = ctx.m_parser->parse("not near");
@@ -199,8 +200,8 @@ TEST(TwoSidedBuilders, NegationStaysOnTheSideOfItsSign) {
 TEST(TwoSidedBuilders, CompoundResultsKeepTheTwoSidedGrid) {
   CExprModel model;
   CNewLBothsidedSettings ctx(&model, 0.0, 20.0, -10.0, 8.0, -4.0);
-  const double d4 = 0.027106147674292515;   // -small at -2
-  const double d8 = 0.9413259945984452;     // roughly big at 15
+  const double d4 = 0.027106147674292515;  // -small at -2
+  const double d8 = 0.9413259945984452;    // roughly big at 15
   struct Case {
     const char* text;
     std::vector<double> degrees;

@@ -9,12 +9,12 @@
 #include <sstream>
 #include <string>
 
-#include "parser_expression/expression_base.h"
 #include "counting_factory.h"
-#include "parser_expression/expression_factory.h"
-#include "parser_expression/hedge_model.h"
 #include "lingset/lingset_bothsided.h"
 #include "lingset/lingset_new.h"
+#include "parser_expression/expression_base.h"
+#include "parser_expression/expression_factory.h"
+#include "parser_expression/hedge_model.h"
 #include "support/text_util.h"
 
 namespace {

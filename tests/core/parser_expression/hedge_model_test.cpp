@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "temp_file.h"
 #include "support/text_util.h"
+#include "temp_file.h"
 
 namespace {
 
 // The built-in model, built once for the whole suite.
 class BuiltInModel : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() { s_model = new CExprModel(); }
   static void TearDownTestSuite() {
     delete s_model;
@@ -215,8 +215,8 @@ TEST_F(BuiltInModel, IsAllowedByMode) {
 TEST_F(BuiltInModel, NoneOrRoughlyAndWidening) {
   for (const char* h : {"", "ro", "roughly"}) EXPECT_TRUE(model().isNoneOrRoughly(h)) << h;
   for (const char* h : {"ml", "ve", "huge"}) EXPECT_FALSE(model().isNoneOrRoughly(h)) << h;
-  for (const char* h : {"", "ml", "more or less", "ro", "roughly", "qr", "quite roughly", "vr",
-                        "very roughly"})
+  for (const char* h :
+       {"", "ml", "more or less", "ro", "roughly", "qr", "quite roughly", "vr", "very roughly"})
     EXPECT_TRUE(model().isWidening(h)) << h;
   for (const char* h : {"ve", "very", "vv", "ty", "FAILED", "huge"})
     EXPECT_FALSE(model().isWidening(h)) << h;
@@ -227,12 +227,12 @@ TEST_F(BuiltInModel, ExprRecordSpecificityAndShortText) {
     int atomic, hedge;
     double specificity;
   } cases[] = {
-      {1, 2, 4.125},   // very small
-      {2, 3, 8.495},   // medium
-      {2, 9, 5.6},     // typically medium
-      {0, 5, 2.905},   // roughly zero
-      {1, 5, 6.905},   // roughly small
-      {1, 0, 3.2},     // extremely small
+      {1, 2, 4.125},  // very small
+      {2, 3, 8.495},  // medium
+      {2, 9, 5.6},    // typically medium
+      {0, 5, 2.905},  // roughly zero
+      {1, 5, 6.905},  // roughly small
+      {1, 0, 3.2},    // extremely small
   };
   for (const auto& c : cases) {
     refc::CountedPtr<CExprRecord> r = model().makeExprRecord(c.atomic, c.hedge);
@@ -257,7 +257,8 @@ TEST_F(BuiltInModel, ExprRecordSpecificityAndShortText) {
 TEST_F(BuiltInModel, ExprRecordWithoutHedgeOrAtomicTermThrows) {
   const refc::CountedPtr<CHedge> hedge = model().m_hedges[2];
   const refc::CountedPtr<CAtomicTerm> atomic = model().m_atomics[1];
-  const CExprRecord records[] = {CExprRecord(), CExprRecord(hedge, refc::CountedPtr<CAtomicTerm>(), 1),
+  const CExprRecord records[] = {CExprRecord(),
+                                 CExprRecord(hedge, refc::CountedPtr<CAtomicTerm>(), 1),
                                  CExprRecord(refc::CountedPtr<CHedge>(), atomic, 1)};
   for (const CExprRecord& r : records) {
     for (int op = 0; op < 2; ++op) {
@@ -298,7 +299,7 @@ TEST(DefaultHedgeText, IsTheElevenLinesEachEndingInALineFeed) {
 
 // Reading hedge lines into a model that already holds the built-in ones.
 class HedgeReading : public ::testing::Test {
-protected:
+ protected:
   // Reads text; returns the error message, or "" when it succeeded.
   std::string readInto(CExprModel& model, const std::string& text) {
     std::istringstream in(text);
@@ -357,7 +358,7 @@ TEST_F(HedgeReading, FieldsAndLinesAsTheTextFormatHasThem) {
 
 // Files of hedge text in a temporary directory.
 class HedgeFile : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     m_path = makeTempFile("kyn_hedges_");
     ASSERT_FALSE(m_path.empty());
@@ -441,7 +442,7 @@ TEST_F(HedgeFile, WritersProduceTheBuiltInTextAndReadBack) {
 // Switches the global locale to one whose decimal point is a comma for the
 // duration of a test.
 class CommaLocale : public HedgeFile {
-protected:
+ protected:
   void SetUp() override {
     HedgeFile::SetUp();
     m_previous = std::locale::global(

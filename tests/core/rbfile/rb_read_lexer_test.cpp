@@ -32,8 +32,8 @@ std::vector<Tok> scan(const std::string& input, int limit = 100000) {
   for (int i = 0; i < limit; ++i) {
     RBValue value;
     const int code = lexer.lex(&value);
-    Tok t{code, lexer.m_text, value.m_text ? value.m_text : "", lexer.m_line, value.m_integer,
-          value.m_real};
+    Tok t{code,         lexer.m_text,    value.m_text ? value.m_text : "",
+          lexer.m_line, value.m_integer, value.m_real};
     free(value.m_text);
     tokens.push_back(t);
     if (code == RB_END) break;
@@ -114,10 +114,10 @@ TEST(RBLexer, CarriageReturnIsAStrayCharacter) {
 TEST(RBLexer, KeywordsIdentifiersAndNumbersByLongestMatch) {
   const std::vector<Tok> t =
       scanHeader("new newer names 5. 012 +5 .5 1e3 -1.5E-2 -0 1e true false 0x");
-  const std::vector<int> expected = {RB_NEW,  RB_IDENT, RB_IDENT,   RB_INTEGER, '.',
-                                     RB_REAL, RB_REAL,  RB_REAL,    RB_REAL,    RB_REAL,
+  const std::vector<int> expected = {RB_NEW,     RB_IDENT,   RB_IDENT, RB_INTEGER, '.',
+                                     RB_REAL,    RB_REAL,    RB_REAL,  RB_REAL,    RB_REAL,
                                      RB_INTEGER, RB_INTEGER, RB_IDENT, RB_BOOLEAN, RB_BOOLEAN,
-                                     RB_INTEGER, RB_IDENT, RB_END};
+                                     RB_INTEGER, RB_IDENT,   RB_END};
   EXPECT_EQ(expected, codes(t));
   EXPECT_EQ(5, t[3].integer);
   EXPECT_DOUBLE_EQ(12.0, t[5].real);
@@ -153,8 +153,8 @@ TEST(RBLexer, VariableOpenersNeedADirectInteger) {
   const std::vector<Tok> t =
       scanHeader("AntVariable7 End_AntVariable2 AntVariable01 SucVariable-3 AntVariable");
   // AntVariable7 enters the variable block, End_AntVariable2 leaves it.
-  const std::vector<int> expected = {RB_ANT_VARIABLE, RB_END_ANT_VARIABLE, RB_IDENT,
-                                     RB_SUC_VARIABLE, RB_IDENT, RB_END};
+  const std::vector<int> expected = {
+      RB_ANT_VARIABLE, RB_END_ANT_VARIABLE, RB_IDENT, RB_SUC_VARIABLE, RB_IDENT, RB_END};
   EXPECT_EQ(expected, codes(t));
   EXPECT_EQ("AntVariable01", t[2].value);
 }
@@ -227,10 +227,9 @@ TEST(RBLexer, BracesAndStartConditions) {
 }
 
 TEST(RBLexer, RulesSectionNewlinesAndQuotedTexts) {
-  const std::vector<Tok> t =
-      scanHeader("RULES  \n  # \"ve sm\" 'a \"b\"' | \"\"\nEND_RULES\n\n");
-  const std::vector<int> expected = {RB_RULES,   RB_NEWLINE, '#',          RB_QSTRING, RB_QSTRING,
-                                     '|',        RB_QSTRING, RB_NEWLINE,   RB_END_RULES, RB_END};
+  const std::vector<Tok> t = scanHeader("RULES  \n  # \"ve sm\" 'a \"b\"' | \"\"\nEND_RULES\n\n");
+  const std::vector<int> expected = {RB_RULES, RB_NEWLINE, '#',        RB_QSTRING,   RB_QSTRING,
+                                     '|',      RB_QSTRING, RB_NEWLINE, RB_END_RULES, RB_END};
   EXPECT_EQ(expected, codes(t));
   EXPECT_EQ("ve sm", t[3].value);
   EXPECT_EQ("\"ve sm\"", t[3].text);
@@ -283,11 +282,12 @@ TEST(RBLexer, EachScanStartsWithAnEmptyStack) {
 }
 
 TEST(RBLexer, PushAndPopPairUp) {
-  std::vector<Tok> t = scanVariable("UserTerm name=a b\nEnd_UserTerm DefuzzMethod=x y\nRULES\nEND_RULES");
+  std::vector<Tok> t =
+      scanVariable("UserTerm name=a b\nEnd_UserTerm DefuzzMethod=x y\nRULES\nEND_RULES");
   EXPECT_TRUE(g_startConditionStack.empty());
-  const std::vector<int> expected = {RB_USER_TERM, RB_NAME,    '=',          RB_LINE_TEXT,
-                                     RB_END_USER_TERM, RB_DEFUZZ_METHOD, '=', RB_IDENT,
-                                     RB_RULES,     RB_NEWLINE, RB_END_RULES, RB_END};
+  const std::vector<int> expected = {RB_USER_TERM,     RB_NAME,          '=',          RB_LINE_TEXT,
+                                     RB_END_USER_TERM, RB_DEFUZZ_METHOD, '=',          RB_IDENT,
+                                     RB_RULES,         RB_NEWLINE,       RB_END_RULES, RB_END};
   EXPECT_EQ(expected, codes(t));
 }
 

@@ -16,7 +16,9 @@ namespace {
 std::unique_ptr<CRuleBase> load(const std::string& type, const std::string& method) {
   std::istringstream in(
       "!COMMENT!\nx\n!END_COMMENT!\n"
-      "TypeOfDescription=" + type + "\nInfMethod=" + method + "\n"
+      "TypeOfDescription=" +
+      type + "\nInfMethod=" + method +
+      "\n"
       "DefuzzMethod=SimpDefuzzLingExpression\n"
       "NumberOfAntecedentVariables=1\nNumberOfSuccedentVariables=1\nNumberOfRules=2\n"
       "AntVariable1\n name=x\n settings=new\n context=<0,0.5,1>\n discretization=11\n"

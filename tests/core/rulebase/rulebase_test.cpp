@@ -31,8 +31,8 @@ namespace {
 using namespace rulebase_test;
 
 CLingVariable* newVar(const char* name, double low, double high, int points) {
-  return new CLingVariable(strdup(name), new CNewLSettings(model(), low, high, low + 0.4 * (high - low)),
-                           points, 0);
+  return new CLingVariable(
+      strdup(name), new CNewLSettings(model(), low, high, low + 0.4 * (high - low)), points, 0);
 }
 
 CRuleList listOf(std::vector<CRuleStrings> rules) {
@@ -306,14 +306,15 @@ TEST_F(SmallRuleBase, SetRulesWithAnEmptyListLeavesNoCells) {
 
 TEST_F(SmallRuleBase, RecordsOfTheWrongLengthAreRefusedAndChangeNothing) {
   rb.setRules(listOf({ruleOf({"sm", "bi", "me"})}));
-  for (auto terms : {std::vector<std::string>{"sm", "bi"},
-                     std::vector<std::string>{"sm", "bi", "me", "me"}}) {
+  for (auto terms :
+       {std::vector<std::string>{"sm", "bi"}, std::vector<std::string>{"sm", "bi", "me", "me"}}) {
     try {
       rb.setRules(listOf({ruleOf({"bi", "bi", "bi"}), ruleOf(terms)}));
       FAIL() << "expected std::runtime_error";
     } catch (const std::runtime_error& e) {
-      EXPECT_EQ("Rule 2 has " + std::to_string(terms.size()) + " texts, the rule base has 3 variables.",
-                std::string(e.what()));
+      EXPECT_EQ(
+          "Rule 2 has " + std::to_string(terms.size()) + " texts, the rule base has 3 variables.",
+          std::string(e.what()));
     }
     EXPECT_EQ(1, rb.getRuleCount());
     EXPECT_STREQ("sm", rb.getCellValue(0, 0)->m_text);

@@ -77,7 +77,7 @@ TEST(CountedPtr, AssignmentReleasesTheOldObjectAndSharesTheNew) {
 struct Node {
   explicit Node(int* alive) : m_alive(alive) { ++*m_alive; }
   ~Node() { --*m_alive; }
-  int* m_alive;                  // borrowed from the test
+  int* m_alive;  // borrowed from the test
   refc::CountedPtr<Node> m_next;
 };
 

@@ -87,8 +87,8 @@ TEST(TextCursor, ToLineStartStepsBackOverTheBreakInFrontOfTheLine) {
   const struct {
     const char* text;
     int from, to;
-  } cases[] = {{"ab\ncd", 4, 2},      {"ab\r\ncd", 5, 2}, {"ab\n\rcd", 5, 2},
-               {"a\n\ncd", 4, 1},     {"\r\n\r\nx", 4, 1}, {"ab\ncd", 2, 2}};
+  } cases[] = {{"ab\ncd", 4, 2},  {"ab\r\ncd", 5, 2},  {"ab\n\rcd", 5, 2},
+               {"a\n\ncd", 4, 1}, {"\r\n\r\nx", 4, 1}, {"ab\ncd", 2, 2}};
   for (const auto& c : cases) {
     const char* p = c.text + c.from;
     EXPECT_EQ(c.text + c.to, toLineStart(&p)) << c.text << " from " << c.from;
@@ -110,8 +110,8 @@ TEST(TextCursor, SkipControlAndSkipNumber) {
 }
 
 TEST(TextCursor, NextWordStopsBeforeALineBreak) {
-  const MoveCase cases[] = {{"ab  cd", 4}, {"ab \ncd", 3}, {"ab\ncd", 2}, {"ab", 2},
-                            {"\xc3\xa9t\xc3\xa9 x", 6}};
+  const MoveCase cases[] = {
+      {"ab  cd", 4}, {"ab \ncd", 3}, {"ab\ncd", 2}, {"ab", 2}, {"\xc3\xa9t\xc3\xa9 x", 6}};
   for (const MoveCase& c : cases) {
     const char* p = c.text;
     nextWord(&p);
@@ -120,8 +120,8 @@ TEST(TextCursor, NextWordStopsBeforeALineBreak) {
 }
 
 TEST(TextCursor, NextFieldKeepsBlanksAndNonAsciiBytesInTheField) {
-  const MoveCase cases[] = {{"a b, c", 5},        {"a,,, ,b", 6},           {"ab\ncd", 2},
-                            {"ab", 2},            {"\xc3\xa4rger, x", 8},   {"\xff,x", 2}};
+  const MoveCase cases[] = {{"a b, c", 5}, {"a,,, ,b", 6},         {"ab\ncd", 2},
+                            {"ab", 2},     {"\xc3\xa4rger, x", 8}, {"\xff,x", 2}};
   for (const MoveCase& c : cases) {
     const char* p = c.text;
     nextField(&p);
@@ -135,19 +135,20 @@ struct CountCase {
 };
 
 TEST(TextCursor, CountWordsCountsTheFirstNonEmptyLine) {
-  const CountCase cases[] = {{"  a bb\tc\nd", 3}, {"", 0}, {" \r\n ", 0}, {"\n\n x y", 2},
-                             {"gr\xc3\xb6\xc3\x9f" "e klein", 2}};
+  const CountCase cases[] = {{"  a bb\tc\nd", 3},
+                             {"", 0},
+                             {" \r\n ", 0},
+                             {"\n\n x y", 2},
+                             {"gr\xc3\xb6\xc3\x9f"
+                              "e klein",
+                              2}};
   for (const CountCase& c : cases) EXPECT_EQ(c.count, countWords(c.text)) << c.text;
 }
 
 TEST(TextCursor, CountFieldsTreatsNonAsciiBytesAsOrdinary) {
-  const CountCase cases[] = {{"a, b,,c\nd", 3},
-                             {"", 0},
-                             {"   ", 0},
-                             {"a ,b", 2},
-                             {"\xc3\xa4,\xc3\xb6", 2},
-                             {"x \xc3\xa9 y, z", 2},
-                             {"\xe9t\xe9", 1}};
+  const CountCase cases[] = {
+      {"a, b,,c\nd", 3},      {"", 0},         {"   ", 0}, {"a ,b", 2}, {"\xc3\xa4,\xc3\xb6", 2},
+      {"x \xc3\xa9 y, z", 2}, {"\xe9t\xe9", 1}};
   for (const CountCase& c : cases) EXPECT_EQ(c.count, countFields(c.text)) << c.text;
 }
 
@@ -283,7 +284,7 @@ TEST(TextUtil, ScanNumbersReadsInfinityAndNanOnlyOnce) {
 }
 
 class ReadWholeFile : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     m_path = makeTempFile("kyn_text_util_");
     ASSERT_FALSE(m_path.empty());

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "simstruc.h"
 #include "shared_value.h"
+#include "simstruc.h"
 
 namespace {
 // Error texts assembled in a callback live here until the next error, so
@@ -38,13 +38,15 @@ static void mdlSetInputPortDimensionInfo(SimStruct* S, int_T port, const DimsInf
     return;
   }
   if (!ssSetInputPortDimensionInfo(S, port, dimsInfo)) return;
-  if (ssGetOutputPortWidth(S, 0) == DYNAMICALLY_SIZED) ssSetOutputPortWidth(S, 0, dimsInfo->width / 2);
+  if (ssGetOutputPortWidth(S, 0) == DYNAMICALLY_SIZED)
+    ssSetOutputPortWidth(S, 0, dimsInfo->width / 2);
 }
 
 #define MDL_SET_OUTPUT_PORT_DIMENSION_INFO
 static void mdlSetOutputPortDimensionInfo(SimStruct* S, int_T port, const DimsInfo_T* dimsInfo) {
   if (!ssSetOutputPortDimensionInfo(S, port, dimsInfo)) return;
-  if (ssGetInputPortWidth(S, 0) == DYNAMICALLY_SIZED) ssSetInputPortWidth(S, 0, 2 * dimsInfo->width);
+  if (ssGetInputPortWidth(S, 0) == DYNAMICALLY_SIZED)
+    ssSetInputPortWidth(S, 0, 2 * dimsInfo->width);
 }
 
 #define MDL_SET_INPUT_PORT_FRAME_DATA

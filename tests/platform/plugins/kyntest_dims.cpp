@@ -16,11 +16,14 @@
 
 #include "simstruc.h"
 
-static bool typesOpen(SimStruct* S) { return ssGetSFcnParamsCount(S) == 2 && mxIsChar(ssGetSFcnParam(S, 1)); }
+static bool typesOpen(SimStruct* S) {
+  return ssGetSFcnParamsCount(S) == 2 && mxIsChar(ssGetSFcnParam(S, 1));
+}
 
 static bool reopens(SimStruct* S) {
   char text[8] = "";
-  return typesOpen(S) && mxGetString(ssGetSFcnParam(S, 1), text, sizeof text) == 0 && std::strcmp(text, "reopen") == 0;
+  return typesOpen(S) && mxGetString(ssGetSFcnParam(S, 1), text, sizeof text) == 0 &&
+         std::strcmp(text, "reopen") == 0;
 }
 
 static int_T outputWidth(SimStruct* S) {
@@ -30,7 +33,8 @@ static int_T outputWidth(SimStruct* S) {
 #define MDL_CHECK_PARAMETERS
 static void mdlCheckParameters(SimStruct* S) {
   const mxArray* p = ssGetSFcnParam(S, 0);
-  if (!mxIsNumeric(p) || mxIsLogical(p) || mxIsEmpty(p) || mxIsSparse(p) || mxIsComplex(p) || !mxIsInt8(p)) {
+  if (!mxIsNumeric(p) || mxIsLogical(p) || mxIsEmpty(p) || mxIsSparse(p) || mxIsComplex(p) ||
+      !mxIsInt8(p)) {
     ssSetErrorStatus(S, "Parameter 1 must be an int8 scalar.");
   }
 }
@@ -104,13 +108,15 @@ static void mdlSetDefaultPortDimensionInfo(SimStruct* S) {
   portDimsInfo.width = 2;
   portDimsInfo.numDims = frameIn ? 2 : 1;
   portDimsInfo.dims = frameIn ? dims : &portDimsInfo.width;
-  if (ssGetInputPortNumDimensions(S, 0) == DYNAMICALLY_SIZED) ssSetInputPortDimensionInfo(S, 0, &portDimsInfo);
+  if (ssGetInputPortNumDimensions(S, 0) == DYNAMICALLY_SIZED)
+    ssSetInputPortDimensionInfo(S, 0, &portDimsInfo);
 
   portDimsInfo.width = outputWidth(S);
   dims[0] = outputWidth(S);
   dims[1] = 1;
   portDimsInfo.dims = frameIn ? dims : &portDimsInfo.width;
-  if (ssGetOutputPortNumDimensions(S, 0) == DYNAMICALLY_SIZED) ssSetOutputPortDimensionInfo(S, 0, &portDimsInfo);
+  if (ssGetOutputPortNumDimensions(S, 0) == DYNAMICALLY_SIZED)
+    ssSetOutputPortDimensionInfo(S, 0, &portDimsInfo);
 }
 
 #define MDL_SET_INPUT_PORT_FRAME_DATA
@@ -119,10 +125,14 @@ static void mdlSetInputPortFrameData(SimStruct* S, int_T port, Frame_T frameData
 }
 
 #define MDL_SET_INPUT_PORT_DATA_TYPE
-static void mdlSetInputPortDataType(SimStruct* S, int_T, DTypeId dataType) { ssSetInputPortDataType(S, 0, dataType); }
+static void mdlSetInputPortDataType(SimStruct* S, int_T, DTypeId dataType) {
+  ssSetInputPortDataType(S, 0, dataType);
+}
 
 #define MDL_SET_OUTPUT_PORT_DATA_TYPE
-static void mdlSetOutputPortDataType(SimStruct* S, int_T, DTypeId dataType) { ssSetOutputPortDataType(S, 0, dataType); }
+static void mdlSetOutputPortDataType(SimStruct* S, int_T, DTypeId dataType) {
+  ssSetOutputPortDataType(S, 0, dataType);
+}
 
 #define MDL_SET_DEFAULT_PORT_DATA_TYPES
 static void mdlSetDefaultPortDataTypes(SimStruct* S) {

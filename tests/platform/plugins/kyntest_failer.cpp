@@ -76,7 +76,8 @@ static void mdlOutputs(SimStruct* S, int_T) {
     delete text;
     return;
   }
-  if (failsIn(S, "mdlOutputs") && ssGetT(S) >= mxGetScalar(ssGetSFcnParam(S, 1))) fail(S, "mdlOutputs");
+  if (failsIn(S, "mdlOutputs") && ssGetT(S) >= mxGetScalar(ssGetSFcnParam(S, 1)))
+    fail(S, "mdlOutputs");
 }
 
 static void mdlTerminate(SimStruct* S) {

@@ -6,13 +6,14 @@
 
 #include <cstring>
 
-#include "simstruc.h"
 #include "shared_value.h"
+#include "simstruc.h"
 
 #define MDL_CHECK_PARAMETERS
 static void mdlCheckParameters(SimStruct* S) {
   const mxArray* p = ssGetSFcnParam(S, 0);
-  if (!mxIsNumeric(p) || mxIsLogical(p) || mxIsEmpty(p) || mxIsSparse(p) || mxIsComplex(p) || !mxIsDouble(p)) {
+  if (!mxIsNumeric(p) || mxIsLogical(p) || mxIsEmpty(p) || mxIsSparse(p) || mxIsComplex(p) ||
+      !mxIsDouble(p)) {
     ssSetErrorStatus(S, "The scale must be a real double.");
   }
 }
