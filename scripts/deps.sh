@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian machine lacks for building and testing (as root).
+# Installs what a fresh Debian machine lacks for building and testing (as root):
+# the packages, and a locale whose decimal separator is a comma, which the
+# tests of locale-independent number reading need. Quick when all is there.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang clang-format libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev)
+packages=(cmake ninja-build g++ clang clang-format libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev locales)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -11,4 +13,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq "${missing[@]}" </dev/null
+fi
+
+comma_locale=de_DE.UTF-8
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  echo "Generating the locale $comma_locale"
+  if grep -q "^# *$comma_locale UTF-8" /etc/locale.gen; then
+    sed -i "s/^# *\($comma_locale UTF-8\)/\1/" /etc/locale.gen
+  elif ! grep -q "^$comma_locale UTF-8" /etc/locale.gen; then
+    echo "$comma_locale UTF-8" >>/etc/locale.gen
+  fi
+  locale-gen >/dev/null
 fi

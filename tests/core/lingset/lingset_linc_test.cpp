@@ -170,7 +170,8 @@ class CommaLocale {
 
 TEST(LinCSettingsTest, DecimalPointIsAlwaysAPeriod) {
   CommaLocale locale;
-  if (!locale.active()) GTEST_SKIP() << "no locale with a decimal comma installed";
+  ASSERT_TRUE(locale.active()) << "no locale with a decimal comma: scripts/deps.sh generates "
+                                  "de_DE.UTF-8";
   std::vector<double> coefs;
   EXPECT_EQ("", readCombination("0.5 + 2.25x1 - x2*1.5e-1", 2, &coefs));
   EXPECT_DOUBLE_EQ(0.5, coefs[0]);
