@@ -304,9 +304,10 @@ void RBParser::ruleLine() {
   cellTexts();  // the antecedent side
   expect('|');
   const int line = cellTexts();  // the succedent side
-  // The line is complete as soon as a token other than a text follows, so it
-  // is checked and kept before that token is judged: whatever stands there
-  // besides the line end is the caller's parse error.
+  // Only the line end may follow the second side; anything else (a second
+  // bar, a "#", the end of the input) is the parse error at that token,
+  // whatever the number of texts. The line end itself is the caller's.
+  if (peek() != RB_NEWLINE) error(kParseError);
   finishRuleLine(line);
 }
 

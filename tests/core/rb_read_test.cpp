@@ -369,19 +369,24 @@ const ErrorCase kErrorCases[] = {
      "wrong number of texts in rule line",
      42,
      "2 texts, 3 expected"},
-    // A rule line is complete once a token other than a text follows it, so
-    // its count is checked before that token is judged.
+    // The token after a rule line's second side is judged before the texts
+    // are counted: only a line end may stand there.
     {"too many texts, then a second bar",
      {{36, " \"slow\" \"x\" | \"sm\" | \"y\""}},
-     "wrong number of texts in rule line",
+     kParse,
      36,
-     "3 texts, 2 expected"},
-    {"too many texts, then #",
-     {{36, " \"slow\" | \"sm\" \"x\" #"}},
-     "wrong number of texts in rule line",
-     36,
-     "3 texts, 2 expected"},
+     "|"},
+    {"too many texts, then #", {{36, " \"slow\" | \"sm\" \"x\" #"}}, kParse, 36, "#"},
     {"right count, then #", {{36, " \"slow\" | \"sm\" #"}}, kParse, 36, "#"},
+    // Two antecedents and one succedent: three texts, but a second bar.
+    {"three texts for three variables with two bars",
+     {{25,
+       "End_AntVariable1\nAntVariable2\n name=B\n settings=new\n context=<-1,1>\n"
+       " discretization=11\nEnd_AntVariable2"},
+      {36, " \"slow\" | \"-sm\" | \"bi\""}},
+     kParse,
+     42,
+     "|"},
 };
 
 TEST_P(RBReadError, MessageLineAndToken) {
@@ -669,13 +674,14 @@ TEST(RBRead, EndOfInputTooEarlyHasAnEmptyToken) {
   }
 }
 
-TEST(RBRead, RuleLineCutByTheEndOfInputIsCountedFirst) {
-  const std::string whole = fixture({{37, "#\"ve sm\" | \"bi\" \"x\""}});
-  expectRefused(whole.substr(0, whole.find("\nEND_RULES")), "wrong number of texts in rule line",
-                37);
-  // With the right count the end of the input is the parse error.
-  const std::string right = fixture();
-  expectRefused(right.substr(0, right.find("\nEND_RULES")), "parse error", 37, "");
+// The end of the input right after a rule line's second side is the parse
+// error, whatever the number of texts.
+TEST(RBRead, RuleLineCutByTheEndOfInputIsAParseError) {
+  for (const char* last : {"#\"ve sm\" | \"bi\" \"x\"", "#\"ve sm\" | \"bi\""}) {
+    SCOPED_TRACE(last);
+    const std::string whole = fixture({{37, last}});
+    expectRefused(whole.substr(0, whole.find("\nEND_RULES")), "parse error", 37, "");
+  }
 }
 
 TEST(RBRead, SyntaxRbMessage) {
