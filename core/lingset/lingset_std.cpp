@@ -606,6 +606,10 @@ int CLinguisticSettings::approximate(double x, CLingTerm* term, int mode) {
 }
 
 int CLinguisticSettings::approximateWithUserTerms(double x, CLingTerm* term, int mode) {
+  // A value beyond the interval is described as its nearest bound, by the
+  // user terms as by the standard expressions (whose scale ends at 1).
+  if (x > getUnivHigh()) x = getUnivHigh();
+  if (x < getUnivLow()) x = getUnivLow();
   double c;
   int sign;
   if (normalise(x, &c, &sign)) {

@@ -79,7 +79,8 @@ class CLinguisticSettings : public CBasicSettings {
   // std::runtime_error when x is not a number or the interval is unusable.
   virtual int approximate(double x, CLingTerm* term, int mode);
   // The same, user terms included (a user term answers with term -3 and its
-  // index in m_userTerm).
+  // index in m_userTerm). A value outside [low, high] is taken as the nearest
+  // bound, for the user terms as for the standard expressions.
   virtual int approximateWithUserTerms(double x, CLingTerm* term, int mode);
 
   // Shapes of small, medium, big and zero from the lingparams.

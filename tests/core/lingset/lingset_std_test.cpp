@@ -437,7 +437,7 @@ TEST(LinguisticSettings, ApproximateWithUserTerms) {
     const ApproxCase cases[] = {
         {0, 10, 5, 2, CLingTerm::TERM_USER, -1, 0},  // capped tie: priority 10 beats ml me
         {0, 10, 9.5, 2, 2, 1, 0},                    // outside the user term
-        {0, 10, 12, 2, 2, 0, 0},                     // beyond its universe: degree 0
+        {0, 10, 12, 2, 2, 0, 0},                     // taken as 10, where mid is 0
         {0, 10, 0, 2, 3, -1, 0},
         {0, 10, 4.2, 0, 1, -1, 0},  // medium's degree is higher
         {0, 10, 4.2, 2, 1, -1, 0},
@@ -457,6 +457,21 @@ TEST(LinguisticSettings, ApproximateWithUserTerms) {
     // First pass stops at roughly: qr sm (the answer without user terms) is
     // not tried, so the widest small candidate left wins at 2.5.
     expectApproximation(context, {0, 10, 2.5, 2, 0, 5, 0}, true);
+  }
+  {
+    // A value beyond the interval is described as the bound it passed, user
+    // terms included: where a user term covers the bound it wins the capped
+    // tie against ex bi (priority 12) beyond the bound as at it.
+    CLinguisticSettings context(0.0, 10.0);
+    context.addUserTerm(makeNameList("top"), new CFuzzyTriangSet(8, 10, 10, 0, 10));
+    for (double x : {10.0, 12.0, 1e300, std::numeric_limits<double>::infinity()}) {
+      expectApproximation(context, {0, 10, x, 2, CLingTerm::TERM_USER, -1, 0}, true);
+      expectApproximation(context, {0, 10, x, 2, 2, 0, 0}, false);
+    }
+    CLinguisticSettings symmetric(-10.0, 10.0);
+    symmetric.addUserTerm(makeNameList("bottom"), new CFuzzyTriangSet(-10, -10, -8, -10, 10));
+    for (double x : {-10.0, -12.0})
+      expectApproximation(symmetric, {-10, 10, x, 2, CLingTerm::TERM_USER, -1, -1}, true);
   }
 }
 
