@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "fuzzyset/fuzzyset_bothsided.h"
+#include "fuzzyset/fuzzyset_discrete.h"
 #include "fuzzyset/universe.h"
 #include "support/kassert.h"
 
@@ -18,13 +19,14 @@ namespace {
 // The common case, told apart without the cost of a dynamic_cast.
 inline bool isPlain(const CFuzzyDiscreteSet& fs) { return typeid(fs) == typeid(CFuzzyDiscreteSet); }
 
-// Read-only view of a set's degrees in linear grid order. Sets that store the
-// full grid are read in place; a compressed set, which keeps only part of it,
-// is expanded once through its own valueAt.
+// Read-only view of a set's degrees in linear grid order. The plain and
+// two-sided sets are read in place; any other set (a compressed one, which
+// keeps only part of the grid, or one that maps its indexes) is expanded once
+// through its own valueAt.
 class DegreeView {
  public:
   explicit DegreeView(const CFuzzyDiscreteSet& fs) : m_data(fs.m_values), m_expanded(nullptr) {
-    if (!isPlain(fs) && dynamic_cast<const CCompressedFuzzyDiscreteSet*>(&fs) != nullptr) {
+    if (!degreesReadInPlace(fs)) {
       m_expanded = new double[fs.m_totalMembNum];
       const int dim = fs.m_universe->m_dim;
       std::unique_ptr<int[]> index(new int[dim > 0 ? dim : 1]());

@@ -29,6 +29,11 @@ double* copyDegrees(const double* values, int n) {
 
 }  // namespace
 
+bool degreesReadInPlace(const CFuzzyDiscreteSet& set) {
+  const std::type_info& type = typeid(set);
+  return type == typeid(CFuzzyDiscreteSet) || type == typeid(CFuzzyDiscreteBothsidedSet);
+}
+
 void CFuzzyDiscreteSet::throwIndexOutOfGrid() {
   throw std::runtime_error("assertion failed: index[i] < m_membNum[i]");
 }
@@ -124,7 +129,7 @@ double CFuzzyDiscreteSet::interpolate(const double* member, bool throughValueAt)
 
 double CFuzzyDiscreteSet::membership(const double* member) const {
   const int dim = m_universe->m_dim;
-  if (dim == 1) return interpolate(member, false);
+  if (dim == 1) return interpolate(member, !degreesReadInPlace(*this));
 
   // Two or more dimensions: the nearest grid point. A point off the grid
   // (more than half a step outside, or NaN) is rejected like an index beyond

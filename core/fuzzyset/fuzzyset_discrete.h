@@ -52,9 +52,9 @@ class CFuzzyDiscreteSet : public CFuzzySet, public CTempBase {
   // null leaves the set without degrees.
   virtual void setValues(const double* values);
   // Degree at a multi-index of m_dim entries. An entry outside its
-  // dimension throws std::runtime_error. One-dimensional membership reads
-  // m_values directly; a subclass that overrides valueAt overrides
-  // membership too (see interpolate).
+  // dimension throws std::runtime_error. Membership and the operations of
+  // opers.h read every degree through it, except on the classes whose
+  // m_values is the grid itself (degreesReadInPlace).
   virtual double valueAt(const int* index) const {
     const int dim = m_universe->m_dim;
     int linear = 0;
@@ -98,10 +98,17 @@ class CFuzzyDiscreteSet : public CFuzzySet, public CTempBase {
   // Throws the std::runtime_error of an index outside the grid.
   [[noreturn]] static void throwIndexOutOfGrid();
   // One-dimensional membership: linear interpolation between the two grid
-  // points around *member. A set whose m_values is not the whole grid (one
-  // that overrides valueAt) overrides membership to read through valueAt.
+  // points around *member, reading the two degrees through valueAt or, when
+  // throughValueAt is false, straight from m_values.
   double interpolate(const double* member, bool throughValueAt) const;
 };
+
+// Whether the degrees of set may be read straight from m_values in linear
+// grid order, as valueAt would give them: true only for the plain and the
+// two-sided classes themselves, so that the common sets keep their direct
+// path. Any other class, a compressed set or a subclass that maps its
+// indexes, is read through its valueAt.
+bool degreesReadInPlace(const CFuzzyDiscreteSet& set);
 
 // One-dimensional sets: "low = L  high = H", then the degrees with 3
 // decimals, ten per line.

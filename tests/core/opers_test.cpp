@@ -6,6 +6,7 @@
 #include "assert_throw.h"
 #include "fuzzyset/fuzzyset_bothsided.h"
 #include "fuzzyset/fuzzyset_discrete.h"
+#include "fuzzyset/reversed_set.h"
 #include "fuzzyset/universe.h"
 #include "opers.h"
 
@@ -256,6 +257,22 @@ TEST_F(SetOperations, OtherDiscreteKindsAreReadThroughTheirIndexMapping) {
   expectNear({0, 0, 0.4, 1, 1, 1}, take(CAtLeast().apply(compressed)));
   CFuzzyDiscreteSet other(6, 0.5, 0.0, 5.0);
   expectNear({0.5, 0.5, 0.5, 1, 0.5, 0.5}, take(CMaxTConorm().apply(other, compressed)));
+}
+
+// Every operand is read through its valueAt: a set that keeps its degrees
+// back to front gives its degrees in grid order to every operation.
+TEST_F(SetOperations, OperandsThatMapTheirIndexesAreReadThroughValueAt) {
+  ReversedSet reversed({0, 0.25, 1}, 0.0, 1.0);
+  CFuzzyDiscreteSet plain(3, 0.5, 0.0, 1.0);
+  expectNear({1, 0.75, 0}, take(CNegation().apply(reversed)));
+  expectNear({0, 0.0625, 1}, take(CModifier(2).apply(reversed)));
+  expectNear({0, 0.25, 1}, take(CAtLeast().apply(reversed)));
+  expectNear({1, 1, 1}, take(CAtMost().apply(reversed)));
+  expectNear({0, 0.25, 0.5}, take(CMinTNorm().apply(reversed, plain)));
+  expectNear({0.5, 0.5, 1}, take(CMaxTConorm().apply(plain, reversed)));
+  expectNear({0, 0, 0.5}, take(boundedDifference(reversed, plain)));
+  CFuzzyDiscreteSet pair(2, Degrees{1, 0.5}.data(), 0.0, 1.0);
+  expectNear({0, 0.25, 1, 0, 0.25, 0.5}, take(CMinTNorm().applyCartesian(reversed, pair)));
 }
 
 // Points 0, 2, 6, 10: 2 left and 3 right points around the centre 2.

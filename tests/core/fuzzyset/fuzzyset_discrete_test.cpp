@@ -11,6 +11,7 @@
 
 #include "assert_throw.h"
 #include "fuzzyset/fuzzyset_base.h"
+#include "fuzzyset/reversed_set.h"
 #include "fuzzyset/universe.h"
 
 namespace {
@@ -110,6 +111,16 @@ TEST(DiscreteSet, OneDimensionalMembershipInterpolates) {
   EXPECT_KYN_ASSERT(
       s.membership(&outside),
       "m_universe->m_bounds->low <= *member && *member <= m_universe->m_bounds->high");
+}
+
+// A subclass that maps its indexes is interpolated between the degrees its
+// valueAt gives, not between the stored ones.
+TEST(DiscreteSet, MembershipReadsTheDegreesThroughValueAt) {
+  ReversedSet s({0, 0.25, 1}, 0.0, 2.0);
+  const struct {
+    double x, expected;
+  } cases[] = {{0, 0}, {0.5, 0.125}, {1, 0.25}, {1.5, 0.625}, {2, 1}};
+  for (const auto& c : cases) EXPECT_NEAR(c.expected, s.membership(&c.x), 1e-12) << c.x;
 }
 
 TEST(DiscreteSet, SinglePointAnswersItsDegreeEverywhere) {
