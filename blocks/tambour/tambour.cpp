@@ -56,11 +56,14 @@ static void mdlInitializeSampleTimes(SimStruct* S) { kyn::setSampleTime(S, 1.0);
 #define MDL_START
 static void mdlStart(SimStruct* S) {
   char path[PATH_BUFFER_SIZE] = {0};
+  bool cut = false;
   if (ssGetSFcnParamsCount(S) >= 1) {
     const mxArray* param = ssGetSFcnParam(S, 0);
-    if (mxIsChar(param)) mxGetString_700(param, path, PATH_BUFFER_SIZE);
+    if (mxIsChar(param)) cut = mxGetString_700(param, path, PATH_BUFFER_SIZE) != 0;
   }
-  std::FILE* trial = std::fopen(path, "r");
+  // A cut path names some other file, or none: it is reported as missing and
+  // never opened, so that no file is loaded in place of the one named.
+  std::FILE* trial = cut ? nullptr : std::fopen(path, "r");
   if (!trial) {
     kyn::reportError(S, std::string("File '") + path + "' does not exists");
     return;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,31 @@ TEST(TambourBlock, LongPathIsCutTo199Characters) {
   BlockHarness h("tambour", {makeParam(mxCreateString(path.c_str()))}, pluginDirs());
   ASSERT_EQ(h.initializeSizes(), "");
   EXPECT_EQ(h.start(), "File '" + path.substr(0, 199) + "' does not exists");
+}
+
+// The cut path is never opened: a rule base that happens to be stored under
+// the first 199 characters of a longer path is not loaded in its place.
+TEST(TambourBlock, CutPathIsMissingEvenWhenSuchAFileExists) {
+  std::string cut = ::testing::TempDir() + "tambour_cut_";
+  cut += std::string(199 - cut.size(), 'c');
+  ASSERT_EQ(cut.size(), 199u);
+  {
+    std::ifstream in(kHeater);
+    std::ofstream out(cut);
+    out << in.rdbuf();
+    ASSERT_TRUE(out.good());
+  }
+  BlockHarness exact("tambour", {makeParam(mxCreateString(cut.c_str()))}, pluginDirs());
+  ASSERT_EQ(exact.initializeSizes(), "");
+  EXPECT_EQ(exact.start(), "");  // the file itself loads
+
+  for (const std::string& longer : {cut + "x", cut + std::string(51, 'c')}) {
+    BlockHarness h("tambour", {makeParam(mxCreateString(longer.c_str()))}, pluginDirs());
+    ASSERT_EQ(h.initializeSizes(), "");
+    EXPECT_EQ(h.start(), "File '" + cut + "' does not exists") << longer.size();
+    EXPECT_EQ(ssGetPWork(h.S())[0], nullptr);
+  }
+  std::remove(cut.c_str());
 }
 
 TEST(TambourBlock, UnreadableFilesFailTheStartWithTheReadersError) {
