@@ -52,12 +52,11 @@ CFuzzyDiscreteSet* CNewLBothsidedSettings::createExprSet(int atomic, int hedge, 
                                                          int nLeft) {
   if (!hasExpression(atomic, hedge)) return nullptr;
   CExprModel* m = model();
-  refc::CountedPtr<CHedge> h = m->m_hedges[hedge];
-  refc::CountedPtr<CAtomicTerm> a = m->m_atomics[atomic];
+  const refc::CountedPtr<CAtomicTerm>& entry = m->m_atomics[atomic];
   bool left, right;
   if (sign == 0) {
     // Only the zero term without a sign spans both parts.
-    const bool zero = a->m_abbrev == "ze";  // null entry: refc::NullPointerException*
+    const bool zero = entry->m_abbrev == "ze";  // null entry: refc::NullPointerException*
     left = zero;
     right = true;
   } else if (sign == 1) {
@@ -69,12 +68,18 @@ CFuzzyDiscreteSet* CNewLBothsidedSettings::createExprSet(int atomic, int hedge, 
   } else {
     return nullptr;
   }
-  const CAtomicTerm& term = *a;
-  const CHedge& hedgeRef = *h;
+  if (entry == nullptr) throw new refc::NullPointerException();
+  // The geometry is judged before any counted reference is taken, so that a
+  // refusal leaves every count of the model as it was.
   const double low = getUnivLow(), centre = getCentre(), high = getUnivHigh();
   checkSides(low, centre, high, n, nLeft);
   if (left) checkGeometry(0.0, centre - m_leftTypical, centre - low, nLeft);
   if (right) checkGeometry(centre, m_typical, high, n);
+  // Held for the duration of the call, so that the entries outlive it.
+  refc::CountedPtr<CHedge> h = m->m_hedges[hedge];
+  refc::CountedPtr<CAtomicTerm> a = entry;
+  const CAtomicTerm& term = *a;
+  const CHedge& hedgeRef = *h;
 
   std::unique_ptr<CFuzzyDiscreteBothsidedSet> set(
       new CFuzzyDiscreteBothsidedSet(n, nLeft, nullptr, low, high, centre));

@@ -112,12 +112,15 @@ CFuzzyDiscreteSet* CNewLSettings::createExprSet(int atomic, int hedge, int /*sig
                                                 int /*nLeft*/) {
   if (!hasExpression(atomic, hedge)) return nullptr;
   CExprModel* m = model();
+  if (m->m_atomics[atomic] == nullptr) throw new refc::NullPointerException();
+  // The geometry is judged before any counted reference is taken, so that a
+  // refusal leaves every count of the model as it was.
+  const double low = getUnivLow(), high = getUnivHigh();
+  checkGeometry(low, m_typical, high, n);
   // Held for the duration of the call, so that the entries outlive it.
   refc::CountedPtr<CHedge> h = m->m_hedges[hedge];
   refc::CountedPtr<CAtomicTerm> a = m->m_atomics[atomic];
-  const CAtomicTerm& term = *a;  // null entry: refc::NullPointerException*
-  const double low = getUnivLow(), high = getUnivHigh();
-  checkGeometry(low, m_typical, high, n);
+  const CAtomicTerm& term = *a;
   const CHedge& hedgeRef = *h;
   std::unique_ptr<CFuzzyDiscreteSet> set(new CFuzzyDiscreteSet(n, nullptr, low, high));
   set->m_values = new double[n];

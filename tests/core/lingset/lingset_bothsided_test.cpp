@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,29 @@ TEST_F(TwoSided, GridsNeedTwoPointsOnEachSide) {
   // the right part alone does not need the left typical value
   SetPtr right(badLeftTypical.createExprSet(kSmall, kDefault, 1, 11, 6));
   EXPECT_EQ(16, right->m_totalMembNum);
+}
+
+// A refused geometry leaves every count of the hedge model as it was: no
+// reference to a hedge or an atomic term outlives the refusal.
+TEST_F(TwoSided, RefusedGeometryKeepsNoReference) {
+  CNewLBothsidedSettings centreOutside(&model, 30.0, 20.0, -10.0, 8.0, -4.0);
+  CNewLBothsidedSettings badLeftTypical(&model, 0.0, 20.0, -10.0, 8.0, 3.0);
+  CNewLBothsidedSettings badRightTypical(&model, 0.0, 20.0, -10.0, 25.0, -4.0);
+  std::vector<int> hedges, atomics;
+  for (const auto& h : model.m_hedges) hedges.push_back(h.useCount());
+  for (const auto& a : model.m_atomics) atomics.push_back(a.useCount());
+  for (int hedge = 0; hedge < static_cast<int>(model.m_hedges.size()); ++hedge) {
+    for (int sign : {-1, 0, 1}) {
+      EXPECT_THROW(centreOutside.createExprSet(kSmall, hedge, sign, 11, 6), std::runtime_error);
+      EXPECT_THROW(ctx.createExprSet(kSmall, hedge, sign, 11, 1), std::runtime_error);
+    }
+    EXPECT_THROW(badLeftTypical.createExprSet(kBig, hedge, -1, 11, 6), std::runtime_error);
+    EXPECT_THROW(badRightTypical.createExprSet(kBig, hedge, 1, 11, 6), std::runtime_error);
+  }
+  for (std::size_t k = 0; k < hedges.size(); ++k)
+    EXPECT_EQ(hedges[k], model.m_hedges[k].useCount()) << "hedge " << k;
+  for (std::size_t k = 0; k < atomics.size(); ++k)
+    EXPECT_EQ(atomics[k], model.m_atomics[k].useCount()) << "atomic term " << k;
 }
 
 TEST(TwoSidedDiscretize, UserTermOnAnAsymmetricGrid) {
