@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fuzzyset/fuzzyset_discrete.h"
+#include "fuzzyset/universe.h"
 #include "inference/inference_methods.h"
 #include "lingset/lingset_base.h"
 #include "lingset/lingset_std.h"
@@ -29,16 +30,25 @@ const int OUTPUT_POINTS = 301;
 // Inputs of this many antecedents or fewer live on the stack of the call.
 const int STACK_INPUTS = 16;
 
-CInterval& mainBounds(CSettings* context) { return context->m_mainUniv.getBounds(0); }
-
 // Low equal to minus high, compared exactly; a NaN bound is not symmetric.
-bool isSymmetric(CSettings* context) {
-  const CInterval& b = mainBounds(context);
+bool isSymmetric(const CSettings* context) {
+  const CInterval& b = context->m_mainUniv.getBounds(0);
   return b.low == -b.high;
 }
 
 std::string inputMessage(int i, const char* what) {
   return "Input " + std::to_string(i + 1) + what;
+}
+
+// The rule-base context takes the interval of the signal it describes; its
+// typical values follow (CSettings::fitInterval). A context that cannot take
+// the interval ends the step with its reason, prefixed by `which`.
+void fitContext(CSettings* context, double low, double high, const std::string& which) {
+  try {
+    context->fitInterval(low, high);
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(which + ": " + e.what());
+  }
 }
 
 // The antecedent contexts take the intervals of the crisp inputs, whose
@@ -58,7 +68,7 @@ void fitCrispInputs(CRuleBase* rb, const WInputVariableVector& vector, CInferenc
     // cannot address.
     if (std::isnan(item->m_value)) throw std::runtime_error(inputMessage(i, " is not a number."));
     items[i].m_value = item->m_value;
-    mainBounds(a) = mainBounds(b);
+    fitContext(a, b->getUnivLow(), b->getUnivHigh(), "Input " + std::to_string(i + 1));
   }
 }
 
@@ -72,7 +82,9 @@ void fitFuzzyInputs(CRuleBase* rb, const WInfResultVector& vector, CInferenceInp
     CFuzzyDiscreteSet* set = item->m_set;
     if (!set || !set->m_universe)
       throw std::runtime_error(inputMessage(i, " holds no inference result yet."));
-    mainBounds(rb->getVariable(i)->m_context) = set->m_universe->getBounds(0);
+    const CInterval& bounds = set->m_universe->getBounds(0);
+    fitContext(rb->getVariable(i)->m_context, bounds.low, bounds.high,
+               "Input " + std::to_string(i + 1));
     items[i].m_set = set;
   }
 }
@@ -155,7 +167,7 @@ void Pelmet::infer(const WInferenceSettings& settings) {
   CSettings* b = m_variable->m_context;
   if (isSymmetric(a) != isSymmetric(b))
     throw std::runtime_error("Symmetricity of outpuput variable does not match.");
-  mainBounds(a) = mainBounds(b);
+  fitContext(a, b->getUnivLow(), b->getUnivHigh(), "Output");
 
   rb->prepare();
   rb->m_infMethod = method;

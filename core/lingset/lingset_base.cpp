@@ -212,6 +212,11 @@ void CSettings::setUnivLow(double low) { m_mainUniv.m_bounds[0].low = low; }
 
 void CSettings::setUnivHigh(double high) { m_mainUniv.m_bounds[0].high = high; }
 
+void CSettings::fitInterval(double low, double high) {
+  setUnivLow(low);
+  setUnivHigh(high);
+}
+
 int CSettings::tryParseTerm(const char* text, CLingTerm* term) {
   term->m_term = CLingTerm::TERM_NOT_PARSED;
   term->m_userTerm = -1;

@@ -99,6 +99,13 @@ class CSettings {
   virtual double getUnivHigh() const;
   virtual void setUnivLow(double low);
   virtual void setUnivHigh(double high);
+  // Lays the whole context over [low, high], as when a variable takes the
+  // interval of the signal it describes. The bounds go through the setters;
+  // the kinds with typical values move them too, so that each keeps its
+  // relative place (see the new contexts). Nothing changes when the bounds
+  // are already [low, high]. A context that cannot be laid over the interval
+  // throws std::runtime_error and is left as it was.
+  virtual void fitInterval(double low, double high);
 
   // Marks the term not parsed (term -10, user term -1, hedge -1), checks the
   // text with parseExpression and returns 1 when the parser rejected it, 0

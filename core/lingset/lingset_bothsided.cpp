@@ -2,7 +2,9 @@
 #include "lingset/lingset_bothsided.h"
 
 #include <algorithm>
+#include <locale>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
 #include "fuzzyset/fuzzyset_base.h"
@@ -47,6 +49,27 @@ double CNewLBothsidedSettings::getCentre() const { return m_leftUniv.m_bounds[0]
 double CNewLBothsidedSettings::getUnivLow() const { return m_leftUniv.m_bounds[0].low; }
 
 void CNewLBothsidedSettings::setUnivLow(double low) { m_leftUniv.m_bounds[0].low = low; }
+
+void CNewLBothsidedSettings::fitInterval(double low, double high) {
+  const double oldLow = getUnivLow(), centre = getCentre(), oldHigh = getUnivHigh();
+  if (low != oldLow || high != oldHigh) {
+    // Written so that NaN bounds fail too.
+    if (!(low < centre && centre < high)) {
+      std::ostringstream text;
+      text.imbue(std::locale::classic());
+      text << "two-sided linguistic context: the centre " << centre
+           << " lies outside the interval [" << low << ", " << high << "]";
+      throw std::runtime_error(text.str());
+    }
+    m_typical = keepRelativePlace(m_typical, centre, oldHigh, centre, high);
+    m_leftTypical = keepRelativePlace(m_leftTypical, centre, oldLow, centre, low);
+    setUnivLow(low);
+    setUnivHigh(high);
+  }
+  // Other code reads the interval from the main universe (the output
+  // variable block's symmetry test): its low bound is kept equal to low.
+  m_mainUniv.m_bounds[0].low = low;
+}
 
 CFuzzyDiscreteSet* CNewLBothsidedSettings::createExprSet(int atomic, int hedge, int sign, int n,
                                                          int nLeft) {

@@ -27,6 +27,11 @@ class CNewLBothsidedSettings : public CNewLSettings {
   double getCentre() const override;     // high bound of m_leftUniv
   double getUnivLow() const override;    // low bound of m_leftUniv
   void setUnivLow(double low) override;  // moves the low bound of m_leftUniv only
+  // [low, high] becomes the interval around the same centre, which must lie
+  // strictly inside it (std::runtime_error otherwise, nothing changed). The
+  // right typical keeps its relative place in [centre, high], the left one
+  // in [low, centre]; the main universe follows the two bounds.
+  void fitInterval(double low, double high) override;
 
   // Sets on the two-sided grid (CFuzzyDiscreteBothsidedSet); see lingset_new.h.
   CFuzzyDiscreteSet* createExprSet(int atomic, int hedge, int sign, int n, int nLeft) override;

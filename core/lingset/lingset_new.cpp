@@ -2,6 +2,7 @@
 #include "lingset/lingset_new.h"
 
 #include <algorithm>
+#include <cmath>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -67,6 +68,22 @@ const char* CNewLSettings::getTypeName() const { return "new"; }
 int CNewLSettings::getKind() const { return 0; }
 
 CExprModel* CNewLSettings::model() const { return m_exprContext->m_model; }
+
+double CNewLSettings::keepRelativePlace(double p, double anchor, double oldEnd, double newAnchor,
+                                        double newEnd) {
+  const double place = (p - anchor) / (oldEnd - anchor);
+  if (!std::isfinite(place)) return p;
+  return newAnchor + place * (newEnd - newAnchor);
+}
+
+void CNewLSettings::fitInterval(double low, double high) {
+  const double oldLow = getUnivLow(), oldHigh = getUnivHigh();
+  // Unchanged bounds leave the typical value exactly as it is, without the
+  // rounding of a round trip.
+  if (low == oldLow && high == oldHigh) return;
+  m_typical = keepRelativePlace(m_typical, oldLow, oldHigh, low, high);
+  CSettings::fitInterval(low, high);
+}
 
 bool CNewLSettings::hasExpression(int atomic, int hedge) const {
   const CExprModel* m = model();

@@ -44,6 +44,11 @@ class CNewLSettings : public CBasicSettings {
   bool lessThan(const char* first, const char* second) override;
   bool isEqual(const char* first, const char* second) override;
 
+  // [low, high] becomes the interval, and the typical value keeps its
+  // relative place in it: 4 on [0, 10] becomes 0.4 on [0, 1] and 2.8 on
+  // [2, 4].
+  void fitInterval(double low, double high) override;
+
   // Set factories. Every set returned is new and belongs to the caller.
   // n is the number of grid points (the right part's on a two-sided grid),
   // nLeft the number on the left part of a two-sided grid; a one-sided
@@ -104,6 +109,10 @@ class CNewLSettings : public CBasicSettings {
   static void checkGeometry(double low, double typical, double high, int n);
   // Throws std::runtime_error unless low < high and n >= 2.
   static void checkGrid(double low, double high, int n);
+  // The point of [newAnchor, newEnd] that lies where p lies in [anchor,
+  // oldEnd], measured from the anchor; p itself when the old part is empty.
+  static double keepRelativePlace(double p, double anchor, double oldEnd, double newAnchor,
+                                  double newEnd);
   // The hedge model (borrowed through m_exprContext).
   CExprModel* model() const;
   // Whether atomic and hedge index entries of the model's term and hedge lists.

@@ -129,3 +129,62 @@ for level in (0.9, 0.6, 0.2, 0.5):
     inflow = zad_crisp(inflow_rules, level)
     print("chained example, level =", level, levels((trickle, steady, flood), inflow),
           levels((shut, ajar, open_valve), log_fuz(valve_rules, inflow)))
+
+# Contexts that take the interval of their signal (the output variable block
+# fits every rule-base context to it). An expression of a "new" context is a
+# hedge function of a horizon; the default hedge has the parameters below.
+# Fitting keeps each typical value at its relative place, so a degree depends
+# only on the relative place of the point in its part of the interval.
+A, B, C = 0.45, 0.68, 0.851
+
+
+def hedge(y):
+    if y >= C:
+        return 1.0
+    if y < A:
+        return 0.0
+    if y < B:
+        return (y - A) ** 2 / ((B - A) * (C - A))
+    return 1 - (C - y) ** 2 / ((C - B) * (C - A))
+
+
+def big(r, typical=0.4):  # r: relative place in the part, 0 at its inner end
+    return hedge((r - typical) / (1 - typical) if r > typical else 0.0)
+
+
+def small(r, typical=0.4):
+    return hedge((typical - r) / typical if r < typical else 0.0)
+
+
+def two_rules(d_weak, d_strong):  # "... | weak" and "... | strong", method 3
+    return [max(min(d_weak, w), min(d_strong, s))
+            for w, s in zip(sample(weak), sample(strong))]
+
+
+# signed_wide.rb (<-5,5>) and signed_unit.rb (<-1,1>): "-bi" | "weak",
+# "bi" | "strong"; x is given as its relative place x / high.
+for r in (-1.0, -0.8, 0.7, 1.0):
+    d_neg, d_pos = (big(-r), 0.0) if r < 0 else (0.0, big(r))
+    print("two-sided antecedent, x / high =", r,
+          levels((weak, half, strong), two_rules(d_neg, d_pos)))
+
+# narrow.rb (<0,10>, typical 4): "sm" | "weak", "bi" | "strong", under an
+# input interval; r is the relative place of x in it.
+for r in (0.1, 0.75):
+    print("one-sided antecedent, relative place", r,
+          levels((weak, half, strong), two_rules(small(r), big(r))))
+
+# signed_output.rb: a two-sided output <-1,1> of 101 points on each side
+# (201 in all): "sm" | "-bi", "bi" | "bi" with x = 0 or 1 gives the set of
+# -bi or bi alone. The levels block samples neg (-1,-1,0), zero (-1,0,1) and
+# pos (0,1,1) at 201 even points, which meet the set index by index.
+right = [big(j / 100) for j in range(101)]
+minus_bi = right[::-1] + [0.0] * 100
+plus_bi = [0.0] * 100 + right
+
+
+grid = [-1 + i / 100 for i in range(201)]
+for name, result in (("-bi", minus_bi), ("bi", plus_bi)):
+    print("two-sided output,", name,
+          [max(min(triang(*t, x), v) for x, v in zip(grid, result))
+           for t in ((-1, -1, 0), (-1, 0, 1), (0, 1, 1))])

@@ -11,6 +11,7 @@
 #include "inference.h"
 #include "lingset.h"
 #include "rulebase.h"
+#include "support/syntax_error.h"
 
 #include "framework/inference_inputs.h"
 #include "framework/inference_result.h"
@@ -108,6 +109,9 @@ TEST_F(PelmetNode, RuleBaseTakesTheIntervalsAndResultIsKept) {
   EXPECT_EQ(node.m_result->m_set->valueAt(&j), 0.0);
 }
 
+// A two-sided context of the file over [-5, 5] takes the input's [-1, 1] as a
+// whole: both bounds, with the centre and the typical values' relative places
+// kept, as in a file context <-1,1>.
 TEST_F(PelmetNode, SymmetricInputsAreCopied) {
   kyn::WRules sym(dataFile("sym.rb"));  // antecedent over [-5, 5]
   kyn::WInputVariable input(-1, 1);
@@ -115,8 +119,83 @@ TEST_F(PelmetNode, SymmetricInputsAreCopied) {
   m_crisp.m_items[0] = &input;
   Pelmet node(0, 1);
   ASSERT_EQ(processError(node, {&m_settings}), "");
-  EXPECT_EQ(boundsOf(sym.m_ruleBase->getVariable(0)->m_context).low, -1.0);
-  EXPECT_EQ(boundsOf(sym.m_ruleBase->getVariable(0)->m_context).high, 1.0);
+  CSettings* context = sym.m_ruleBase->getVariable(0)->m_context;
+  EXPECT_EQ(boundsOf(context).low, -1.0);
+  EXPECT_EQ(boundsOf(context).high, 1.0);
+  const CNewLBothsidedSettings* twoSided = dynamic_cast<CNewLBothsidedSettings*>(context);
+  ASSERT_NE(twoSided, nullptr);
+  EXPECT_EQ(twoSided->getUnivLow(), -1.0);
+  EXPECT_EQ(twoSided->getCentre(), 0.0);
+  EXPECT_EQ(twoSided->getUnivHigh(), 1.0);
+  EXPECT_DOUBLE_EQ(twoSided->m_typical, 0.4);
+  EXPECT_DOUBLE_EQ(twoSided->m_leftTypical, -0.4);
+}
+
+// A one-sided context narrowed and shifted: <0,10> (typical 4) under an
+// input over [2, 4] has the typical value 2.8; under [0, 1], 0.4.
+TEST_F(PelmetNode, OneSidedContextsKeepTheTypicalValuesRelativePlace) {
+  kyn::WRules narrow(dataFile("narrow.rb"));
+  m_settings.m_rules = &narrow;
+  CNewLSettings* context =
+      dynamic_cast<CNewLSettings*>(narrow.m_ruleBase->getVariable(0)->m_context);
+  ASSERT_NE(context, nullptr);
+  Pelmet node(0, 1);
+  const struct { double low, high, typical; } cases[] = {{2, 4, 2.8}, {0, 1, 0.4}, {0, 10, 4}};
+  for (const auto& c : cases) {
+    kyn::WInputVariable input(c.low, c.high);
+    input.m_value = c.low;
+    m_crisp.m_items[0] = &input;
+    ASSERT_EQ(processError(node, {&m_settings}), "") << c.low << " " << c.high;
+    EXPECT_EQ(context->getUnivLow(), c.low);
+    EXPECT_EQ(context->getUnivHigh(), c.high);
+    EXPECT_DOUBLE_EQ(context->m_typical, c.typical);
+  }
+}
+
+// The two-sided output context takes the block's [-2, 2] around its centre:
+// the result lies over [-2, 2], not over [-1, 2].
+TEST_F(PelmetNode, TwoSidedOutputSpansTheBlocksInterval) {
+  kyn::WRules output(dataFile("signed_output.rb"));
+  m_settings.m_rules = &output;
+  m_input.m_value = 1.0;
+  Pelmet node(-2, 2);
+  ASSERT_EQ(processError(node, {&m_settings}), "");
+  const CNewLBothsidedSettings* context =
+      dynamic_cast<CNewLBothsidedSettings*>(output.m_ruleBase->getVariable(-1)->m_context);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(context->getUnivLow(), -2.0);
+  EXPECT_EQ(context->getCentre(), 0.0);
+  EXPECT_EQ(context->getUnivHigh(), 2.0);
+  EXPECT_DOUBLE_EQ(context->m_typical, 0.8);
+  EXPECT_DOUBLE_EQ(context->m_leftTypical, -0.8);
+  const CFuzzyDiscreteSet* result = node.m_result->m_set;
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->getUnivLow(), -2.0);
+  EXPECT_EQ(result->getUnivHigh(), 2.0);
+}
+
+// An interval that leaves a two-sided context's centre outside ends the step
+// with the reason, naming the variable.
+TEST_F(PelmetNode, IntervalWithoutTheCentreIsReported) {
+  kyn::WRules sym(dataFile("sym.rb"));
+  m_settings.m_rules = &sym;
+  // Made asymmetric around its centre 0, so that an asymmetric input passes
+  // the symmetry test.
+  sym.m_ruleBase->getVariable(0)->m_context->fitInterval(-5, 10);
+  kyn::WInputVariable input(1, 2);
+  input.m_value = 1.5;
+  m_crisp.m_items[0] = &input;
+  Pelmet node(0, 1);
+  EXPECT_EQ(processError(node, {&m_settings}),
+            "Input 1: two-sided linguistic context: the centre 0 lies outside the interval [1, 2]");
+  EXPECT_EQ(node.m_result->m_set, nullptr);
+
+  kyn::WRules output(dataFile("signed_output.rb"));
+  m_settings.m_rules = &output;
+  output.m_ruleBase->getVariable(-1)->m_context->fitInterval(-1, 3);
+  Pelmet offCentre(1, 3);
+  EXPECT_EQ(processError(offCentre, {&m_settings}),
+            "Output: two-sided linguistic context: the centre 0 lies outside the interval [1, 3]");
 }
 
 // Antecedents before the failing one have already been rewritten; the
@@ -138,12 +217,12 @@ TEST_F(PelmetNode, SymmetryErrorKeepsThePreviousResult) {
   EXPECT_EQ(symmetricOutput.m_result->m_set, nullptr);
 }
 
-// Evaluating "sm" on the input's [10, 26] fails (the file's typical value 0.4
-// lies outside it): the error of the preparation ends the step and the
-// previous set stays.
+// Evaluating "about 0.5" on the input's [10, 26] fails (the fuzzy number lies
+// outside it): the error of the preparation ends the step and the previous
+// set stays.
 TEST_F(PelmetNode, PreparationErrorKeepsThePreviousResult) {
-  kyn::WRules words(dataFile("words.rb"));
-  m_settings.m_rules = &words;
+  kyn::WRules about(dataFile("about.rb"));
+  m_settings.m_rules = &about;
   Pelmet node(0, 1);
   m_input.m_value = 0.2;
   ASSERT_EQ(processError(node, {&m_settings}), "");
@@ -151,7 +230,12 @@ TEST_F(PelmetNode, PreparationErrorKeepsThePreviousResult) {
   ASSERT_NE(kept, nullptr);
   kyn::WInputVariable far(10, 26);
   m_crisp.m_items[0] = &far;
-  EXPECT_NE(processError(node, {&m_settings}), "");
+  try {
+    node.process({&m_settings});
+    ADD_FAILURE() << "no error";
+  } catch (const syntax_expression& e) {
+    EXPECT_STREQ(e.what(), "fuzzy number out of context");
+  }
   EXPECT_EQ(node.m_result->m_set, kept);
 }
 

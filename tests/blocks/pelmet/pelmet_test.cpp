@@ -23,6 +23,16 @@ using kyntest::SystemSpec;
 
 const std::vector<std::string>& kDirs = kyntest::pluginDirs();
 
+void expectRows(const std::vector<std::vector<double>>& rows,
+                const std::vector<std::vector<double>>& expected) {
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t s = 0; s < rows.size(); ++s) {
+    ASSERT_EQ(rows[s].size(), expected[s].size()) << "step " << s;
+    for (std::size_t i = 0; i < rows[s].size(); ++i)
+      EXPECT_NEAR(rows[s][i], expected[s][i], 1e-9) << "step " << s << ", level " << i;
+  }
+}
+
 TEST(PelmetBlock, Declarations) {
   BlockHarness h("pelmet", kyntest::realParams(0, 100), kDirs);
   kyntest::expectDeclarations(h, {2, {2}, true, 2, true, 1, -1.0});
@@ -99,6 +109,58 @@ TEST(PelmetBlock, SymmetricInputsReplaceTheFileInterval) {
     EXPECT_DOUBLE_EQ(row[0], 1.0);
     EXPECT_DOUBLE_EQ(row[1], 0.5);
     EXPECT_DOUBLE_EQ(row[2], 0.0);
+  }
+}
+
+// Each rule-base context takes the interval of its signal as a whole: the
+// bounds, and the typical values at their relative places. The degrees then
+// depend on the relative place of the input only: a file's <-5,5> under an
+// input over [-1, 1] gives the degrees of a file's <-1,1>, and that file
+// under [-5, 5] the same degrees at five times the input. Expected levels
+// (weak, half, strong): tests/blocks/models/expected_levels.py.
+TEST(PelmetBlock, ContextsTakeTheInputIntervalAsAWhole) {
+  const std::vector<std::vector<double>> signedRows = {
+      {1.0, 0.5, 0.0},
+      {0.5089932174394933, 0.5, 0.0},
+      {0.0, 0.027106147674292397, 0.027106147674292397},
+      {0.0, 0.5, 1.0}};
+  const std::vector<std::vector<double>> narrowRows = {
+      {0.8512344868822099, 0.5, 0.0}, {0.0, 0.19275482790608028, 0.19275482790608028}};
+  const struct {
+    const char* what;
+    const char* ruleBase;
+    const char* inputParams;
+    const char* values;
+    const std::vector<std::vector<double>>& rows;
+  } cases[] = {
+      {"file <-5,5> under [-1, 1]", "signed_wide.rb", "[-1, 1]", "[-1, -0.8, 0.7, 1]", signedRows},
+      {"file <-1,1> under [-1, 1]", "signed_unit.rb", "[-1, 1]", "[-1, -0.8, 0.7, 1]", signedRows},
+      {"file <-1,1> under [-5, 5]", "signed_unit.rb", "[-5, 5]", "[-5, -4, 3.5, 5]", signedRows},
+      {"file <0,10> under [0, 1]", "narrow.rb", "[0, 1]", "[0.1, 0.75]", narrowRows},
+      {"file <0,10> under [2, 4]", "narrow.rb", "[2, 4]", "[2.2, 3.5]", narrowRows},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SystemSpec spec;
+    spec.ruleBase = std::string("tests/blocks/models/data/") + c.ruleBase;
+    spec.inputParams = c.inputParams;
+    spec.values = c.values;
+    expectRows(runSink(systemModel(spec), "levels"), c.rows);
+  }
+}
+
+// A two-sided output <-1,1> under a block over [-2, 2] spans [-2, 2] around
+// its centre with both typical values scaled: the result meets the user
+// terms (neg, zero, pos) point for point as under [-1, 1]. A small input
+// concludes -bi, a big one bi.
+TEST(PelmetBlock, TwoSidedOutputTakesTheBlocksInterval) {
+  for (const char* outputParams : {"[-2, 2]", "[-1, 1]"}) {
+    SCOPED_TRACE(outputParams);
+    SystemSpec spec;
+    spec.ruleBase = "tests/blocks/models/data/signed_output.rb";
+    spec.values = "[0, 1]";
+    spec.outputParams = outputParams;
+    expectRows(runSink(systemModel(spec), "levels"), {{1.0, 0.24, 0.0}, {0.0, 0.24, 1.0}});
   }
 }
 

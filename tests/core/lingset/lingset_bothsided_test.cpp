@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -140,6 +141,73 @@ TEST_F(TwoSided, RefusedGeometryKeepsNoReference) {
     EXPECT_EQ(hedges[k], model.m_hedges[k].useCount()) << "hedge " << k;
   for (std::size_t k = 0; k < atomics.size(); ++k)
     EXPECT_EQ(atomics[k], model.m_atomics[k].useCount()) << "atomic term " << k;
+}
+
+// The context follows a new interval around the same centre: each typical
+// value keeps its relative place in its part, and the sets are those of a
+// context made over the new interval with the moved typical values.
+TEST_F(TwoSided, FitIntervalKeepsTheCentreAndMovesBothTypicals) {
+  ctx.fitInterval(-5.0, 40.0);
+  EXPECT_EQ(-5.0, ctx.getUnivLow());
+  EXPECT_EQ(0.0, ctx.getCentre());
+  EXPECT_EQ(40.0, ctx.getUnivHigh());
+  EXPECT_EQ(-5.0, ctx.m_mainUniv.getBounds(0).low);
+  EXPECT_EQ(40.0, ctx.m_mainUniv.getBounds(0).high);
+  EXPECT_DOUBLE_EQ(16.0, ctx.m_typical);
+  EXPECT_DOUBLE_EQ(-2.0, ctx.m_leftTypical);
+  CNewLBothsidedSettings made(&model, 0.0, 40.0, -5.0, 16.0, -2.0);
+  for (int sign : {-1, 0, 1}) {
+    SetPtr expected(made.createExprSet(kSmall, kRoughly, sign, 11, 6));
+    SetPtr actual(ctx.createExprSet(kSmall, kRoughly, sign, 11, 6));
+    expectDegrees(std::vector<double>(expected->m_values, expected->m_values + 16), *actual);
+  }
+  // Back to the old interval: the typical values come back too.
+  ctx.fitInterval(-10.0, 20.0);
+  EXPECT_DOUBLE_EQ(8.0, ctx.m_typical);
+  EXPECT_DOUBLE_EQ(-4.0, ctx.m_leftTypical);
+}
+
+// A file's symmetric <-5,5> under an interval [-1, 1] becomes the file's
+// <-1,1>: typical values 0.4 and -0.4.
+TEST(TwoSidedSymmetric, FitIntervalNarrowsAroundTheCentre) {
+  CExprModel model;
+  CNewLBothsidedSettings ctx(&model, 0.0, 5.0, -5.0, 2.0, -2.0);
+  ctx.fitInterval(-1.0, 1.0);
+  EXPECT_EQ(-1.0, ctx.getUnivLow());
+  EXPECT_EQ(0.0, ctx.getCentre());
+  EXPECT_EQ(1.0, ctx.getUnivHigh());
+  EXPECT_EQ(-1.0, ctx.m_mainUniv.getBounds(0).low);
+  EXPECT_DOUBLE_EQ(0.4, ctx.m_typical);
+  EXPECT_DOUBLE_EQ(-0.4, ctx.m_leftTypical);
+}
+
+// An interval that does not hold the centre strictly inside is refused, and
+// the context stays as it was.
+TEST_F(TwoSided, FitIntervalRefusesAnIntervalWithoutTheCentre) {
+  const double nan = std::nan("");
+  const struct {
+    double low, high;
+    const char* text;
+  } cases[] = {
+      {1, 20, "[1, 20]"}, {-10, 0, "[-10, 0]"},   {0, 20, "[0, 20]"},       {-10, -1, "[-10, -1]"},
+      {5, -5, "[5, -5]"}, {nan, 20, "[nan, 20]"}, {-10, nan, "[-10, nan]"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ctx.fitInterval(c.low, c.high);
+      ADD_FAILURE() << "accepted " << c.text;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string("two-sided linguistic context: the centre 0 lies outside the "
+                            "interval ") +
+                    c.text,
+                e.what());
+    }
+    EXPECT_EQ(-10.0, ctx.getUnivLow());
+    EXPECT_EQ(20.0, ctx.getUnivHigh());
+    EXPECT_EQ(-10.0, ctx.m_mainUniv.getBounds(0).low);
+    EXPECT_EQ(8.0, ctx.m_typical);
+    EXPECT_EQ(-4.0, ctx.m_leftTypical);
+  }
 }
 
 TEST(TwoSidedDiscretize, UserTermOnAnAsymmetricGrid) {

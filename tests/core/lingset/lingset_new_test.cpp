@@ -157,6 +157,41 @@ TEST_F(NewContext, UnusableGeometryIsARuntimeError) {
   EXPECT_EQ(3, ok->m_totalMembNum);
 }
 
+// A context laid over another interval keeps the typical value at its
+// relative place: its sets are those of a context made over the new interval
+// with that typical value.
+TEST_F(NewContext, FitIntervalMovesTheTypicalValueWithTheBounds) {
+  const struct {
+    double low, high, typical;
+  } cases[] = {{0, 1, 0.5}, {2, 4, 3}, {-10, 30, 10}, {20, 21, 20.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "[" << c.low << ", " << c.high << "]");
+    CNewLSettings fitted(&model, 0.0, 10.0, 5.0);
+    fitted.fitInterval(c.low, c.high);
+    EXPECT_EQ(c.low, fitted.getUnivLow());
+    EXPECT_EQ(c.high, fitted.getUnivHigh());
+    EXPECT_DOUBLE_EQ(c.typical, fitted.m_typical);
+    CNewLSettings made(&model, c.low, c.high, c.typical);
+    for (int atomic : {kSmall, kMedium, kBig}) {
+      SetPtr expected(made.createExprSet(atomic, kRoughly, 0, 11, -1));
+      SetPtr actual(fitted.createExprSet(atomic, kRoughly, 0, 11, -1));
+      expectDegrees(std::vector<double>(expected->m_values, expected->m_values + 11), *actual);
+    }
+  }
+  // The file's <0,10> has the typical value 4, which [0, 1] makes 0.4.
+  CNewLSettings file(&model, 0.0, 10.0, 4.0);
+  file.fitInterval(0.0, 1.0);
+  EXPECT_DOUBLE_EQ(0.4, file.m_typical);
+}
+
+// Bounds that do not change move nothing, not even by rounding.
+TEST_F(NewContext, FitIntervalToTheSameBoundsKeepsTheTypicalValueExactly) {
+  ctx.m_typical = 0.1 + 0.2 + 4.0;
+  const double typical = ctx.m_typical;
+  ctx.fitInterval(0.0, 10.0);
+  EXPECT_EQ(typical, ctx.m_typical);
+}
+
 TEST_F(NewContext, FuzzyNumberIsAQuadraticAroundX) {
   // width 0.2 over [0, 10]: support 3 +- 1, equilibrium 3 +- 0.5
   SetPtr number(ctx.createFuzzyNumberSet(3.0, 41, 0.2, -1));

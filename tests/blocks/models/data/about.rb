@@ -1,6 +1,6 @@
 !COMMENT!
-Evaluative expressions over the unit interval: evaluating them needs the
-typical value 0.4 to stay inside the input's interval.
+A fuzzy number of the unit interval: evaluating it needs 0.5 to lie inside
+the input's interval.
 !END_COMMENT!
 TypeOfDescription = linguistic
 InfMethod = Fuzzy_Approximation-functional
@@ -21,6 +21,6 @@ SucVariable1
   discretization = 301
 End_SucVariable1
 RULES
-"sm" | "bi"
+"about 0.5" | "bi"
 "bi" | "sm"
 END_RULES
