@@ -15,8 +15,7 @@ class ReversedSet : public CFuzzyDiscreteSet {
   ReversedSet(const std::vector<double>& degrees, double low, double high)
       : CFuzzyDiscreteSet(static_cast<int>(degrees.size()), nullptr, low, high) {
     m_values = new double[degrees.size()];
-    for (std::size_t i = 0; i < degrees.size(); ++i)
-      m_values[degrees.size() - 1 - i] = degrees[i];
+    for (std::size_t i = 0; i < degrees.size(); ++i) m_values[degrees.size() - 1 - i] = degrees[i];
   }
 
   double valueAt(const int* index) const override {
