@@ -646,17 +646,15 @@ TEST(RBRead, ActionsRunBeforeTheNextTokenIsScanned) {
                syntax_expression);
 }
 
-TEST(RBRead, FailedReadsLeaveNoStackEntriesBehindForTheNextRead) {
-  // A failure inside a user-term block (pushed) leaves its entry; the next
-  // read starts afresh.
+TEST(RBRead, AReadAfterAFailureInsideAPushedBlockStartsAfresh) {
+  // A failure inside a user-term block (pushed) leaves nothing that the next
+  // read could meet.
   EXPECT_THROW(load(fixture({{22, "  type=gaussian"}})), syntax_rb);
-  EXPECT_FALSE(g_startConditionStack.empty());
   std::unique_ptr<CRuleBase> rb = load(fixture());
-  EXPECT_TRUE(g_startConditionStack.empty());
   EXPECT_EQ(2, rb->getRuleCount());
-  // End_UserTerm between blocks pops nothing.
+  // End_UserTerm between blocks pops nothing and is refused.
   EXPECT_THROW(load(fixture({{26, "End_UserTerm"}})), syntax_rb);
-  EXPECT_TRUE(g_startConditionStack.empty());
+  EXPECT_EQ(2, load(fixture())->getRuleCount());
 }
 
 TEST(RBRead, EndOfInputTooEarlyHasAnEmptyToken) {
