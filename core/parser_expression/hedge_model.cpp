@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
@@ -49,14 +50,26 @@ std::string CExprRecord::toShortText() const {
   return text;
 }
 
-// One zero-filled table for all facets; only NUL, line feed and '|' are
-// marked, every other byte (the blank included) belongs to a field.
+namespace {
+
+// The class table of every pipe_is_space facet: only NUL, line feed and '|'
+// are marked, every other byte (the blank included) belongs to a field.
+struct PipeClassTable {
+  std::ctype_base::mask m_masks[std::ctype<char>::table_size] = {};
+  PipeClassTable() {
+    m_masks[0] = std::ctype_base::space;
+    m_masks[static_cast<unsigned char>('\n')] = std::ctype_base::space;
+    m_masks[static_cast<unsigned char>('|')] = std::ctype_base::space;
+  }
+};
+
+}  // namespace
+
 const std::ctype_base::mask* pipe_is_space::classTable() {
-  static mask table[table_size];
-  table[0] = space;
-  table[static_cast<unsigned char>('\n')] = space;
-  table[static_cast<unsigned char>('|')] = space;
-  return table;
+  // Filled once, by the first facet, however many threads make facets at the
+  // same time; afterwards only read.
+  static const PipeClassTable table;
+  return table.m_masks;
 }
 
 pipe_is_space::pipe_is_space(std::size_t refs) : std::ctype<char>(classTable(), false, refs) {}
@@ -119,8 +132,10 @@ class HedgeFileOpenError : public std::ios_base::failure {
 };
 
 // The process-wide default model; released (and the model deleted) when the
-// library is unloaded.
+// library is unloaded. g_defaultExprModelLock guards the pointer, so that the
+// first uses from several threads build one model, not one each.
 refc::CountedPtr<CExprModel> g_defaultExprModel;
+std::mutex g_defaultExprModelLock;
 
 }  // namespace
 
@@ -307,11 +322,13 @@ refc::CountedPtr<CExprRecord> CExprModel::makeExprRecord(int atomic, int hedge) 
 }
 
 CExprModel* CExprModel::getDefault() {
+  const std::lock_guard<std::mutex> lock(g_defaultExprModelLock);
   if (g_defaultExprModel == 0) g_defaultExprModel = refc::CountedPtr<CExprModel>(new CExprModel());
   return g_defaultExprModel.get();
 }
 
 void CExprModel::setDefault(CExprModel* model) {
+  const std::lock_guard<std::mutex> lock(g_defaultExprModelLock);
   // Installing the held model again would give it a second, independent
   // count and delete it under its borrowers.
   if (!model || model == g_defaultExprModel.get()) return;

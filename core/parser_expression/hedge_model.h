@@ -137,10 +137,13 @@ class CExprModel {
 
   // The process-wide default model, built from the built-in text on first
   // use. Callers borrow it; it lives until setDefault replaces it or the
-  // program ends.
+  // program ends. Threads may call it at the same time: the model is built
+  // once, and contexts on different threads may share it, since nothing but
+  // the counts of its hedges changes while it is used.
   static CExprModel* getDefault();
   // Makes model (new'ed, owned by no counted pointer) the default one; the
   // previous default is deleted. Null, or the current default, changes nothing.
+  // Not while another thread still uses the previous default.
   static void setDefault(CExprModel* model);
 
   unsigned int
