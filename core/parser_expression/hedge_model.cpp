@@ -7,6 +7,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/file_replacement.h"
+#include "support/number_text.h"
+
 CHedge::CHedge(const std::string& name, const std::string& abbrev, double p1, double p2, double p3)
     : m_name(name), m_abbrev(abbrev), m_weight(p1 + p3), m_params{p1, p2, p3} {}
 
@@ -161,18 +164,33 @@ CExprModel::CExprModel(const std::string& fileName) : m_defaultHedge(~0u) {
 
 CExprModel::~CExprModel() {}
 
+namespace {
+
+// A hedge parameter in the stream's default (%g-like) format with as many
+// digits as reading it back exactly takes, six at least: the parameters of
+// the built-in text keep their short form.
+void writeParameter(std::ostream& out, double value) {
+  out.precision(roundTripPrecision(value));
+  out << value;
+}
+
+}  // namespace
+
 bool CExprModel::write(const std::string& fileName) const {
-  std::ofstream out(fileName.c_str());
-  if (!out.is_open()) return true;
+  // The whole text first, then one replacement of the file: a write that
+  // fails leaves the previous file whole.
+  std::ostringstream text;
   for (const refc::CountedPtr<CHedge>& hedge : m_hedges) {
-    std::ostringstream line;
-    line << hedge->m_name << '|' << hedge->m_abbrev << '|' << hedge->m_params[0] << '|'
-         << hedge->m_params[1] << '|' << hedge->m_params[2];
+    text << hedge->m_name << '|' << hedge->m_abbrev;
+    for (double p : hedge->m_params) {
+      text << '|';
+      writeParameter(text, p);
+    }
     for (const refc::CountedPtr<CAtomicTerm>& atomic : m_atomics)
-      if (atomic->hasHedge(hedge)) line << '|' << atomic->m_abbrev;
-    out << line.str() << '\n';
+      if (atomic->hasHedge(hedge)) text << '|' << atomic->m_abbrev;
+    text << '\n';
   }
-  return false;
+  return !replaceFileContents(fileName, text.str());
 }
 
 void CExprModel::removeHedge(const refc::CountedPtr<CHedge>& hedge) {
@@ -336,10 +354,7 @@ void CExprModel::setDefault(CExprModel* model) {
 }
 
 bool writeDefaultHedgeFile(const std::string& fileName) {
-  std::ofstream out(fileName.c_str());
-  if (!out.is_open()) return true;
-  out << defaultHedgeText();
-  return false;
+  return !replaceFileContents(fileName, defaultHedgeText());
 }
 
 std::string defaultHedgeText() {

@@ -724,7 +724,7 @@ TEST(RBReadFile, DirectoryIsAStreamErrorOnLineOne) {
   rmdir(dir);
 }
 
-TEST(RBReadFile, LocaleIsCWhileReadingAndRestoredOnEveryExit) {
+TEST(RBReadFile, DecimalPointsReadWhateverTheLocaleAndItStaysAsItWas) {
   // Some locale other than "C" on both sides (a named one when available).
   const CommaLocaleScope locale;
   const std::string before = locale.cLocale();
@@ -774,9 +774,12 @@ class LocaleProbeBuf : public std::streambuf {
 
 }  // namespace
 
-TEST(RBReadFile, BothLocalesAreCDuringTheRead) {
+TEST(RBReadFile, TheReadLeavesBothLocalesAloneWhileItRuns) {
+  // Other threads of the host go on formatting numbers in its locale while a
+  // rule base loads: the reader must not switch it, not even for a moment.
   const CommaLocaleScope locale;  // the C side stays "C" where C.UTF-8 is missing
   const std::string before = locale.cLocale();
+  const std::string globalBefore = std::locale().name();
 
   for (const std::string& text : {fixture(), fixture({{7, "InfMethod=nothing"}})}) {
     LocaleProbeBuf buf(text);
@@ -785,8 +788,8 @@ TEST(RBReadFile, BothLocalesAreCDuringTheRead) {
       delete loadRuleBase(in, "probe", model());
     } catch (const syntax_rb&) {
     }
-    EXPECT_EQ("C", buf.m_cLocaleSeen);
-    EXPECT_EQ("C", buf.m_globalSeen);
+    EXPECT_EQ(before, buf.m_cLocaleSeen);
+    EXPECT_EQ(globalBefore, buf.m_globalSeen);
     EXPECT_EQ(before, setlocale(LC_ALL, nullptr));
     EXPECT_EQ(',', std::use_facet<std::numpunct<char> >(std::locale()).decimal_point());
   }
