@@ -30,7 +30,6 @@
 #include "rb_write.h"
 #include "rulebase/rule_value.h"
 #include "rulebase/rulebase_base.h"
-#include "rulebase/rulebase_rulelist.h"
 #include "rulebase/rulebase_variable.h"
 #include "temp_file.h"
 
