@@ -3,7 +3,8 @@
 // existing rule base from a stream, and a bad file is reported by throwing
 // syntax_rb. CRuleBase::readFile, declared with the rule base, is defined in
 // rb_read.cpp too. The scanner, the parser, their actions and helpers are
-// the reader's inside and live in rbfile/.
+// the reader's inside and live in rbfile/. Every read keeps its state in its
+// own reader, so different files may be read on different threads at once.
 #ifndef KYN_RB_READ_H
 #define KYN_RB_READ_H
 
