@@ -5,7 +5,6 @@
 #include <cstring>
 #include <fstream>
 
-#include "rbfile/rb_locale_guard.h"
 #include "rbfile/rb_read_parser.h"
 #include "rulebase/rulebase_base.h"
 
@@ -24,7 +23,6 @@ void CRuleBase::readFile(const char* path, CExprModel* model) {
 }
 
 CRuleBase* loadRuleBase(const char* path, CExprModel* model) {
-  RBLocaleGuard locale;
   CRuleBase* rb = new CRuleBase();
   try {
     rb->readFile(path, model);
@@ -36,7 +34,6 @@ CRuleBase* loadRuleBase(const char* path, CExprModel* model) {
 }
 
 CRuleBase* loadRuleBase(std::istream& in, const char* name, CExprModel* model) {
-  RBLocaleGuard locale;
   CRuleBase* rb = new CRuleBase();
   try {
     readRuleBase(rb, &in, model);

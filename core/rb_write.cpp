@@ -17,11 +17,12 @@
 #include "lingset/lingset_bothsided.h"
 #include "lingset/lingset_new.h"
 #include "lingset/lingset_std.h"
-#include "rbfile/rb_locale_guard.h"
 #include "rulebase/rule_value.h"
 #include "rulebase/rulebase_base.h"
 #include "rulebase/rulebase_variable.h"
+#include "support/file_replacement.h"
 #include "support/kassert.h"
+#include "support/number_text.h"
 
 namespace {
 
@@ -127,6 +128,11 @@ class CFileCloser {
 
 const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
+// A number as the file holds it: the "%g" text when its six digits read back
+// exactly, otherwise as many digits as reading it back exactly takes. Written
+// with a decimal point whatever the process's locale.
+std::string num(double value) { return formatRoundTrip(value); }
+
 void writeUserTerms(CFileWriter& out, const CBasicSettings& context) {
   for (int t = 0; t < context.getUserTermCount(); ++t) {
     const CUserTerm* term = context.getUserTerm(t);
@@ -149,7 +155,10 @@ void writeUserTerms(CFileWriter& out, const CBasicSettings& context) {
     if (count > 0) {
       std::vector<double> params(static_cast<size_t>(count));
       shape->getParams(params.data());
-      for (double p : params) out.format(" %g", p);
+      for (double p : params) {
+        out.text(" ");
+        out.text(num(p).c_str());
+      }
     }
     out.text("\n");
     out.text(" End_UserTerm\n");
@@ -161,20 +170,23 @@ void writeUserTerms(CFileWriter& out, const CBasicSettings& context) {
 void writeContext(CFileWriter& out, const CSettings& context, const CLingVariable& var) {
   out.format(" settings=%s\n", orEmpty(context.getTypeName()));
   if (const CNewLBothsidedSettings* both = dynamic_cast<const CNewLBothsidedSettings*>(&context)) {
-    out.format(" context=<%g,%g,%g,%g,%g>\n", both->getUnivLow(), both->m_leftTypical,
-               both->getCentre(), both->m_typical, both->getUnivHigh());
+    out.format(" context=<%s,%s,%s,%s,%s>\n", num(both->getUnivLow()).c_str(),
+               num(both->m_leftTypical).c_str(), num(both->getCentre()).c_str(),
+               num(both->m_typical).c_str(), num(both->getUnivHigh()).c_str());
     out.format(" discretization=%i\n", var.m_discretization);
     out.format(" discretization_left=%i\n", var.m_discretizationLeft);
   } else if (const CNewLSettings* one = dynamic_cast<const CNewLSettings*>(&context)) {
-    out.format(" context=<%g,%g,%g>\n", one->getUnivLow(), one->m_typical, one->getUnivHigh());
+    out.format(" context=<%s,%s,%s>\n", num(one->getUnivLow()).c_str(), num(one->m_typical).c_str(),
+               num(one->getUnivHigh()).c_str());
     out.format(" discretization=%i\n", var.m_discretization);
   } else if (const CLinguisticSettings* ling = dynamic_cast<const CLinguisticSettings*>(&context)) {
     // The standard terms follow from the lingparams; the bounds are not written.
-    out.format(" lingparams=%g %g %g %g\n", ling->m_smc2, ling->m_mea1, ling->m_centOfTerms,
-               ling->m_bic1);
+    out.format(" lingparams=%s %s %s %s\n", num(ling->m_smc2).c_str(), num(ling->m_mea1).c_str(),
+               num(ling->m_centOfTerms).c_str(), num(ling->m_bic1).c_str());
     out.format(" discretization=%i\n", var.m_discretization);
   } else {
-    out.format(" context=<%g,%g>\n", context.getUnivLow(), context.getUnivHigh());
+    out.format(" context=<%s,%s>\n", num(context.getUnivLow()).c_str(),
+               num(context.getUnivHigh()).c_str());
     out.format(" discretization=%i\n", var.m_discretization);
   }
   if (const CBasicSettings* basic = dynamic_cast<const CBasicSettings*>(&context))
@@ -199,14 +211,17 @@ const char* getDefuzzMethodKey(DefuzzFunction function) {
 }
 
 int CRuleBase::save(const char* path) {
-  // Refuse an unwritable rule base before the file is truncated.
+  // Refuse an unwritable rule base before anything is created.
   crispInfKey(m_infMethod);
   defuzzKey(m_defuzzMethod);
-  FILE* file = path != nullptr ? fopen(path, "w") : nullptr;
-  if (file == nullptr)
+  // The previous file stays as it is until the new one is complete.
+  CFileReplacement target(path);
+  if (target.stream() == nullptr)
     throw std::runtime_error(std::string("Cannot open the rule-base file for writing: ") +
                              orEmpty(path));
-  return write(file);
+  write(target.release());
+  if (!target.commit()) throw std::runtime_error("Error while writing the rule-base file.");
+  return 0;
 }
 
 int CRuleBase::write(FILE* file) {
@@ -216,7 +231,6 @@ int CRuleBase::write(FILE* file) {
   const char* defuzzKeyText = defuzzKey(m_defuzzMethod);
 
   {
-    RBLocaleGuard locale;
     CFileWriter out(file);
 
     // The reader requires the comment block, so it is written even for an
@@ -271,8 +285,6 @@ int CRuleBase::writeVariable(FILE* file, int kind, int index) {
   const CLingVariable* var = getVariable(signedIndex);
   const char* keyword = kind == 0 ? "AntVariable" : "SucVariable";
 
-  // Also called on its own: numbers need the decimal point here too.
-  RBLocaleGuard locale;
   CFileWriter out(file);
   out.format("%s%i\n", keyword, index + 1);
   out.text(" name=");

@@ -3,8 +3,10 @@
 // rb_write.cpp) and the lookups that give the file key of a method function.
 //
 // The writer produces the same text format that loadRuleBase reads. Numbers
-// are written with %g (six significant digits) under the "C" locale, texts as
-// they are stored. Some rule bases cannot be read back as written (shared
+// are written in the "%g" form with a decimal point whatever the process's
+// locale, with six significant digits when these show the number exactly and
+// otherwise with as many as it takes to read back the very same double;
+// texts are written as they are stored. Some rule bases cannot be read back as written (shared
 // contexts written as alias(...), contexts other than the new ones, gaussian
 // user terms, rule bases without rules); the writer does not refuse them.
 #ifndef KYN_RB_WRITE_H

@@ -2,6 +2,9 @@
 # Builds the libFuzzer targets (clang, address and undefined-behaviour
 # sanitizers) in a build directory of their own and runs each one for a
 # while, seeded with the example rule bases and a few expression texts.
+# Rule-base inputs may grow to 64 KB, so that the scanner's buffer is refilled
+# (it reads 8 KB at a time) and overflows (a token beyond 16 KB); the seeds
+# in fuzz/corpus/rb_read start there.
 # Exits non-zero when a target finds a crash, a failed assertion, a leak, a
 # hang or runs out of memory; the reproducer lands in the work directory.
 #
@@ -23,21 +26,23 @@ cmake --build "$build" --target fuzz_rb_read fuzz_expression -j "$jobs" || exit 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 
-# run <target> <dictionary> <seed directory>
+# run <target> <dictionary> <largest input in bytes> <seed directory>...
 run() {
-  local target="$1" dict="$2" seeds="$3"
+  local target="$1" dict="$2" maxlen="$3"
+  shift 3
   local work="$build/fuzz-work/$target"
   mkdir -p "$work/corpus" "$work/artifacts"
   echo "== $target: ${seconds}s"
   "$build/fuzz/$target" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$maxlen" \
     -dict="$dict" -artifact_prefix="$work/artifacts/" -print_final_stats=1 \
-    "$work/corpus" "$seeds"
+    "$work/corpus" "$@"
 }
 
 status=0
-run fuzz_rb_read "$root/fuzz/rb_read.dict" "$root/examples/rulebases" || status=1
-run fuzz_expression "$root/fuzz/expression.dict" "$root/fuzz/corpus/expressions" || status=1
+run fuzz_rb_read "$root/fuzz/rb_read.dict" 65536 \
+  "$root/examples/rulebases" "$root/fuzz/corpus/rb_read" || status=1
+run fuzz_expression "$root/fuzz/expression.dict" 4096 "$root/fuzz/corpus/expressions" || status=1
 if [ "$status" -ne 0 ]; then
   echo "fuzzing found a problem: see $build/fuzz-work/*/artifacts" >&2
 fi

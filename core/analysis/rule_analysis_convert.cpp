@@ -1,7 +1,5 @@
 // Rule-base conversions of the rule analysis: a copy restricted to chosen
 // rules and variables, and the merging of conflicting rules.
-#include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -18,6 +16,7 @@
 #include "rulebase/rulebase_base.h"
 #include "rulebase/rulebase_rulelist.h"
 #include "rulebase/rulebase_variable.h"
+#include "support/number_text.h"
 
 namespace {
 
@@ -62,22 +61,6 @@ CSettings* remakeContext(CSettings* source, bool isAntecedent, int role, int* si
   }
   return nullptr;
 }
-
-// Keeps the process in the "C" locale while numbers are printed.
-class CLocaleScope {
- public:
-  CLocaleScope() {
-    const char* current = std::setlocale(LC_ALL, nullptr);
-    m_saved = current != nullptr ? current : "C";
-    std::setlocale(LC_ALL, "C");
-  }
-  ~CLocaleScope() { std::setlocale(LC_ALL, m_saved.c_str()); }
-  CLocaleScope(const CLocaleScope&) = delete;
-  CLocaleScope& operator=(const CLocaleScope&) = delete;
-
- private:
-  std::string m_saved;
-};
 
 }  // namespace
 
@@ -163,7 +146,6 @@ CRuleBase* CRuleBase::createSubRuleBase(const int* rules, const int* roles) cons
 }
 
 bool CRuleBase::mergeConflicts() {
-  CLocaleScope cLocale;
   CLingVariable* consequent = getVariable(-1);  // asserts a succedent
   RuleGroupsPtr groups(findRuleGroups(1));
   if (!groups) return false;
@@ -195,8 +177,9 @@ bool CRuleBase::mergeConflicts() {
     }
     const double mean = sum / group.getSize();
     const double crisp = context->m_symmetric ? high * mean : low + (high - low) * mean;
-    char number[64];
-    std::snprintf(number, sizeof number, "%f", crisp);
+    // Six decimals with a point, as "%f" in the "C" locale, whatever the
+    // process's locale.
+    const std::string number = formatFixed(crisp, 6);
 
     const int last = group.getAt(group.getSize() - 1);
     CRuleStrings rule;

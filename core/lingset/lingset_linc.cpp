@@ -2,13 +2,11 @@
 
 #include <cctype>
 #include <climits>
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "support/kassert.h"
+#include "support/number_text.h"
 #include "support/text_util.h"
 
 CLinCSettings::CLinCSettings() : CSettings(0.0, 1.0) {}
@@ -26,19 +24,6 @@ namespace {
 [[noreturn]] void fail(const char* message) { throw new ESyntax(message, 0, nullptr); }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Converts the decimal number [first, last) as strtod does in the "C"
-// locale, whatever the process's numeric locale: these texts come from
-// rule-base files, which always write the decimal point as '.'.
-double convertDecimal(const char* first, const char* last) {
-  std::string number(first, last);
-  const char* point = std::localeconv()->decimal_point;
-  if (point && *point && std::strcmp(point, ".") != 0) {
-    const std::string::size_type dot = number.find('.');
-    if (dot != std::string::npos) number.replace(dot, 1, point);
-  }
-  return std::strtod(number.c_str(), nullptr);
-}
 
 // Reads a decimal floating-point number (optional sign, digits with an
 // optional fraction, optional exponent) at p. Returns the end of the number,
@@ -73,7 +58,7 @@ char* readDecimal(char* p, double* value) {
       q = e;
     }
   }
-  *value = convertDecimal(p, q);
+  *value = parseDecimal(p, q);
   if (!std::isfinite(*value)) fail("real number expected");
   return q;
 }

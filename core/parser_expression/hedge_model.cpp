@@ -3,8 +3,12 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
+
+#include "support/file_replacement.h"
+#include "support/number_text.h"
 
 CHedge::CHedge(const std::string& name, const std::string& abbrev, double p1, double p2, double p3)
     : m_name(name), m_abbrev(abbrev), m_weight(p1 + p3), m_params{p1, p2, p3} {}
@@ -49,14 +53,26 @@ std::string CExprRecord::toShortText() const {
   return text;
 }
 
-// One zero-filled table for all facets; only NUL, line feed and '|' are
-// marked, every other byte (the blank included) belongs to a field.
+namespace {
+
+// The class table of every pipe_is_space facet: only NUL, line feed and '|'
+// are marked, every other byte (the blank included) belongs to a field.
+struct PipeClassTable {
+  std::ctype_base::mask m_masks[std::ctype<char>::table_size] = {};
+  PipeClassTable() {
+    m_masks[0] = std::ctype_base::space;
+    m_masks[static_cast<unsigned char>('\n')] = std::ctype_base::space;
+    m_masks[static_cast<unsigned char>('|')] = std::ctype_base::space;
+  }
+};
+
+}  // namespace
+
 const std::ctype_base::mask* pipe_is_space::classTable() {
-  static mask table[table_size];
-  table[0] = space;
-  table[static_cast<unsigned char>('\n')] = space;
-  table[static_cast<unsigned char>('|')] = space;
-  return table;
+  // Filled once, by the first facet, however many threads make facets at the
+  // same time; afterwards only read.
+  static const PipeClassTable table;
+  return table.m_masks;
 }
 
 pipe_is_space::pipe_is_space(std::size_t refs) : std::ctype<char>(classTable(), false, refs) {}
@@ -119,8 +135,10 @@ class HedgeFileOpenError : public std::ios_base::failure {
 };
 
 // The process-wide default model; released (and the model deleted) when the
-// library is unloaded.
+// library is unloaded. g_defaultExprModelLock guards the pointer, so that the
+// first uses from several threads build one model, not one each.
 refc::CountedPtr<CExprModel> g_defaultExprModel;
+std::mutex g_defaultExprModelLock;
 
 }  // namespace
 
@@ -146,18 +164,33 @@ CExprModel::CExprModel(const std::string& fileName) : m_defaultHedge(~0u) {
 
 CExprModel::~CExprModel() {}
 
+namespace {
+
+// A hedge parameter in the stream's default (%g-like) format with as many
+// digits as reading it back exactly takes, six at least: the parameters of
+// the built-in text keep their short form.
+void writeParameter(std::ostream& out, double value) {
+  out.precision(roundTripPrecision(value));
+  out << value;
+}
+
+}  // namespace
+
 bool CExprModel::write(const std::string& fileName) const {
-  std::ofstream out(fileName.c_str());
-  if (!out.is_open()) return true;
+  // The whole text first, then one replacement of the file: a write that
+  // fails leaves the previous file whole.
+  std::ostringstream text;
   for (const refc::CountedPtr<CHedge>& hedge : m_hedges) {
-    std::ostringstream line;
-    line << hedge->m_name << '|' << hedge->m_abbrev << '|' << hedge->m_params[0] << '|'
-         << hedge->m_params[1] << '|' << hedge->m_params[2];
+    text << hedge->m_name << '|' << hedge->m_abbrev;
+    for (double p : hedge->m_params) {
+      text << '|';
+      writeParameter(text, p);
+    }
     for (const refc::CountedPtr<CAtomicTerm>& atomic : m_atomics)
-      if (atomic->hasHedge(hedge)) line << '|' << atomic->m_abbrev;
-    out << line.str() << '\n';
+      if (atomic->hasHedge(hedge)) text << '|' << atomic->m_abbrev;
+    text << '\n';
   }
-  return false;
+  return !replaceFileContents(fileName, text.str());
 }
 
 void CExprModel::removeHedge(const refc::CountedPtr<CHedge>& hedge) {
@@ -307,11 +340,13 @@ refc::CountedPtr<CExprRecord> CExprModel::makeExprRecord(int atomic, int hedge) 
 }
 
 CExprModel* CExprModel::getDefault() {
+  const std::lock_guard<std::mutex> lock(g_defaultExprModelLock);
   if (g_defaultExprModel == 0) g_defaultExprModel = refc::CountedPtr<CExprModel>(new CExprModel());
   return g_defaultExprModel.get();
 }
 
 void CExprModel::setDefault(CExprModel* model) {
+  const std::lock_guard<std::mutex> lock(g_defaultExprModelLock);
   // Installing the held model again would give it a second, independent
   // count and delete it under its borrowers.
   if (!model || model == g_defaultExprModel.get()) return;
@@ -319,10 +354,7 @@ void CExprModel::setDefault(CExprModel* model) {
 }
 
 bool writeDefaultHedgeFile(const std::string& fileName) {
-  std::ofstream out(fileName.c_str());
-  if (!out.is_open()) return true;
-  out << defaultHedgeText();
-  return false;
+  return !replaceFileContents(fileName, defaultHedgeText());
 }
 
 std::string defaultHedgeText() {

@@ -122,7 +122,10 @@ class CExprModel {
   // A new record {hedge, atomic, sign 1}; the indexes must lie in the lists.
   refc::CountedPtr<CExprRecord> makeExprRecord(int atomic, int hedge) const;
 
-  // Writes the model as hedge text; true when the file does not open.
+  // Writes the model as hedge text, each parameter with the digits it takes
+  // to read back exactly (six at least), under the global locale's numeric
+  // punctuation. True when the file could not be written (no such folder, a
+  // full disk); the previous file is then left as it was.
   bool write(const std::string& fileName) const;
   // Removes a hedge (a pointer taken from this model: identity counts) from
   // every atomic term and from the hedge list; later hedges move forward.
@@ -137,10 +140,13 @@ class CExprModel {
 
   // The process-wide default model, built from the built-in text on first
   // use. Callers borrow it; it lives until setDefault replaces it or the
-  // program ends.
+  // program ends. Threads may call it at the same time: the model is built
+  // once, and contexts on different threads may share it, since nothing but
+  // the counts of its hedges changes while it is used.
   static CExprModel* getDefault();
   // Makes model (new'ed, owned by no counted pointer) the default one; the
   // previous default is deleted. Null, or the current default, changes nothing.
+  // Not while another thread still uses the previous default.
   static void setDefault(CExprModel* model);
 
   unsigned int
@@ -152,7 +158,8 @@ class CExprModel {
 // The built-in hedge text: 11 lines, each ending in a line feed.
 std::string defaultHedgeText();
 
-// Writes the built-in hedge text to a file; true when the file does not open.
+// Writes the built-in hedge text to a file; true when the file could not be
+// written, the previous file then left as it was.
 bool writeDefaultHedgeFile(const std::string& fileName);
 
 #endif

@@ -6,7 +6,6 @@
 // object is built on them, so that a bad file is reported as such instead of
 // failing an invariant deep inside the sampling code.
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -25,6 +24,7 @@
 #include "rbfile/rb_read_strings.h"
 #include "rulebase/rulebase_base.h"
 #include "rulebase/rulebase_variable.h"
+#include "support/number_text.h"
 
 namespace {
 
@@ -45,10 +45,8 @@ const int kDefuzzRows = sizeof g_defuzzMethods / sizeof g_defuzzMethods[0];
 std::string contextText(const double* numbers, int count) {
   std::string text = "<";
   for (int i = 0; i < count; ++i) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", numbers[i]);
     if (i) text += ',';
-    text += buffer;
+    text += formatGeneral(numbers[i], 6);
   }
   return text + ">";
 }

@@ -10,8 +10,6 @@
 #include "rbfile/rb_read_error.h"
 #include "rbfile/rb_read_number.h"
 
-std::stack<int, std::deque<int> > g_startConditionStack;
-
 namespace {
 
 bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -108,6 +106,7 @@ RBLexer::RBLexer(std::istream* in)
       m_firstScan(true),
       m_startCondition(-1),
       m_line(1),
+      m_listSeparator(','),
       m_textStart(0),
       m_matchStart(0),
       m_more(false) {}
@@ -157,14 +156,14 @@ void RBLexer::deleteBuffer(RBBuffer* buffer) {
 }
 
 void RBLexer::pushState(int startCondition) {
-  g_startConditionStack.push(m_startCondition);
+  m_startConditionStack.push(m_startCondition);
   m_startCondition = startCondition;
 }
 
 void RBLexer::popState() {
-  if (g_startConditionStack.empty()) return;
-  m_startCondition = g_startConditionStack.top();
-  g_startConditionStack.pop();
+  if (m_startConditionStack.empty()) return;
+  m_startCondition = m_startConditionStack.top();
+  m_startConditionStack.pop();
 }
 
 bool RBLexer::refill() {
@@ -387,8 +386,8 @@ char* RBLexer::newText(int from, int length) const {
 void RBLexer::beginFirstScan() {
   m_firstScan = false;
   m_startCondition = SC_INITIAL;
-  // Entries a failed scan left behind belong to no scan any more.
-  while (!g_startConditionStack.empty()) g_startConditionStack.pop();
+  // Entries pushed before the first scan belong to no scan.
+  while (!m_startConditionStack.empty()) m_startConditionStack.pop();
   if (!m_input) m_input = &std::cin;
   if (!m_output) m_output = &std::cout;
   m_buffer = YY_RBLexer_CREATE_BUFFER(m_input, BUFFER_SIZE);

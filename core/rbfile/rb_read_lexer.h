@@ -3,8 +3,9 @@
 // longest text that an active pattern (RBPattern) matches, the first listed
 // pattern winning a tie. Which patterns are active depends on the start
 // condition (RBStartCondition), which the scanner changes itself as it passes
-// keywords; the conditions entered by push are kept on the process-wide
-// g_startConditionStack.
+// keywords; the conditions entered by push are kept on the scanner's own
+// stack. A scanner holds all of its state, so scanners of different files
+// may run on different threads at the same time.
 #ifndef KYN_RB_READ_LEXER_H
 #define KYN_RB_READ_LEXER_H
 
@@ -129,11 +130,6 @@ enum class RBPattern {
                      // length, not the text): RB_LINE_TEXT, pop
 };
 
-// Saved start conditions of the scanner that runs now. Process-wide: one file
-// is scanned at a time. Each scan empties it first, so entries left by a
-// failed scan never reach a later one.
-extern std::stack<int, std::deque<int> > g_startConditionStack;
-
 // The value of a token: m_integer for RB_INTEGER, m_real for RB_REAL,
 // m_boolean for RB_BOOLEAN, m_text for RB_COMMENT_BODY, RB_IDENT,
 // RB_LINE_TEXT and RB_QSTRING (a malloc'ed text that the receiver owns and
@@ -188,6 +184,11 @@ class RBLexer {
   // the start condition stays.
   void popState();
 
+  // The separator of lists in texts of this reader, ',' at construction.
+  // Nothing in the reader reads it.
+  char getListSeparator() const { return m_listSeparator; }
+  void setListSeparator(char separator) { m_listSeparator = separator; }
+
   // A buffer of `size` characters on in; the lexer owns it until deleted.
   RBBuffer* YY_RBLexer_CREATE_BUFFER(std::istream* in, int size);
   // Frees the buffer and forgets it when it is the current one.
@@ -200,6 +201,10 @@ class RBLexer {
   int m_startCondition;
   std::string m_text;  // text of the last token (comment lines gathered before it included)
   int m_line;          // line on which the last token ends
+  // Start conditions saved by pushState, restored by popState; emptied at
+  // the first scan.
+  std::stack<int, std::deque<int> > m_startConditionStack;
+  char m_listSeparator;
 
  private:
   struct Match {

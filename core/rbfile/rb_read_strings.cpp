@@ -11,8 +11,6 @@ bool isSpaceByte(char c) { return std::isspace(static_cast<unsigned char>(c)) !=
 
 }  // namespace
 
-char g_listSeparator = ',';
-
 void trimLeft(std::string& text) {
   size_t i = 0;
   while (i < text.size() && isSpaceByte(text[i])) ++i;
@@ -39,7 +37,3 @@ std::string removeBlanks(std::string& text) {
   text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
   return text;
 }
-
-char getListSeparator() { return g_listSeparator; }
-
-void setListSeparator(char separator) { g_listSeparator = separator; }

@@ -1,5 +1,5 @@
 // Small in-place string helpers of the rule-base reader (user-term names are
-// trimmed with trim) and the process-wide list separator.
+// trimmed with trim).
 #ifndef KYN_RB_READ_STRINGS_H
 #define KYN_RB_READ_STRINGS_H
 
@@ -16,10 +16,5 @@ void trim(std::string& text);
 std::string padRight(const std::string& text, size_t width);
 // Deletes every blank from text and returns a copy of the result.
 std::string removeBlanks(std::string& text);
-
-// The process-wide list separator, ',' at load; nothing in the library reads it.
-extern char g_listSeparator;
-char getListSeparator();
-void setListSeparator(char separator);
 
 #endif

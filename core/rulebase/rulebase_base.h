@@ -122,11 +122,13 @@ class CRuleBase {
 
   // Defined with the rule-base reader.
   void readFile(const char* path, CExprModel* model);
-  // Defined with the rule-base writer (rb_write.h). save opens path ("w")
-  // and calls write; write writes the whole rule base under the "C" locale
-  // and closes file (taken over, closed on every path); writeVariable
-  // writes the block of antecedent (kind 0) or succedent (kind 1) `index`.
-  // All return 0; failures throw std::runtime_error.
+  // Defined with the rule-base writer (rb_write.h). save writes the whole
+  // rule base to a temporary file next to path and renames it over path
+  // only when every write and the close succeeded, so a failed save leaves
+  // the previous file as it was; write writes the whole rule base and closes
+  // file (taken over, closed on every path); writeVariable writes the block
+  // of antecedent (kind 0) or succedent (kind 1) `index`. All return 0;
+  // failures throw std::runtime_error.
   int save(const char* path);
   int write(FILE* file);
   int writeVariable(FILE* file, int kind, int index);

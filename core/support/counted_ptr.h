@@ -1,11 +1,16 @@
 // Reference-counted sharing for objects without a single owner: expression
 // trees, hedges and atomic terms, expression records, hedge models and fuzzy
-// sets. The count lives in a separately allocated int so that the pointer
-// itself stays two plain words; it is not atomic, because every user of one
-// shared object runs on the host's simulation thread.
+// sets. The count lives in a separately allocated atomic int so that the
+// pointer itself stays two plain words. The count is atomic because objects
+// such as the default hedge model and its hedges are shared by rule bases
+// that different threads load and evaluate at the same time: copies and
+// releases of pointers to one object may happen on several threads at once.
+// The pointer objects themselves are not: one CountedPtr (as any other
+// object) is changed by one thread at a time.
 #ifndef KYN_COUNTED_PTR_H
 #define KYN_COUNTED_PTR_H
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -36,17 +41,17 @@ class CountedPtr {
   // still gets a counter, which is released like any other. Explicit, so that
   // a raw pointer is never adopted (and later deleted) by accident, say in a
   // comparison.
-  explicit CountedPtr(T* raw) : m_raw(raw), m_counter(new int(1)) {}
+  explicit CountedPtr(T* raw) : m_raw(raw), m_counter(new std::atomic<int>(1)) {}
 
   CountedPtr(const CountedPtr& other) noexcept : m_raw(other.m_raw), m_counter(other.m_counter) {
-    if (m_counter) ++*m_counter;
+    share(m_counter);
   }
 
   // Sharing a derived object through a pointer to its base: same object,
   // same counter.
   template <class U>
   CountedPtr(const CountedPtr<U>& other) noexcept : m_raw(other.m_raw), m_counter(other.m_counter) {
-    if (m_counter) ++*m_counter;
+    share(m_counter);
   }
 
   CountedPtr(CountedPtr&& other) noexcept : m_raw(other.m_raw), m_counter(other.m_counter) {
@@ -66,8 +71,8 @@ class CountedPtr {
       return *this;
     }
     T* raw = other.m_raw;
-    int* counter = other.m_counter;
-    if (counter) ++*counter;
+    std::atomic<int>* counter = other.m_counter;
+    share(counter);
     release();
     m_raw = raw;
     m_counter = counter;
@@ -77,7 +82,7 @@ class CountedPtr {
   CountedPtr& operator=(CountedPtr&& other) {
     if (this == &other) return *this;
     T* raw = other.m_raw;
-    int* counter = other.m_counter;
+    std::atomic<int>* counter = other.m_counter;
     other.m_raw = nullptr;
     other.m_counter = nullptr;
     release();
@@ -90,15 +95,14 @@ class CountedPtr {
   // the object. Both words are cleared before anything is deleted, so an
   // object whose destructor reaches back to this pointer sees it empty.
   void release() {
-    int* counter = m_counter;
+    std::atomic<int>* counter = m_counter;
     T* raw = m_raw;
     m_counter = nullptr;
     m_raw = nullptr;
     if (!counter) return;
-    if (--*counter == 0) {
-      delete counter;
-      delete raw;
-    }
+    // The last share deletes: acquire-release, so that whatever the other
+    // holders did to the object happens before its destructor runs.
+    if (counter->fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(counter, raw);
   }
 
   T* operator->() const {
@@ -134,13 +138,32 @@ class CountedPtr {
   T* get() const noexcept { return m_raw; }
 
   // Number of CountedPtr objects sharing the object; 0 for an empty pointer.
-  int useCount() const noexcept { return m_counter ? *m_counter : 0; }
+  // A snapshot: other threads may change it at any time.
+  int useCount() const noexcept {
+    return m_counter ? m_counter->load(std::memory_order_relaxed) : 0;
+  }
 
  private:
   bool isNull() const noexcept { return !m_counter || !m_raw; }
 
-  T* m_raw;        // the shared object; owned jointly by all holders of m_counter
-  int* m_counter;  // the count, owned jointly with m_raw; null when nothing is shared
+  // Deletes the counter and then the object. Out of line: only the last
+  // holder gets here, which the compiler cannot see through the atomic
+  // count; inlined into every release, its deletes look like a later use of
+  // freed memory to GCC's use-after-free warning.
+  [[gnu::noinline]] static void destroy(std::atomic<int>* counter, T* raw) {
+    delete counter;
+    delete raw;
+  }
+
+  // One more share of a counter (none for a null one). A new share is made
+  // from an existing one, which keeps the object alive meanwhile, so no
+  // ordering is needed.
+  static void share(std::atomic<int>* counter) noexcept {
+    if (counter) counter->fetch_add(1, std::memory_order_relaxed);
+  }
+
+  T* m_raw;                     // the shared object; owned jointly by all holders of m_counter
+  std::atomic<int>* m_counter;  // the count, owned jointly with m_raw; null when nothing is shared
 };
 
 }  // namespace refc

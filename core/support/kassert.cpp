@@ -1,5 +1,6 @@
 #include "support/kassert.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,17 +12,17 @@ bool defaultHandler(const char* expression, const char* file, int line) {
   return false;
 }
 
-KynAssertHandler g_assertHandler = nullptr;
+// Atomic: a thread may install a handler while others check invariants.
+std::atomic<KynAssertHandler> g_assertHandler{nullptr};
 
 }  // namespace
 
 KynAssertHandler kynSetAssertHandler(KynAssertHandler handler) {
-  KynAssertHandler previous = g_assertHandler;
-  g_assertHandler = handler;
-  return previous;
+  return g_assertHandler.exchange(handler);
 }
 
 void kynAssertFailed(const char* expression, const char* file, int line) {
-  KynAssertHandler handler = g_assertHandler ? g_assertHandler : defaultHandler;
+  KynAssertHandler handler = g_assertHandler.load();
+  if (handler == nullptr) handler = defaultHandler;
   if (!handler(expression, file, line)) std::abort();
 }

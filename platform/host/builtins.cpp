@@ -2,6 +2,7 @@
 // S-functions like any plug-in, so signal propagation treats every block
 // alike; their configuration comes from the model through the user data.
 #include <algorithm>
+#include <limits>
 
 #include "block_record.h"
 
@@ -79,11 +80,30 @@ void muxSizes(SimStruct* S) {
   ssSetNumSampleTimes(S, 1);
 }
 
+// The sum of the known input widths, counted wide: widths near the largest
+// int must not wrap around into a small or negative sum.
+long long knownInputWidths(SimStruct* S) {
+  long long sum = 0;
+  for (int_T i = 0; i < ssGetNumInputPorts(S); ++i) {
+    const int_T w = ssGetInputPortWidth(S, i);
+    if (w > 0) sum += w;
+  }
+  return sum;
+}
+
+const char* const kMuxTooWide =
+    "the widths of the mux inputs add up to more than a signal can hold";
+
 // Once every input width is known the output is their sum; when the output
 // is known and one input is open, that input takes the rest.
 void muxSettle(SimStruct* S) {
   int_T n = ssGetNumInputPorts(S);
-  int_T sum = 0;
+  const long long wide = knownInputWidths(S);
+  if (wide > std::numeric_limits<int_T>::max()) {
+    ssSetErrorStatus(S, kMuxTooWide);
+    return;
+  }
+  int_T sum = static_cast<int_T>(wide);
   int_T open = -1;
   int_T openCount = 0;
   for (int_T i = 0; i < n; ++i) {
@@ -91,8 +111,6 @@ void muxSettle(SimStruct* S) {
     if (w < 0) {
       open = i;
       ++openCount;
-    } else {
-      sum += w;
     }
   }
   int_T out = ssGetOutputPortWidth(S, 0);
@@ -135,9 +153,7 @@ void muxOutputs(SimStruct* S, int_T) {
   real_T* y = ssGetOutputPortRealSignal(S, 0);
   // Propagation settles the widths so that they add up; the check keeps a
   // fault there from writing past the output.
-  int_T sum = 0;
-  for (int_T i = 0; i < ssGetNumInputPorts(S); ++i) sum += ssGetInputPortWidth(S, i);
-  if (sum != ssGetOutputPortWidth(S, 0)) {
+  if (knownInputWidths(S) != ssGetOutputPortWidth(S, 0)) {
     ssSetErrorStatus(S, "the widths of the mux inputs do not add up to the width of its output");
     return;
   }

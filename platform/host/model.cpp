@@ -1,6 +1,8 @@
 // Reading model files.
 #include "model.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -79,6 +82,80 @@ bool parseNumber(const std::string& text, double& value) {
   return *end == '\0';
 }
 
+// How a file size limit reads in a message: "256 MB", or bytes.
+std::string sizeText(size_t bytes) {
+  const size_t mb = size_t{1024} * 1024;
+  if (bytes >= mb && bytes % mb == 0) return std::to_string(bytes / mb) + " MB";
+  return std::to_string(bytes) + " bytes";
+}
+
+enum class FileRead { Done, CannotRead, TooLarge };
+
+// Reads the whole file at path into text, refusing it as soon as it proves
+// longer than maxBytes: a regular file by its size, anything else (a pipe, a
+// device that never ends) by what has been read so far.
+FileRead readBounded(const std::string& path, size_t maxBytes, std::string& text) {
+  text.clear();
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      static_cast<unsigned long long>(st.st_size) > maxBytes)
+    return FileRead::TooLarge;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return FileRead::CannotRead;
+  char chunk[65536];
+  while (in) {
+    in.read(chunk, sizeof chunk);
+    const size_t got = static_cast<size_t>(in.gcount());
+    if (got > maxBytes - text.size()) return FileRead::TooLarge;
+    text.append(chunk, got);
+  }
+  return in.bad() ? FileRead::CannotRead : FileRead::Done;
+}
+
+// Where the JSON reader is, as the messages name places: "blocks[2]",
+// "blocks[2].params[0]"; "" at the top level.
+class JsonPlace {
+ public:
+  void openObject() { m_frames.push_back(Frame{false, 0, std::string(), {}}); }
+  void openArray() { m_frames.push_back(Frame{true, 0, std::string(), {}}); }
+  // Ends a list or object, which is an element of its parent.
+  void close() {
+    m_frames.pop_back();
+    elementDone();
+  }
+  // A value that is no list or object has been read.
+  void elementDone() {
+    if (!m_frames.empty() && m_frames.back().isArray) ++m_frames.back().index;
+  }
+  // A key of the innermost object; false when the object had it already.
+  bool key(const std::string& key) {
+    Frame& f = m_frames.back();
+    f.key = key;
+    return f.keys.insert(key).second;
+  }
+  // The place of the innermost list or object.
+  std::string innermost() const {
+    std::string place;
+    for (size_t i = 0; i + 1 < m_frames.size(); ++i) {
+      const Frame& f = m_frames[i];
+      if (f.isArray)
+        place += "[" + std::to_string(f.index) + "]";
+      else
+        place += (place.empty() ? "" : ".") + f.key;
+    }
+    return place;
+  }
+
+ private:
+  struct Frame {
+    bool isArray;
+    size_t index;                // the element being read, of a list
+    std::string key;             // the key being read, of an object
+    std::set<std::string> keys;  // the keys of an object so far
+  };
+  std::vector<Frame> m_frames;
+};
+
 // ---------------------------------------------------------------- parameters
 
 class ParamReader {
@@ -89,7 +166,7 @@ class ParamReader {
   mxArray* read(const json& j) {
     if (j.is_number()) return scalar(j.get<double>());
     if (j.is_boolean()) return mxCreateLogicalScalar(j.get<bool>() ? 1 : 0);
-    if (j.is_string()) return mxCreateString(j.get<std::string>().c_str());
+    if (j.is_string()) return text(j.get<std::string>());
     if (j.is_array()) return doubleMatrix(j);
     if (j.is_object()) {
       if (j.size() != 1) {
@@ -106,7 +183,7 @@ class ParamReader {
       if (key == "sparse") return sparseMatrix(v);
       if (key == "char") {
         if (!v.is_string()) error("\"char\" takes a string");
-        return mxCreateString(v.get<std::string>().c_str());
+        return text(v.get<std::string>());
       }
       error("unknown parameter type \"" + key +
             "\" (double, int8, logical, complex, sparse or char)");
@@ -118,6 +195,13 @@ class ParamReader {
   [[noreturn]] void error(const std::string& text) const { fail(m_origin, m_place, text); }
 
   static mxArray* scalar(double v) { return mxCreateDoubleScalar(v); }
+
+  // A character array; a NUL inside would cut the text short where a block
+  // reads it as a C string.
+  mxArray* text(const std::string& s) const {
+    if (s.find('\0') != std::string::npos) error("a text parameter cannot hold a NUL character");
+    return mxCreateString(s.c_str());
+  }
 
   // A number, a row [a, b, ...] or rows [[a, b], [c, d]] as a grid of
   // elements; each element is checked by the caller.
@@ -259,29 +343,55 @@ class ParamReader {
 
 class ModelReader {
  public:
-  ModelReader(const std::string& origin, const std::string& baseDir)
-      : m_origin(origin), m_baseDir(baseDir) {}
+  ModelReader(const std::string& origin, const std::string& baseDir, size_t maxFileBytes)
+      : m_origin(origin), m_baseDir(baseDir), m_maxFileBytes(maxFileBytes) {}
 
   Model read(const std::string& text) {
     json root;
+    // The parser keeps the last of two equal keys without a word; a model
+    // that says two things in one place is refused instead.
+    struct DuplicateKey {
+      std::string place, key;
+    };
     bool tooDeep = false;
-    auto depthGuard = [&tooDeep](int depth, json::parse_event_t event, json&) {
-      if ((event == json::parse_event_t::object_start ||
-           event == json::parse_event_t::array_start) &&
-          depth >= kMaxDepth) {
-        tooDeep = true;
-        throw std::length_error("nested too deeply");
+    JsonPlace place;
+    auto guard = [&tooDeep, &place](int depth, json::parse_event_t event, json& parsed) {
+      switch (event) {
+        case json::parse_event_t::object_start:
+        case json::parse_event_t::array_start:
+          if (depth >= kMaxDepth) {
+            tooDeep = true;
+            throw std::length_error("nested too deeply");
+          }
+          if (event == json::parse_event_t::object_start)
+            place.openObject();
+          else
+            place.openArray();
+          break;
+        case json::parse_event_t::key:
+          if (!place.key(parsed.get<std::string>()))
+            throw DuplicateKey{place.innermost(), parsed.get<std::string>()};
+          break;
+        case json::parse_event_t::object_end:
+        case json::parse_event_t::array_end:
+          place.close();
+          break;
+        case json::parse_event_t::value:
+          place.elementDone();
+          break;
       }
       return true;
     };
     try {
-      root = json::parse(text, depthGuard);
+      root = json::parse(text, guard);
     } catch (const json::exception& e) {
       fail(m_origin, "", std::string("malformed JSON: ") + e.what());
     } catch (const std::length_error&) {
       if (!tooDeep) throw;
       fail(m_origin, "",
            "lists and objects nested more than " + std::to_string(kMaxDepth) + " deep");
+    } catch (const DuplicateKey& d) {
+      fail(m_origin, d.place, "the key \"" + d.key + "\" appears twice");
     }
     if (!root.is_object())
       fail(m_origin, "", "the model is a JSON object with \"blocks\", \"lines\" and \"steps\"");
@@ -299,6 +409,12 @@ class ModelReader {
         fail(m_origin, "step_size", "a positive number");
       }
       model.stepSize = s.get<double>();
+    }
+    // Step k runs at time k * step_size; the last one must be a number.
+    if (model.steps > 0 && !std::isfinite((model.steps - 1) * model.stepSize)) {
+      fail(m_origin, "step_size",
+           "the time of the last step (" + std::to_string(model.steps - 1) +
+               " x step_size) is beyond the largest number");
     }
     if (!root.contains("blocks") || !root["blocks"].is_array() || root["blocks"].empty()) {
       fail(m_origin, "blocks", "a non-empty list of blocks is required");
@@ -368,8 +484,17 @@ class ModelReader {
   void readCsv(const std::string& file, BlockDef& b) {
     std::string path =
         (!file.empty() && file[0] == '/') || m_baseDir.empty() ? file : m_baseDir + "/" + file;
-    std::ifstream in(path);
-    if (!in) fail(m_origin, b.place, "cannot read the CSV file '" + path + "'");
+    std::string all;
+    switch (readBounded(path, m_maxFileBytes, all)) {
+      case FileRead::CannotRead:
+        fail(m_origin, b.place, "cannot read the CSV file '" + path + "'");
+      case FileRead::TooLarge:
+        fail(m_origin, b.place,
+             "the CSV file '" + path + "' is larger than " + sizeText(m_maxFileBytes));
+      case FileRead::Done:
+        break;
+    }
+    std::istringstream in(all);
     std::string text;
     int lineNo = 0;
     bool first = true;
@@ -504,6 +629,7 @@ class ModelReader {
 
   std::string m_origin;
   std::string m_baseDir;
+  size_t m_maxFileBytes;  // the largest CSV file read
 };
 
 }  // namespace
@@ -526,18 +652,24 @@ const BlockDef* Model::findBlock(const std::string& blockName) const {
   return nullptr;
 }
 
-Model parseModel(const std::string& text, const std::string& origin, const std::string& baseDir) {
-  return ModelReader(origin, baseDir).read(text);
+Model parseModel(const std::string& text, const std::string& origin, const std::string& baseDir,
+                 size_t maxFileBytes) {
+  return ModelReader(origin, baseDir, maxFileBytes).read(text);
 }
 
-Model loadModelFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ModelError(path + ": cannot read the model file");
-  std::stringstream text;
-  text << in.rdbuf();
+Model loadModelFile(const std::string& path, size_t maxFileBytes) {
+  std::string text;
+  switch (readBounded(path, maxFileBytes, text)) {
+    case FileRead::CannotRead:
+      throw ModelError(path + ": cannot read the model file");
+    case FileRead::TooLarge:
+      throw ModelError(path + ": the model file is larger than " + sizeText(maxFileBytes));
+    case FileRead::Done:
+      break;
+  }
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  return parseModel(text.str(), path, dir);
+  return parseModel(text, path, dir, maxFileBytes);
 }
 
 }  // namespace sim

@@ -3,6 +3,7 @@
 #ifndef KYN_HOST_MODEL_H
 #define KYN_HOST_MODEL_H
 
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -62,12 +63,19 @@ struct Model {
 // The built-in block kinds.
 bool isBuiltinKind(const std::string& kind);
 
-// Reads a model from JSON text. Relative CSV paths are taken from baseDir.
-// Throws ModelError naming origin and the place of the first fault.
-Model parseModel(const std::string& text, const std::string& origin, const std::string& baseDir);
+// The largest model file and CSV file read: beyond it a file is refused
+// before it can exhaust memory (a path such as /dev/zero never ends).
+const size_t kMaxModelFileBytes = size_t{256} * 1024 * 1024;
 
-// Reads a model file; CSV paths are relative to the file's folder.
-Model loadModelFile(const std::string& path);
+// Reads a model from JSON text. Relative CSV paths are taken from baseDir;
+// a CSV file above maxFileBytes is refused. Throws ModelError naming origin
+// and the place of the first fault.
+Model parseModel(const std::string& text, const std::string& origin, const std::string& baseDir,
+                 size_t maxFileBytes = kMaxModelFileBytes);
+
+// Reads a model file of at most maxFileBytes (so are its CSV files); CSV
+// paths are relative to the file's folder.
+Model loadModelFile(const std::string& path, size_t maxFileBytes = kMaxModelFileBytes);
 
 }  // namespace sim
 }  // namespace kyn

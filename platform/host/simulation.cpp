@@ -91,7 +91,11 @@ SimError::SimError(const std::string& block, const std::string& kind, const std:
 
 template <class F>
 void Simulation::call(BlockRecord& b, const char* method, F&& f) {
-  m_trace.push_back(b.name() + "." + method);
+  if (m_options.keepTrace || m_options.onCall) {
+    const std::string entry = b.name() + "." + method;
+    if (m_options.onCall) m_options.onCall(entry);
+    if (m_options.keepTrace) m_trace.push_back(entry);
+  }
   std::string text;
   if (invokeMethod(b, f, text)) {
     throw SimError(b.name(), b.def->kind, method, m_currentStep, m_currentStep * m_model.stepSize,
@@ -144,6 +148,13 @@ void Simulation::step() {
   if (m_phase != Phase::Started)
     throw std::logic_error("Simulation::step: the simulation is not running");
   double t = m_step * m_model.stepSize;
+  // A step count given with the run can take the time beyond what the
+  // model file was checked for.
+  if (!std::isfinite(t)) {
+    terminateAll(false);
+    throw ModelError(m_model.origin + ": step_size: the time of step " + std::to_string(m_step) +
+                     " is beyond the largest number");
+  }
   m_currentStep = m_step;
   try {
     for (BlockRecord* b : m_sorted) {
@@ -180,9 +191,14 @@ void Simulation::terminateAll(bool rethrow) {
 }
 
 void Simulation::run(int steps) {
+  int n = steps < 0 ? m_model.steps : steps;
+  if (n > 0 && !std::isfinite((n - 1) * m_model.stepSize)) {
+    terminateAll(false);
+    throw ModelError(m_model.origin + ": step_size: the time of the last of " + std::to_string(n) +
+                     " steps is beyond the largest number");
+  }
   if (m_phase == Phase::Created) initialize();
   start();
-  int n = steps < 0 ? m_model.steps : steps;
   for (int i = 0; i < n; ++i) step();
   terminate();
 }

@@ -18,6 +18,7 @@
 #ifndef KYN_HOST_SIMULATION_H
 #define KYN_HOST_SIMULATION_H
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -57,6 +58,12 @@ struct SinkRecord {
 
 struct SimOptions {
   std::vector<std::string> pluginDirs;  // searched in order for <kind>.so
+  // Keep "block.method" of every method call for trace(). Off by default:
+  // the list grows by every call of every step, without bound in a long run.
+  bool keepTrace = false;
+  // Called with "block.method" before every method call, when set; kynsim
+  // prints its --trace through it, so a traced run keeps nothing either.
+  std::function<void(const std::string&)> onCall = nullptr;
 };
 
 struct BlockRecord;
@@ -86,7 +93,8 @@ class Simulation {
   const Model& model() const { return m_model; }
   int stepsDone() const { return m_step; }
   const SinkRecord& sink(const std::string& name) const;  // throws std::out_of_range
-  // "block.method" for every method call, in call order.
+  // "block.method" for every method call, in call order, when the options
+  // ask to keep them (keepTrace); empty otherwise.
   const std::vector<std::string>& trace() const { return m_trace; }
   // Block names in data-flow order (after initialize).
   std::vector<std::string> sortedOrder() const;

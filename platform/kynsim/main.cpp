@@ -4,7 +4,9 @@
 //
 // Plug-ins are looked up in the --plugins folders, in order, then next to
 // this program. Exit status: 0 after a complete run, 1 when the model or a
-// block reports an error, 2 for a wrong command line.
+// block reports an error or the results cannot be written, 2 for a wrong
+// command line. A run keeps nothing per step but what its sinks record: the
+// trace, when asked for, goes to standard error as the calls happen.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +15,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -95,7 +96,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& cl) {
 }
 
 // Prints every sink as a table and, with an output folder, writes it as CSV.
-// Returns the exit status.
+// Returns the exit status: 1, with a message, when any of it could not be
+// written (a full disk, a closed pipe), so that lost results never pass for
+// a complete run.
 int reportSinks(const kyn::sim::Simulation& simulation, const std::string& outDir) {
   if (!outDir.empty()) mkdir(outDir.c_str(), 0777);
   bool first = true;
@@ -115,28 +118,25 @@ int reportSinks(const kyn::sim::Simulation& simulation, const std::string& outDi
       return 1;
     }
   }
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "kynsim: cannot write the results to standard output\n";
+    return 1;
+  }
   return 0;
 }
 
 // Loads and runs the model and reports its sinks. Returns the exit status.
 int runModel(const CommandLine& cl) {
-  std::unique_ptr<kyn::sim::Simulation> simulation;
-  // Shown before the results, and before the error when the run stops.
-  auto printTrace = [&simulation, &cl] {
-    if (!cl.trace || !simulation) return;
-    for (const std::string& call : simulation->trace()) std::cerr << "trace: " << call << "\n";
-  };
+  kyn::sim::SimOptions options = cl.options;
+  // Each call as it happens: before the results, and before the error when
+  // the run stops.
+  if (cl.trace)
+    options.onCall = [](const std::string& call) { std::cerr << "trace: " << call << "\n"; };
   try {
-    simulation =
-        std::make_unique<kyn::sim::Simulation>(kyn::sim::loadModelFile(cl.modelPath), cl.options);
-    try {
-      simulation->run(cl.steps);
-    } catch (...) {
-      printTrace();
-      throw;
-    }
-    printTrace();
-    return reportSinks(*simulation, cl.outDir);
+    kyn::sim::Simulation simulation(kyn::sim::loadModelFile(cl.modelPath), options);
+    simulation.run(cl.steps);
+    return reportSinks(simulation, cl.outDir);
   } catch (const kyn::sim::ModelError& e) {
     std::cerr << "kynsim: " << e.what() << "\n";
   } catch (const kyn::sim::SimError& e) {

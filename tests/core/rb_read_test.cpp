@@ -651,17 +651,15 @@ TEST(RBRead, ActionsRunBeforeTheNextTokenIsScanned) {
                syntax_expression);
 }
 
-TEST(RBRead, FailedReadsLeaveNoStackEntriesBehindForTheNextRead) {
-  // A failure inside a user-term block (pushed) leaves its entry; the next
-  // read starts afresh.
+TEST(RBRead, AReadAfterAFailureInsideAPushedBlockStartsAfresh) {
+  // A failure inside a user-term block (pushed) leaves nothing that the next
+  // read could meet.
   EXPECT_THROW(load(fixture({{22, "  type=gaussian"}})), syntax_rb);
-  EXPECT_FALSE(g_startConditionStack.empty());
   std::unique_ptr<CRuleBase> rb = load(fixture());
-  EXPECT_TRUE(g_startConditionStack.empty());
   EXPECT_EQ(2, rb->getRuleCount());
-  // End_UserTerm between blocks pops nothing.
+  // End_UserTerm between blocks pops nothing and is refused.
   EXPECT_THROW(load(fixture({{26, "End_UserTerm"}})), syntax_rb);
-  EXPECT_TRUE(g_startConditionStack.empty());
+  EXPECT_EQ(2, load(fixture())->getRuleCount());
 }
 
 TEST(RBRead, EndOfInputTooEarlyHasAnEmptyToken) {
@@ -732,7 +730,7 @@ TEST(RBReadFile, DirectoryIsAStreamErrorOnLineOne) {
   rmdir(dir);
 }
 
-TEST(RBReadFile, LocaleIsCWhileReadingAndRestoredOnEveryExit) {
+TEST(RBReadFile, DecimalPointsReadWhateverTheLocaleAndItStaysAsItWas) {
   // Some locale other than "C" on both sides (a named one when available).
   const CommaLocaleScope locale;
   const std::string before = locale.cLocale();
@@ -782,9 +780,12 @@ class LocaleProbeBuf : public std::streambuf {
 
 }  // namespace
 
-TEST(RBReadFile, BothLocalesAreCDuringTheRead) {
+TEST(RBReadFile, TheReadLeavesBothLocalesAloneWhileItRuns) {
+  // Other threads of the host go on formatting numbers in its locale while a
+  // rule base loads: the reader must not switch it, not even for a moment.
   const CommaLocaleScope locale;  // the C side stays "C" where C.UTF-8 is missing
   const std::string before = locale.cLocale();
+  const std::string globalBefore = std::locale().name();
 
   for (const std::string& text : {fixture(), fixture({{7, "InfMethod=nothing"}})}) {
     LocaleProbeBuf buf(text);
@@ -793,8 +794,8 @@ TEST(RBReadFile, BothLocalesAreCDuringTheRead) {
       delete loadRuleBase(in, "probe", model());
     } catch (const syntax_rb&) {
     }
-    EXPECT_EQ("C", buf.m_cLocaleSeen);
-    EXPECT_EQ("C", buf.m_globalSeen);
+    EXPECT_EQ(before, buf.m_cLocaleSeen);
+    EXPECT_EQ(globalBefore, buf.m_globalSeen);
     EXPECT_EQ(before, setlocale(LC_ALL, nullptr));
     EXPECT_EQ(',', std::use_facet<std::numpunct<char> >(std::locale()).decimal_point());
   }

@@ -4,6 +4,7 @@
 // methods that cannot be written, and the locale.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 
 #include "assert_throw.h"
 #include "comma_locale.h"
+#include "file_size_limit.h"
 #include "fuzzyset/fuzzyset_param.h"
 #include "inference/defuzz.h"
 #include "inference/inference_methods.h"
@@ -519,9 +521,9 @@ TEST(RBWrite, LocaleIsRestoredAfterWritingAndAfterAFailure) {
 
 namespace {
 
-void expectNear6(double expected, double actual, const char* what) {
-  // %g keeps six significant digits.
-  EXPECT_NEAR(expected, actual, 5e-6 * std::max(1.0, std::fabs(expected))) << what;
+// Every number saved reads back as the very same double.
+void expectSameNumber(double expected, double actual, const char* what) {
+  EXPECT_EQ(expected, actual) << what;
 }
 
 void expectSameContext(const CSettings* a, const CSettings* b) {
@@ -529,19 +531,19 @@ void expectSameContext(const CSettings* a, const CSettings* b) {
   ASSERT_NE(nullptr, b);
   EXPECT_STREQ(a->getTypeName(), b->getTypeName());
   EXPECT_EQ(a->getKind(), b->getKind());
-  expectNear6(a->getUnivLow(), b->getUnivLow(), "low");
-  expectNear6(a->getUnivHigh(), b->getUnivHigh(), "high");
+  expectSameNumber(a->getUnivLow(), b->getUnivLow(), "low");
+  expectSameNumber(a->getUnivHigh(), b->getUnivHigh(), "high");
   const CNewLSettings* na = dynamic_cast<const CNewLSettings*>(a);
   const CNewLSettings* nb = dynamic_cast<const CNewLSettings*>(b);
   ASSERT_NE(nullptr, na);
   ASSERT_NE(nullptr, nb);
-  expectNear6(na->m_typical, nb->m_typical, "typical");
+  expectSameNumber(na->m_typical, nb->m_typical, "typical");
   const CNewLBothsidedSettings* ba = dynamic_cast<const CNewLBothsidedSettings*>(a);
   const CNewLBothsidedSettings* bb = dynamic_cast<const CNewLBothsidedSettings*>(b);
   ASSERT_EQ(ba == nullptr, bb == nullptr);
   if (ba != nullptr) {
-    expectNear6(ba->getCentre(), bb->getCentre(), "centre");
-    expectNear6(ba->m_leftTypical, bb->m_leftTypical, "left typical");
+    expectSameNumber(ba->getCentre(), bb->getCentre(), "centre");
+    expectSameNumber(ba->m_leftTypical, bb->m_leftTypical, "left typical");
   }
   ASSERT_EQ(na->getUserTermCount(), nb->getUserTermCount());
   for (int t = 0; t < na->getUserTermCount(); ++t) {
@@ -558,7 +560,7 @@ void expectSameContext(const CSettings* a, const CSettings* b) {
     std::vector<double> va(pa->getParamsN()), vb(pb->getParamsN());
     pa->getParams(va.data());
     pb->getParams(vb.data());
-    for (size_t i = 0; i < va.size(); ++i) expectNear6(va[i], vb[i], "parameter");
+    for (size_t i = 0; i < va.size(); ++i) expectSameNumber(va[i], vb[i], "parameter");
   }
 }
 
@@ -626,7 +628,8 @@ TEST(RBWrite, EveryExampleSurvivesASaveAndALoad) {
 namespace {
 
 // A short inference name, the default defuzzification, numbers that %g
-// shortens or writes with an exponent, and a disabled rule sm | bi.
+// writes with an exponent, one that six digits do not show exactly, and a
+// disabled rule sm | bi.
 const char* const kSavedInput =
     "!COMMENT!\n"
     "Mixer\n"
@@ -659,8 +662,10 @@ const char* const kSavedInput =
     "#\"sm\" | \"bi\"\n"
     "END_RULES\n";
 
-// By hand: %g gives 0.123457, 1.5e+06 and 1e-05; the key of LLogInfPreCrisp
-// is Logical_Deduction; the filter line and the blank lines are added.
+// By hand: %g gives 1.5e+06 and 1e-05, which read back exactly; six digits
+// of 0.123456789 (0.123457) would not, so all nine are written; the key of
+// LLogInfPreCrisp is Logical_Deduction; the filter line and the blank lines
+// are added.
 const char* const kSavedOutput =
     "!COMMENT!\n"
     "Mixer\n"
@@ -678,7 +683,7 @@ const char* const kSavedOutput =
     "AntVariable1\n"
     " name=Flow\n"
     " settings=new\n"
-    " context=<0,0.123457,1.5e+06>\n"
+    " context=<0,0.123456789,1.5e+06>\n"
     " discretization=41\n"
     " UserTerm\n"
     "  name=trickle\n"
@@ -712,6 +717,59 @@ TEST(RBWrite, SavedFileOfALoadedRuleBaseReadsBackTheSame) {
   EXPECT_STREQ(path.c_str(), second->m_name);
   expectSameRuleBase(*first, *second);
   EXPECT_EQ(0, second->m_ruleEnabled[1]);
+  std::remove(path.c_str());
+}
+
+TEST(RBWrite, NumbersThatSixDigitsCannotShowReadBackExactly) {
+  // Six digits would write <1e+06,1e+06,1e+06>, which the reader refuses.
+  std::string input = kSavedInput;
+  const std::pair<const char*, const char*> edits[] = {
+      {" context=<0,0.123456789,1500000>", " context=<1000000,1000000.4,1000001>"},
+      {"  parameters= 0 0.00001 0.3", "  parameters= 1000000 1000000.2 1000000.7"}};
+  for (const auto& edit : edits)
+    input.replace(input.find(edit.first), strlen(edit.first), edit.second);
+  std::unique_ptr<CRuleBase> first = loadText(input);
+  const std::string path = tempPath("exact.txt");
+  ASSERT_EQ(0, first->save(path.c_str()));
+  // By hand: 1000000 is exact in six digits, the others need eight or seven.
+  const std::string written = readFileBytes(path);
+  EXPECT_NE(std::string::npos, written.find(" context=<1e+06,1000000.4,1000001>\n"));
+  EXPECT_NE(std::string::npos, written.find("  parameters= 1e+06 1000000.2 1000000.7\n"));
+  std::unique_ptr<CRuleBase> second(loadRuleBase(path.c_str(), model()));
+  expectSameRuleBase(*first, *second);
+  std::remove(path.c_str());
+}
+
+TEST(RBWrite, AFailedSaveLeavesThePreviousFileByteForByte) {
+  std::unique_ptr<CRuleBase> rb = loadText(kSavedInput);
+  const std::string path = tempPath("guarded.txt");
+  const std::string previous = "!COMMENT!\nthe previous rule base\n!END_COMMENT!\n";
+  { std::ofstream(path) << previous; }
+  // The saved text is far longer than 200 bytes; the save stops half way.
+  const int status = runWithFileSizeLimit(200, [&] {
+    try {
+      rb->save(path.c_str());
+    } catch (const std::runtime_error&) {
+      return 1;
+    }
+    return 0;
+  });
+  EXPECT_EQ(1, status) << "the failed save was not reported";
+  EXPECT_EQ(previous, readFileBytes(path));
+  // No temporary is left next to the file.
+  const std::string folder = ::testing::TempDir();
+  const std::string base = path.substr(path.rfind('/') + 1);
+  std::vector<std::string> leftovers;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (const dirent* e = readdir(d))
+      if (std::string(e->d_name).find(base) != std::string::npos && std::string(e->d_name) != base)
+        leftovers.push_back(e->d_name);
+    closedir(d);
+  }
+  EXPECT_TRUE(leftovers.empty()) << leftovers.size() << " temporaries left";
+  // Without the limit the same save replaces the file.
+  ASSERT_EQ(0, rb->save(path.c_str()));
+  EXPECT_EQ(kSavedOutput, readFileBytes(path));
   std::remove(path.c_str());
 }
 

@@ -175,6 +175,23 @@ TEST(ModelFile, FaultsNameTheirPlace) {
        "lines[0].from: 'y:a': a port is written block or block:N"},
       {R"({"steps": 1, "blocks": [{"name": "y", "kind": "sink"}], "lines": [{"from": "y"}]})",
        "lines[0]: a line is an object with \"from\" and \"to\""},
+      // A NUL would cut the text short where the block reads it.
+      {R"({"steps": 1, "blocks": [{"name": "p", "kind": "plug", "params": [1, "a\u0000b"]}]})",
+       "m.json: blocks[0] 'p'.params[1]: a text parameter cannot hold a NUL character"},
+      {R"({"steps": 1, "blocks": [{"name": "p", "kind": "plug", "params": [{"char": "\u0000"}]}]})",
+       "blocks[0] 'p'.params[0]: a text parameter cannot hold a NUL character"},
+      // The parser would keep the last of two equal keys without a word.
+      {R"({"steps": 1, "steps": 5, "blocks": [{"name": "y", "kind": "sink"}]})",
+       "m.json: the key \"steps\" appears twice"},
+      {R"({"steps": 1, "blocks": [{"name": "y", "kind": "sink"}, {"name": "z", "kind": "sink", "name": "w"}]})",
+       "m.json: blocks[1]: the key \"name\" appears twice"},
+      {R"({"steps": 1, "blocks": [{"name": "p", "kind": "plug", "params": [[1], {"int8": 1, "int8": 2}]}]})",
+       "m.json: blocks[0].params[1]: the key \"int8\" appears twice"},
+      {R"({"steps": 1, "blocks": [{"name": "y", "kind": "sink"}], "lines": [{"from": "y", "to": "y", "to": "y"}]})",
+       "m.json: lines[0]: the key \"to\" appears twice"},
+      // Step k runs at k x step_size: the last step's time must be a number.
+      {R"({"steps": 3, "step_size": 1e308, "blocks": [{"name": "y", "kind": "sink"}]})",
+       "m.json: step_size: the time of the last step (2 x step_size) is beyond the largest number"},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.text);
@@ -203,6 +220,53 @@ TEST(ModelFile, LoadsFilesAndReportsMissingOnes) {
   EXPECT_EQ(m.origin, KYN_TEST_SOURCE_DIR "/models/handles.json");
   EXPECT_EQ(m.blocks.size(), 7u);
   EXPECT_THROW(kyn::sim::loadModelFile(KYN_TEST_SOURCE_DIR "/models/absent.json"), ModelError);
+}
+
+TEST(ModelFile, EqualKeysInDifferentObjectsAreFine) {
+  Model m = parse(R"({"steps": 1, "blocks": [{"name": "a", "kind": "sink"},
+    {"name": "b", "kind": "sink"}], "comment": {"name": 1, "x": [{"name": 2}, {"name": 3}]}})");
+  EXPECT_EQ(m.blocks.size(), 2u);
+  EXPECT_EQ(parse(R"({"steps": 3, "step_size": 1e307, "blocks": [{"name": "y", "kind": "sink"}]})")
+                .stepSize,
+            1e307);
+}
+
+TEST(ModelFile, FilesAboveTheSizeLimitAreRefusedBeforeTheyFillMemory) {
+  // A small limit stands for the 256 MB of kynsim; a device that never ends
+  // is refused as soon as it has given more than the limit.
+  const size_t limit = 4096;
+  const std::string big = ::testing::TempDir() + "kyn_big_model.json";
+  {
+    std::ofstream out(big);
+    out << R"({"steps": 1, "blocks": [{"name": "y", "kind": "sink"}], "comment": ")"
+        << std::string(limit, 'x') << "\"}";
+  }
+  try {
+    kyn::sim::loadModelFile(big, limit);
+    FAIL() << "accepted";
+  } catch (const ModelError& e) {
+    EXPECT_EQ(std::string(e.what()), big + ": the model file is larger than 4096 bytes");
+  }
+  EXPECT_EQ(kyn::sim::loadModelFile(big, 2 * limit).blocks.size(), 1u);
+  std::remove(big.c_str());
+
+  std::ifstream zero("/dev/zero");
+  if (!zero) GTEST_SKIP() << "no /dev/zero";
+  try {
+    kyn::sim::loadModelFile("/dev/zero", limit);
+    FAIL() << "accepted";
+  } catch (const ModelError& e) {
+    EXPECT_EQ(std::string(e.what()), "/dev/zero: the model file is larger than 4096 bytes");
+  }
+  try {
+    parseModel(R"({"steps": 1, "blocks": [{"name": "u", "kind": "source", "csv": "/dev/zero"}]})",
+               "m.json", ".", limit);
+    FAIL() << "accepted";
+  } catch (const ModelError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "m.json: blocks[0] 'u': the CSV file '/dev/zero' is larger than 4096 bytes");
+  }
+  EXPECT_EQ(kyn::sim::kMaxModelFileBytes, size_t{256} * 1024 * 1024);
 }
 
 }  // namespace

@@ -23,9 +23,11 @@ using kyn::sim::Simulation;
 
 Model model(const std::string& text) { return kyn::sim::parseModel(text, "test.json", "."); }
 
+// The test plug-ins, and the method calls kept for callsOf.
 kyn::sim::SimOptions options() {
   kyn::sim::SimOptions o;
   o.pluginDirs.push_back(KYN_TEST_PLUGIN_DIR);
+  o.keepTrace = true;
   return o;
 }
 
@@ -497,6 +499,73 @@ TEST(Simulation, SimulationWithoutRunCleansUp) {
           R"({"steps": 1, "blocks": [{"name": "f", "kind": "kyntest_failer", "params": ["none", 0]}]})"),
       options());
   sim.initialize();
+}
+
+TEST(Simulation, ARunKeepsTheTraceOnlyWhenAsked) {
+  // Kept by every call of every step, the trace would grow without bound in
+  // a long run; by default nothing is kept, and a caller that wants to see
+  // the calls can take them one by one instead.
+  const char* const text = R"({"steps": 3, "blocks": [
+      {"name": "u", "kind": "source", "values": [1, 2, 3]}, {"name": "y", "kind": "sink"}],
+      "lines": [{"from": "u", "to": "y"}]})";
+  kyn::sim::SimOptions quiet = options();
+  quiet.keepTrace = false;
+  Simulation plain(model(text), quiet);
+  plain.run();
+  EXPECT_TRUE(plain.trace().empty());
+  EXPECT_EQ(plain.sink("y").rows.size(), 3u);
+
+  std::vector<std::string> seen;
+  kyn::sim::SimOptions streamed = quiet;
+  streamed.onCall = [&seen](const std::string& call) { seen.push_back(call); };
+  Simulation watched(model(text), streamed);
+  watched.run();
+  EXPECT_TRUE(watched.trace().empty());
+  Simulation kept(model(text), options());
+  kept.run();
+  EXPECT_EQ(seen, kept.trace());
+  EXPECT_EQ(count(seen, "y.mdlOutputs"), 3u);
+}
+
+TEST(Simulation, StepTimesBeyondTheLargestNumberAreRefusedBeforeTheRun) {
+  // 2 steps of 1e308 end at 1e308; a third step would run at infinity.
+  const char* const text = R"({"steps": 2, "step_size": 1e308, "blocks": [
+      {"name": "u", "kind": "constant", "value": 1}, {"name": "y", "kind": "sink"}],
+      "lines": [{"from": "u", "to": "y"}]})";
+  Simulation fits(model(text), options());
+  fits.run();
+  EXPECT_EQ(fits.sink("y").times, (std::vector<double>{0, 1e308}));
+  Simulation beyond(model(text), options());
+  try {
+    beyond.run(3);
+    FAIL() << "ran to infinity";
+  } catch (const ModelError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "test.json: step_size: the time of the last of 3 steps is beyond the largest number");
+  }
+  EXPECT_TRUE(callsOf(beyond, "mdlStart").empty());
+}
+
+TEST(Simulation, MuxWidthsThatAddUpBeyondAnIntAreAnError) {
+  // 1024 inputs of 2048 give 2097152; 1024 of those give 2^31, one more than
+  // the largest int: the sum must not wrap around into a small width.
+  std::string values = "0";
+  for (int i = 1; i < 2048; ++i) values += ",0";
+  std::string lines;
+  for (int i = 0; i < 1024; ++i) {
+    lines += R"({"from": "c", "to": "m1:)" + std::to_string(i) + R"("},)";
+    lines += R"({"from": "m1", "to": "m2:)" + std::to_string(i) + R"("},)";
+  }
+  const std::string text =
+      R"({"steps": 1, "blocks": [{"name": "c", "kind": "constant", "value": [)" + values +
+      R"(]}, {"name": "m1", "kind": "mux", "inputs": 1024},
+      {"name": "m2", "kind": "mux", "inputs": 1024}, {"name": "y", "kind": "sink"}],
+      "lines": [)" +
+      lines + R"({"from": "m2", "to": "y"}]})";
+  Simulation sim(model(text), options());
+  const SimError e = runError(sim);
+  EXPECT_EQ(e.block(), "m2");
+  EXPECT_EQ(e.text(), "the widths of the mux inputs add up to more than a signal can hold");
 }
 
 }  // namespace

@@ -7,6 +7,23 @@
 #include <locale>
 #include <string>
 
+// The name of an installed C locale whose decimal point is a comma
+// ("de_DE.UTF-8", which CI generates), or "" when this machine has none.
+// Leaves the process's locale as it found it.
+inline std::string installedCommaLocale() {
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  std::string found;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "nl_NL.UTF-8"}) {
+    if (std::setlocale(LC_NUMERIC, name) != nullptr &&
+        std::string(std::localeconv()->decimal_point) == ",") {
+      found = name;
+      break;
+    }
+  }
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  return found;
+}
+
 // C++ number punctuation with a decimal comma.
 struct CommaPunct : std::numpunct<char> {
   char do_decimal_point() const override { return ','; }

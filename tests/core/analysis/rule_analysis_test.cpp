@@ -13,6 +13,7 @@
 
 #include "analysis/rule_analysis.h"
 #include "assert_throw.h"
+#include "comma_locale.h"
 #include "inference/inference_methods.h"
 #include "lingset/lingset_new.h"
 #include "lingset/lingset_std.h"
@@ -482,15 +483,19 @@ TEST(MergeConflicts, MeanOfRepresentativeValues) {
   }
 }
 
-TEST(MergeConflicts, RestoresTheProcessLocale) {
+TEST(MergeConflicts, WritesTheMeanWithAPointAndLeavesTheLocaleAlone) {
+  // A host locale with a decimal comma where one is installed, else C.UTF-8.
   const std::string before = std::setlocale(LC_ALL, nullptr);
-  if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+  const std::string comma = installedCommaLocale();
+  if (std::setlocale(LC_ALL, comma.empty() ? "C.UTF-8" : comma.c_str()) == nullptr)
+    GTEST_SKIP() << "no locale other than C";
   const std::string chosen = std::setlocale(LC_ALL, nullptr);
   CRuleBase rb;
   buildLinguistic(rb, -1.0, 1.0, {{"sm", "bi"}, {"sm", "-bi"}});
   EXPECT_TRUE(rb.mergeConflicts());
   EXPECT_EQ(chosen, std::setlocale(LC_ALL, nullptr));
   std::setlocale(LC_ALL, before.c_str());
+  EXPECT_EQ("about 0.000000", text(rb, -1, 0));
 }
 
 TEST(MergeConflicts, MergedRulesCarryOneConsequentOnly) {

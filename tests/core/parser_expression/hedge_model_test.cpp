@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "file_size_limit.h"
 #include "support/text_util.h"
 #include "temp_file.h"
 
@@ -437,6 +438,38 @@ TEST_F(HedgeFile, WritersProduceTheBuiltInTextAndReadBack) {
   const std::string unwritable = m_path + ".dir/none/hedges.txt";
   EXPECT_TRUE(writeDefaultHedgeFile(unwritable));
   EXPECT_TRUE(builtIn.write(unwritable));
+}
+
+TEST_F(HedgeFile, AFailedWriteIsReportedAndLeavesThePreviousFile) {
+  // Both texts are longer than 64 bytes: the limit stops them half way.
+  const std::string previous = "extremely|ex|0.77|0.9|0.99|sm|bi\n";
+  write(previous);
+  CExprModel builtIn;
+  const std::string path = m_path;
+  EXPECT_EQ(1, runWithFileSizeLimit(64, [&] { return builtIn.write(path) ? 1 : 0; }));
+  EXPECT_EQ(previous, content());
+  EXPECT_EQ(1, runWithFileSizeLimit(64, [&] { return writeDefaultHedgeFile(path) ? 1 : 0; }));
+  EXPECT_EQ(previous, content());
+
+  // A full device takes the open and refuses the data.
+  if (access("/dev/full", W_OK) == 0) {
+    EXPECT_TRUE(builtIn.write("/dev/full"));
+    EXPECT_TRUE(writeDefaultHedgeFile("/dev/full"));
+  }
+}
+
+TEST_F(HedgeFile, ParametersThatSixDigitsCannotShowReadBackExactly) {
+  CExprModel model;
+  model.m_hedges[2]->m_params[0] = 0.6600000001;
+  model.m_hedges[2]->m_params[2] = 1.0 / 3.0;
+  EXPECT_FALSE(model.write(m_path));
+  // The other lines keep the built-in text's form.
+  const std::string text = content();
+  EXPECT_NE(std::string::npos, text.find("very|ve|0.6600000001|0.79|0.3333333333333333|sm|bi\n"));
+  EXPECT_NE(std::string::npos, text.find("extremely|ex|0.77|0.9|0.99|sm|bi\n"));
+  CExprModel reread(m_path);
+  for (int p = 0; p < 3; ++p)
+    EXPECT_EQ(model.m_hedges[2]->m_params[p], reread.m_hedges[2]->m_params[p]);
 }
 
 // Switches the global locale to one whose decimal point is a comma for the

@@ -22,6 +22,7 @@ struct Tok {
   int line;
   int integer;
   double real;
+  size_t depth;  // entries on the scanner's start-condition stack after the token
 };
 
 // Every token of `input` up to the end of the input (which is included).
@@ -32,8 +33,13 @@ std::vector<Tok> scan(const std::string& input, int limit = 100000) {
   for (int i = 0; i < limit; ++i) {
     RBValue value;
     const int code = lexer.lex(&value);
-    Tok t{code,         lexer.m_text,    value.m_text ? value.m_text : "",
-          lexer.m_line, value.m_integer, value.m_real};
+    Tok t{code,
+          lexer.m_text,
+          value.m_text ? value.m_text : "",
+          lexer.m_line,
+          value.m_integer,
+          value.m_real,
+          lexer.m_startConditionStack.size()};
     free(value.m_text);
     tokens.push_back(t);
     if (code == RB_END) break;
@@ -266,29 +272,72 @@ TEST(RBLexer, EndUserTermOnAnEmptyStackKeepsTheStartCondition) {
   EXPECT_EQ(SC_HEADER, lexer.m_startCondition);
   EXPECT_EQ(RB_END_USER_TERM, lexer.lex(&value));
   EXPECT_EQ(SC_HEADER, lexer.m_startCondition);
-  EXPECT_TRUE(g_startConditionStack.empty());
+  EXPECT_TRUE(lexer.m_startConditionStack.empty());
 }
 
-TEST(RBLexer, EachScanStartsWithAnEmptyStack) {
-  g_startConditionStack.push(SC_RULES);
-  g_startConditionStack.push(SC_USER_TERM);
+TEST(RBLexer, TheFirstScanStartsWithAnEmptyStack) {
   std::istringstream in("x");
   RBLexer lexer(&in);
+  lexer.m_startConditionStack.push(SC_RULES);
+  lexer.m_startConditionStack.push(SC_USER_TERM);
   RBValue value;
   lexer.lex(&value);
   free(value.m_text);
-  EXPECT_TRUE(g_startConditionStack.empty());
+  EXPECT_TRUE(lexer.m_startConditionStack.empty());
   EXPECT_EQ(SC_INITIAL, lexer.m_startCondition);
 }
 
 TEST(RBLexer, PushAndPopPairUp) {
   std::vector<Tok> t =
       scanVariable("UserTerm name=a b\nEnd_UserTerm DefuzzMethod=x y\nRULES\nEND_RULES");
-  EXPECT_TRUE(g_startConditionStack.empty());
   const std::vector<int> expected = {RB_USER_TERM,     RB_NAME,          '=',          RB_LINE_TEXT,
                                      RB_END_USER_TERM, RB_DEFUZZ_METHOD, '=',          RB_IDENT,
                                      RB_RULES,         RB_NEWLINE,       RB_END_RULES, RB_END};
   EXPECT_EQ(expected, codes(t));
+  // UserTerm, then name inside it, each push one entry; the values pop them.
+  const std::vector<size_t> depths = {1, 2, 2, 1, 0, 1, 1, 0, 1, 1, 0, 0};
+  std::vector<size_t> seen;
+  for (const Tok& tok : t) seen.push_back(tok.depth);
+  EXPECT_EQ(depths, seen);
+}
+
+TEST(RBLexer, ScannersKeepTheirStateApart) {
+  // Two scanners interleaved: each one's pushes and its list separator are
+  // its own.
+  std::istringstream inA("!COMMENT!\n\n!END_COMMENT!\nAntVariable1 UserTerm name=a\nEnd_UserTerm");
+  std::istringstream inB("!COMMENT!\n\n!END_COMMENT!\nRULES\n'x' | 'y'\nEND_RULES");
+  RBLexer a(&inA);
+  RBLexer b(&inB);
+  a.setListSeparator(';');
+  EXPECT_EQ(';', a.getListSeparator());
+  EXPECT_EQ(',', b.getListSeparator());
+  std::vector<int> codesA, codesB;
+  for (int i = 0; i < 12; ++i) {
+    RBValue value;
+    codesA.push_back(a.lex(&value));
+    free(value.m_text);
+    codesB.push_back(b.lex(&value));
+    free(value.m_text);
+  }
+  const std::vector<int> expectedA = {RB_COMMENT_OPEN,
+                                      RB_COMMENT_BODY,
+                                      RB_COMMENT_CLOSE,
+                                      RB_ANT_VARIABLE,
+                                      RB_USER_TERM,
+                                      RB_NAME,
+                                      '=',
+                                      RB_LINE_TEXT,
+                                      RB_END_USER_TERM,
+                                      RB_END,
+                                      RB_END,
+                                      RB_END};
+  const std::vector<int> expectedB = {
+      RB_COMMENT_OPEN, RB_COMMENT_BODY, RB_COMMENT_CLOSE, RB_RULES, RB_NEWLINE, RB_QSTRING, '|',
+      RB_QSTRING,      RB_NEWLINE,      RB_END_RULES,     RB_END,   RB_END};
+  EXPECT_EQ(expectedA, codesA);
+  EXPECT_EQ(expectedB, codesB);
+  EXPECT_TRUE(a.m_startConditionStack.empty());
+  EXPECT_TRUE(b.m_startConditionStack.empty());
 }
 
 TEST(RBLexer, ATokenLongerThanTheBufferIsFatal) {

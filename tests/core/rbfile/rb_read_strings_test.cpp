@@ -30,10 +30,3 @@ TEST(RBReadStrings, PadAndRemoveBlanks) {
   EXPECT_EQ("abc", removeBlanks(s));
   EXPECT_EQ("abc", s);
 }
-
-TEST(RBReadStrings, ListSeparator) {
-  EXPECT_EQ(',', getListSeparator());
-  setListSeparator(';');
-  EXPECT_EQ(';', getListSeparator());
-  setListSeparator(',');
-}

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -153,3 +155,29 @@ TEST(CountedPtr, ExceptionIsAStdException) {
 }
 
 }  // namespace
+
+TEST(CountedPtr, ThreadsCopyingAndReleasingOneObjectKeepItsCountRight) {
+  // Several threads each make and drop shares of one object, as rule bases
+  // on different threads do with the default hedge model's hedges. Lost
+  // updates of the count would leave it wrong at the end (or delete the
+  // object early).
+  int alive = 0;
+  refc::CountedPtr<Tracked> shared(new Tracked(&alive));
+  const int kThreads = 4;
+  const int kRounds = 100000;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&shared, kRounds] {
+      for (int i = 0; i < kRounds; ++i) {
+        refc::CountedPtr<Tracked> copy(shared);
+        refc::CountedPtr<Tracked> other;
+        other = copy;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(1, shared.useCount());
+  EXPECT_EQ(1, alive);
+  shared.release();
+  EXPECT_EQ(0, alive);
+}
