@@ -12,7 +12,7 @@
 #   <bindir>/kynsim                 a link to <libdir>/kyn/kynsim
 #   <libdir>/cmake/kyn/             the CMake package, kyn_add_plugin() for block authors
 #   <libdir>/pkgconfig/kyn.pc       the pkg-config file
-#   <docdir>/                       README.md and the examples
+#   <docdir>/                       README.md, the user reference (docs/) and the examples
 #
 # Included at the end of the top-level CMakeLists.txt, when every target exists.
 include(GNUInstallDirs)
@@ -175,8 +175,8 @@ install(PROGRAMS ${PROJECT_BINARY_DIR}/kyn_bin/kynsim DESTINATION ${CMAKE_INSTAL
         COMPONENT runtime)
 
 # The same layout as in the source tree, so that the links between the
-# README and examples/ hold in both.
+# README, docs/ and examples/ hold in both.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT documentation)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs ${PROJECT_SOURCE_DIR}/examples
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documentation)
