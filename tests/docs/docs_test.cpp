@@ -630,6 +630,43 @@ TEST(Docs, EveryBlockIsChecked) {
   }
 }
 
+// The anchor a heading gets: lower case, blanks as hyphens, other
+// punctuation dropped ("Computing an output in C++" -> computing-an-output-in-c).
+std::string anchorOf(const std::string& heading) {
+  std::string anchor;
+  for (unsigned char c : heading) {
+    if (std::isalnum(c) || c == '-' || c == '_')
+      anchor += static_cast<char>(std::tolower(c));
+    else if (c == ' ')
+      anchor += '-';
+  }
+  return anchor;
+}
+
+// Every relative link of the pages leads to a file, and to a heading of it
+// when it names one.
+TEST(Docs, LinksLeadToFilesAndHeadings) {
+  for (const std::string& page : kPages) {
+    const fs::path dir = fs::path(kSource + "/" + page).parent_path();
+    const std::string text = readFile(kSource + "/" + page);
+    for (size_t at = text.find("]("); at != std::string::npos; at = text.find("](", at + 2)) {
+      const std::string target = text.substr(at + 2, text.find(')', at) - at - 2);
+      if (target.find("://") != std::string::npos) continue;
+      SCOPED_TRACE(page + " -> " + target);
+      const size_t hash = target.find('#');
+      const std::string file = target.substr(0, hash);
+      const fs::path path = file.empty() ? fs::path(kSource + "/" + page) : dir / file;
+      ASSERT_TRUE(fs::exists(path));
+      if (hash == std::string::npos) continue;
+      bool found = false;
+      for (const std::string& line : splitLines(readFile(path.string())))
+        if (startsWith(line, "#"))
+          found = found || anchorOf(line.substr(line.find(' ') + 1)) == target.substr(hash + 1);
+      EXPECT_TRUE(found) << "no such heading";
+    }
+  }
+}
+
 // The page list above covers the user reference.
 TEST(Docs, EveryPageIsListed) {
   for (const auto& entry : fs::directory_iterator(kSource + "/docs")) {
