@@ -4,6 +4,8 @@
 # tests of locale-independent number reading need. Quick when all is there.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang clang-format libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev locales)
+# The install check (scripts/install-check.sh) builds a program through pkg-config.
+packages+=(pkgconf)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

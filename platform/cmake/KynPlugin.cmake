@@ -7,6 +7,11 @@
 # own copy and nothing leaks into the host's namespace. Undefined symbols are
 # link errors. The module lands next to kynsim unless OUTPUT_DIRECTORY says
 # otherwise. The name must match the block's S_FUNCTION_NAME.
+#
+# The installed CMake package (find_package(kyn)) offers the same function to
+# block authors: LIBS then names kyn::framework, kyn::fuzzy and their own
+# static libraries, and the module lands in the current binary folder unless
+# OUTPUT_DIRECTORY says otherwise; kynsim finds it with --plugins.
 set(KYN_PLUGIN_VERSION_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/plugin.map CACHE INTERNAL "Version script of block plug-ins")
 
 function(kyn_add_plugin name)
@@ -17,9 +22,14 @@ function(kyn_add_plugin name)
   if(NOT PLUGIN_OUTPUT_DIRECTORY)
     set(PLUGIN_OUTPUT_DIRECTORY ${KYN_PLUGIN_DIR})
   endif()
+  if(NOT PLUGIN_OUTPUT_DIRECTORY)
+    set(PLUGIN_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
 
   add_library(${name} MODULE ${PLUGIN_SOURCES})
-  kyn_target_defaults(${name})
+  if(COMMAND kyn_target_defaults)
+    kyn_target_defaults(${name})
+  endif()
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     SUFFIX ".so"
@@ -34,7 +44,7 @@ function(kyn_add_plugin name)
   # link; the whole-archive options below make every member part of the
   # module. The archives then appear twice on the command line, which pulls
   # nothing more in.
-  set(whole kynplatform_rt ${PLUGIN_LIBS})
+  set(whole kyn::platform_rt ${PLUGIN_LIBS})
   target_link_libraries(${name} PRIVATE ${whole})
   set(archives)
   foreach(lib ${whole})
