@@ -1,5 +1,6 @@
 #include "parser_expression/hedge_model.h"
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <istream>
@@ -122,9 +123,13 @@ class HedgeFileOpenError : public std::ios_base::failure {
 // library is unloaded.
 refc::CountedPtr<CExprModel> g_defaultExprModel;
 
+// Generations of all models of the process: each change takes the next one.
+std::atomic<unsigned long long> g_lastGeneration{0};
+
 }  // namespace
 
-CExprModel::CExprModel() : m_defaultHedge(~0u) {
+CExprModel::CExprModel() : m_defaultHedge(~0u), m_generation(0) {
+  changed();
   // The built-in text is written with '.' as decimal point: read it under
   // the classic locale, whatever the process's global locale says.
   std::istringstream in(defaultHedgeText());
@@ -132,7 +137,8 @@ CExprModel::CExprModel() : m_defaultHedge(~0u) {
   read(in);
 }
 
-CExprModel::CExprModel(const std::string& fileName) : m_defaultHedge(~0u) {
+CExprModel::CExprModel(const std::string& fileName) : m_defaultHedge(~0u), m_generation(0) {
+  changed();
   // Opened under the global locale: a hedge file follows the process's
   // numeric punctuation, as written by write().
   std::ifstream in(fileName.c_str());
@@ -160,7 +166,10 @@ bool CExprModel::write(const std::string& fileName) const {
   return false;
 }
 
+void CExprModel::changed() { m_generation = ++g_lastGeneration; }
+
 void CExprModel::removeHedge(const refc::CountedPtr<CHedge>& hedge) {
+  changed();
   const size_t atomicCount = m_atomics.size();
   for (size_t i = 0; i < atomicCount; ++i)
     if (m_atomics[i]->hasHedge(hedge)) m_atomics[i]->removeHedge(hedge);
@@ -176,6 +185,7 @@ void CExprModel::removeHedge(const refc::CountedPtr<CHedge>& hedge) {
 }
 
 void CExprModel::read(std::istream& in) {
+  changed();
   m_atomics.push_back(refc::CountedPtr<CAtomicTerm>(new CAtomicTerm("zero", "ze", 8.0, 3)));
   m_atomics.push_back(refc::CountedPtr<CAtomicTerm>(new CAtomicTerm("small", "sm", 12.0, 0)));
   m_atomics.push_back(refc::CountedPtr<CAtomicTerm>(new CAtomicTerm("medium", "me", 15.0, 1)));
@@ -184,6 +194,8 @@ void CExprModel::read(std::istream& in) {
 }
 
 void CExprModel::readHedges(std::istream& in) {
+  // Taken before the first line: a line that fails leaves what it appended.
+  changed();
   std::string line;
   while (std::getline(in, line)) {
     // Fields are split at '|' only; numbers follow the numeric punctuation of

@@ -6,6 +6,8 @@
 #ifndef KYN_RULE_VALUE_H
 #define KYN_RULE_VALUE_H
 
+#include <string>
+
 class CRuleBase;
 class CSettings;
 class CFuzzyDiscreteSet;
@@ -27,9 +29,23 @@ class CValue {
   virtual int addRef();
   virtual int release();
 
+  // Whether the payload is that of the text as it stands in the state
+  // `stamp` of its variable's context (CContextState::refresh): true only
+  // after CRuleBase::prepare evaluated the value in that state and the text
+  // has not changed since.
+  bool isPreparedFor(unsigned long long stamp) const {
+    return m_preparedStamp == stamp && stamp != 0 && m_text != nullptr && m_preparedText == m_text;
+  }
+
   char* m_text;    // owned (free)
   int m_varIndex;  // signed index of the variable whose context evaluates the text
   int m_refCount;  // number of cells that name the value
+
+  // Set by CRuleBase::prepare after an evaluation that succeeded: the state
+  // stamp and the text it was made from. An evaluation clears the stamp
+  // first, so a value evaluated outside prepare is evaluated again there.
+  unsigned long long m_preparedStamp;
+  std::string m_preparedText;
 };
 
 // An evaluative expression sampled on its variable's grid.

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "array.h"
 #include "inference/inference_types.h"
@@ -24,6 +25,10 @@ class CExprModel;
 class CSettings;
 class CUniverse;
 class CValue;
+
+namespace inference_detail {
+class RuleTable;
+}
 
 class CRuleBase {
  public:
@@ -99,7 +104,15 @@ class CRuleBase {
   // Evaluates every value, computes the rule specificities and sizes the
   // input array and the per-rule buffers. Run before every inference whose
   // contexts or rules changed (the output variable block runs it every step).
+  // A fuzzy value keeps its set while its text and its variable's grid and
+  // context state (CContextState) are those of its last evaluation here: it
+  // is the set a new evaluation would give. Whoever writes the degrees of a
+  // value's set in place calls ruleValuesChanged() before the next inference.
   void prepare();
+  // Drops what the inference methods derived from the values' sets (the rule
+  // table); the next inference builds it again. prepare, the rule
+  // installation and every value evaluation call it.
+  void ruleValuesChanged();
   void computeRuleSpecificity();
   // Copies one 8-byte item per antecedent from `inputs` (borrowed) into
   // m_inputValues.
@@ -205,6 +218,21 @@ class CRuleBase {
 
   int m_inputCount;   // items of m_inputValues
   int m_ruleBuffers;  // entries of the three per-rule buffers
+
+  // Per variable (antecedents, then succedents) the state stamp of the last
+  // prepare; the specificities need computing although no value changed
+  // (rules installed or removed since).
+  std::vector<unsigned long long> m_stateStamps;
+  bool m_specificityStale;
+
+ public:
+  // The inference methods' view of the prepared rules and their working
+  // buffers (inference/rule_table.h); owned, null until an inference builds
+  // it, dropped by ruleValuesChanged. Only the inference methods use it.
+  inference_detail::RuleTable* m_ruleTable;
+  // The result set that computeOutput infers into and defuzzifies, kept from
+  // call to call; owned, never marked temporary.
+  CFuzzyDiscreteSet* m_outputSet;
 };
 
 #endif
