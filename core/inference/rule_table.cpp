@@ -53,8 +53,7 @@ bool RuleTable::fits(CRuleBase* rb, bool withConsequents) const {
   for (size_t j = 0; j < m_values.size(); ++j) {
     const int index = m_valueIndex[j];
     if (index >= rb->m_values.getSize() || rb->getValue(index) != m_values[j] ||
-        m_values[j]->m_fuzzySet != m_valueSets[j] ||
-        m_valueSets[j]->m_values != m_valueDegrees[j])
+        m_values[j]->m_fuzzySet != m_valueSets[j] || m_valueSets[j]->m_values != m_valueDegrees[j])
       return false;
   }
   return true;

@@ -63,11 +63,11 @@ class RuleTable {
 
   bool m_built;
   bool m_withConsequents;
-  int m_gridPoints;       // the grid's points when the consequents were read
-  const char* m_enabled;  // borrowed: rb's flags
-  const char* m_fired;    // borrowed: rb's flags (only compared)
-  const CSettings* m_outputContext;                  // borrowed (only compared)
-  std::vector<const CSettings*> m_antContexts;       // borrowed (only compared)
+  int m_gridPoints;                             // the grid's points when the consequents were read
+  const char* m_enabled;                        // borrowed: rb's flags
+  const char* m_fired;                          // borrowed: rb's flags (only compared)
+  const CSettings* m_outputContext;             // borrowed (only compared)
+  std::vector<const CSettings*> m_antContexts;  // borrowed (only compared)
   std::vector<const CFuzzyDiscreteSet*> m_antSets;   // borrowed, rule-major
   std::vector<int> m_cellSlot;                       // rule-major: distinct (antecedent, value)
   std::vector<const CFuzzyDiscreteSet*> m_slotSets;  // borrowed, per slot
@@ -79,13 +79,13 @@ class RuleTable {
   std::vector<const CFuzValue*> m_values;
   std::vector<const CFuzzyDiscreteSet*> m_valueSets;
   std::vector<const double*> m_valueDegrees;
-  std::vector<int> m_valueIndex;                 // per value: its slot in rb's table
-  std::vector<const double*> m_consequents;      // borrowed or into m_scratch
-  std::vector<int> m_ranges;                     // per rule: first and last non-zero index
-  std::vector<std::vector<double>> m_scratch;    // copies of sets stored otherwise
-  std::vector<double> m_degrees;                 // per rule, of the current inference
-  std::vector<int> m_list;                       // per rule, a list of the current inference
-  std::vector<int> m_slotOfValue;                // build only: per rb value, its slot
+  std::vector<int> m_valueIndex;               // per value: its slot in rb's table
+  std::vector<const double*> m_consequents;    // borrowed or into m_scratch
+  std::vector<int> m_ranges;                   // per rule: first and last non-zero index
+  std::vector<std::vector<double>> m_scratch;  // copies of sets stored otherwise
+  std::vector<double> m_degrees;               // per rule, of the current inference
+  std::vector<int> m_list;                     // per rule, a list of the current inference
+  std::vector<int> m_slotOfValue;              // build only: per rb value, its slot
 };
 
 }  // namespace inference_detail

@@ -51,7 +51,7 @@ class CContextState {
   // The kinds of the context and of each user term's set, found by
   // dynamic_cast when recorded and reused while the dynamic type (one of the
   // recorded words) is the same.
-  int m_contextKinds;           // bits: BASIC, NEW, BOTHSIDED (context_state.cpp)
+  int m_contextKinds;            // bits: BASIC, NEW, BOTHSIDED (context_state.cpp)
   std::vector<int> m_termKinds;  // per user term: TERM_* (context_state.cpp)
 };
 

@@ -51,16 +51,14 @@ void CUserTermLevels::match(const CLingVariable& var, const CFuzzyDiscreteSet& s
   // The set's degrees as a flat array: plain and two-sided sets keep their
   // whole grid in place; any other storage is read through valueAt.
   const double* degrees = set.m_values;
-  if (degrees == nullptr ||
-      (typeid(set) != typeid(CFuzzyDiscreteSet) &&
-       typeid(set) != typeid(CFuzzyDiscreteBothsidedSet))) {
+  if (degrees == nullptr || (typeid(set) != typeid(CFuzzyDiscreteSet) &&
+                             typeid(set) != typeid(CFuzzyDiscreteBothsidedSet))) {
     m_degrees.resize(n);
     for (int j = 0; j < n; ++j) m_degrees[j] = set.valueAt(&j);
     degrees = m_degrees.data();
   }
   const int nTerms = context->getUserTermCount();
   for (int t = 0; t < nTerms; ++t)
-    out.push_back(inference_detail::intersectionHeight(&m_samples[static_cast<size_t>(t) * n],
-                                                       degrees, m_ranges[2 * t],
-                                                       m_ranges[2 * t + 1]));
+    out.push_back(inference_detail::intersectionHeight(
+        &m_samples[static_cast<size_t>(t) * n], degrees, m_ranges[2 * t], m_ranges[2 * t + 1]));
 }
