@@ -2,10 +2,18 @@
 
 namespace inference_detail {
 
+// Flags that a loop raises at some point are doubles set by a selection
+// (flag = condition ? 1 : flag): in that form the compiler runs the loops
+// two or four points per instruction, which it does not for integer or
+// boolean flags built from comparisons of doubles.
+
 bool degreesInRange(const double* d, int from, int to) {
-  int inRange = 1;
-  for (int i = from; i <= to; ++i) inRange &= (d[i] >= 0) & (d[i] <= 1);
-  return inRange != 0;
+  double outside = 0;
+  for (int i = from; i <= to; ++i) {
+    const double x = d[i];
+    outside = (x >= 0) & (x <= 1) ? outside : 1.0;
+  }
+  return outside == 0;
 }
 
 namespace {
@@ -13,13 +21,14 @@ namespace {
 // One pass of the disjunctive form with the t-norm T (a function object).
 template <class TNorm>
 bool disjunctive(TNorm t, const double* c, double* f, int from, int to) {
-  int took = 0;
+  double took = 0;
   for (int i = from; i <= to; ++i) {
     const double ci = c[i];
+    const double fi = f[i];
     const double q = t(ci);
-    const int take = (ci != 0) & (q >= f[i]);
-    f[i] = take ? q : f[i];
-    took |= take;
+    const bool take = (ci != 0) & (q >= fi);
+    f[i] = take ? q : fi;
+    took = take ? 1.0 : took;
   }
   return took != 0;
 }
@@ -43,15 +52,15 @@ bool disjunctiveRule(int tnorm, double l, const double* c, double* f, int from, 
 }
 
 bool conjunctiveRule(double a, const double* c, double* u, int n) {
-  int took = 0;
+  double took = 0;
   for (int i = 0; i < n; ++i) {
     const double ci = c[i];
     const double ui = u[i];
     const double t = 1 - a + ci;
     const double p = t < 1 ? t : 1;
-    const int take = (ci != 1) & (ui != 0) & (p < ui);
+    const bool take = (ci != 1) & (ui != 0) & (p < ui);
     u[i] = take ? p : ui;
-    took |= take;
+    took = take ? 1.0 : took;
   }
   return took != 0;
 }
@@ -60,16 +69,17 @@ void deductionRule(double a, double v, const double* c, double* u, int n) {
   const double zero = 1 - v;
   for (int i = 0; i < n; ++i) {
     const double ci = c[i];
+    const double ui = u[i];
     const double t = 1 - a + ci;
     const double d = t < 1 ? t : 1;
     const double x = ci == 1 ? 1 : (ci == 0 ? zero : d);
-    u[i] = x < u[i] ? x : u[i];
+    u[i] = x < ui ? x : ui;
   }
 }
 
 double intersectionHeight(const double* a, const double* b, int from, int to) {
-  // Four running maxima: the largest value is the same in any order of
-  // visiting, and none starts below 0.
+  // Running maxima, one per point position in a block of four: the largest
+  // value is the same in any order of visiting, and none starts below 0.
   double h[4] = {0, 0, 0, 0};
   int j = from;
   for (; j + 3 <= to; j += 4)

@@ -39,20 +39,24 @@ class CContextState {
   static const unsigned long long NO_STAMP = 0;
 
  private:
-  // Walks var's state as a sequence of words: records it (record true) or
-  // compares it with the recorded words. Returns false at the first word
-  // that differs, or when the state cannot be described.
-  bool walk(const CLingVariable& var, bool record);
+  // Writes var's state as a sequence of words into out (emptied first).
+  // Returns false when the state cannot be described.
+  bool describe(const CLingVariable& var, std::vector<uint64_t>& out);
 
   Scope m_scope;
-  unsigned long long m_stamp;     // NO_STAMP until the first refresh
-  bool m_describable;             // the recorded state can be compared
-  std::vector<uint64_t> m_words;  // the recorded description
+  unsigned long long m_stamp;       // NO_STAMP until the first refresh
+  bool m_describable;               // m_words describes the state of m_stamp
+  std::vector<uint64_t> m_words;    // the description of the state of m_stamp
+  std::vector<uint64_t> m_current;  // the description being compared
   // The kinds of the context and of each user term's set, found by
-  // dynamic_cast when recorded and reused while the dynamic type (one of the
-  // recorded words) is the same.
-  int m_contextKinds;            // bits: BASIC, NEW, BOTHSIDED (context_state.cpp)
-  std::vector<int> m_termKinds;  // per user term: TERM_* (context_state.cpp)
+  // dynamic_cast and reused while the object and its dynamic type are the
+  // same.
+  const void* m_kindsContext;                // the context they were found for
+  const std::type_info* m_kindsContextType;  // and its dynamic type
+  int m_contextKinds;                        // bits: BASIC, NEW, BOTHSIDED (context_state.cpp)
+  std::vector<const void*> m_termSets;       // per user term, the set its kind is for
+  std::vector<const std::type_info*> m_termTypes;  // and its dynamic type
+  std::vector<int> m_termKinds;                    // TERM_* (context_state.cpp)
 };
 
 #endif

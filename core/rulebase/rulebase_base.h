@@ -107,11 +107,12 @@ class CRuleBase {
   // A fuzzy value keeps its set while its text and its variable's grid and
   // context state (CContextState) are those of its last evaluation here: it
   // is the set a new evaluation would give. Whoever writes the degrees of a
-  // value's set in place calls ruleValuesChanged() before the next inference.
+  // value's set in place (rather than through setValues) calls
+  // ruleValuesChanged() before the next inference.
   void prepare();
   // Drops what the inference methods derived from the values' sets (the rule
-  // table); the next inference builds it again. prepare, the rule
-  // installation and every value evaluation call it.
+  // table); the next inference builds it again. The rule installation, the
+  // removal of a variable and every value evaluation call it.
   void ruleValuesChanged();
   void computeRuleSpecificity();
   // Copies one 8-byte item per antecedent from `inputs` (borrowed) into

@@ -52,7 +52,8 @@ void CRuleBase::prepare() {
   // changed, or when the rules were installed since the last preparation.
   if (changed || m_specificityStale) computeRuleSpecificity();
   sizeInputs();
-  ruleValuesChanged();
+  // The rule table follows the values: an evaluation drops it, an unchanged
+  // rule base keeps it.
 }
 
 void CRuleBase::ruleValuesChanged() {

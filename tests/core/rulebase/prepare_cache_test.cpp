@@ -6,11 +6,11 @@
 // their sets.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <cctype>
+#include <cstring>
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,9 +42,9 @@ struct System {
     CNewLSettings* a0 = new CNewLSettings(model.get(), 0, 10, 4);
     a0->addUserTerm(makeNameList("warm"), new CFuzzyTriangSet(2, 5, 8, 0, 10));
     addAnt(*rb, new CLingVariable(strdup("a0"), a0, 41, 0));
-    addAnt(*rb, new CLingVariable(strdup("a1"),
-                                  new CNewLBothsidedSettings(model.get(), 0, 5, -5, 2, -2), 21,
-                                  11));
+    addAnt(*rb,
+           new CLingVariable(strdup("a1"), new CNewLBothsidedSettings(model.get(), 0, 5, -5, 2, -2),
+                             21, 11));
     CNewLSettings* y = new CNewLSettings(model.get(), 0, 1, 0.4);
     y->addUserTerm(makeNameList("lo"), new CFuzzyTriangSet(0, 0, 0.5, 0, 1));
     y->addUserTerm(makeNameList("hi"), new CFuzzyTriangSet(0.5, 1, 1, 0, 1));
@@ -54,9 +54,11 @@ struct System {
   // Installs the rules, which prepares the rule base: "ok" or the error.
   std::string install() {
     CRuleList list;
-    for (const std::vector<std::string>& rule :
-         {std::vector<std::string>{"ve sm", "-bi", "lo"}, {"warm", "ro ze", "hi"},
-          {"about 6", "+me", "me"}, {"not bi", "-ml sm", "ex bi"}, {"ro me", "ze", "hi"}})
+    for (const std::vector<std::string>& rule : {std::vector<std::string>{"ve sm", "-bi", "lo"},
+                                                 {"warm", "ro ze", "hi"},
+                                                 {"about 6", "+me", "me"},
+                                                 {"not bi", "-ml sm", "ex bi"},
+                                                 {"ro me", "ze", "hi"}})
       list.m_rules.push_back(ruleOf(rule));
     try {
       rb->setRules(list);
@@ -66,7 +68,9 @@ struct System {
     return "ok";
   }
 
-  CNewLSettings* context(int i) { return static_cast<CNewLSettings*>(rb->getVariable(i)->m_context); }
+  CNewLSettings* context(int i) {
+    return static_cast<CNewLSettings*>(rb->getVariable(i)->m_context);
+  }
   CNewLBothsidedSettings* twoSided() {
     return static_cast<CNewLBothsidedSettings*>(rb->getVariable(1)->m_context);
   }
@@ -116,13 +120,18 @@ struct Change {
 };
 
 const Change kChanges[] = {
-    {"the same bounds written again", [](System& s) {
+    {"the same bounds written again",
+     [](System& s) {
        s.context(0)->m_mainUniv.getBounds(0) = CInterval{0, 10};
        s.context(-1)->setUnivLow(0);
      }},
-    {"the high bound written directly", [](System& s) { s.context(0)->m_mainUniv.getBounds(0).high = 12; }},
+    {"the high bound written directly",
+     [](System& s) { s.context(0)->m_mainUniv.getBounds(0).high = 12; }},
     {"the low bound through its setter", [](System& s) { s.context(0)->setUnivLow(-1); }},
-    {"the output's bounds", [](System& s) { s.context(-1)->m_mainUniv.getBounds(0) = CInterval{0, 2}; }},
+    {"the output's bounds",
+     [](System& s) {
+       s.context(-1)->m_mainUniv.getBounds(0) = CInterval{0, 2};
+     }},
     {"the low bound of a two-sided context", [](System& s) { s.twoSided()->setUnivLow(-6); }},
     {"the high bound of a two-sided context", [](System& s) { s.twoSided()->setUnivHigh(6); }},
     {"the centre", [](System& s) { s.twoSided()->m_leftUniv.getBounds(0).high = 0.5; }},
@@ -137,13 +146,16 @@ const Change kChanges[] = {
      }},
     {"the default hedge removed",
      [](System& s) { s.model->removeHedge(s.model->m_hedges[s.model->m_defaultHedge]); }},
-    {"a user term's parameters", [](System& s) {
+    {"a user term's parameters",
+     [](System& s) {
        const double p[3] = {0, 0, 0.6};
        s.userTerm(-1, 0)->setParams(p);
      }},
     {"a user term's universe", [](System& s) { s.userTerm(0, 0)->setUnivHigh(12); }},
     {"a user term added",
-     [](System& s) { s.context(0)->addUserTerm(makeNameList("cold"), new CFuzzyTriangSet(0, 0, 3, 0, 10)); }},
+     [](System& s) {
+       s.context(0)->addUserTerm(makeNameList("cold"), new CFuzzyTriangSet(0, 0, 3, 0, 10));
+     }},
     {"the grid points", [](System& s) { s.rb->getVariable(0)->m_discretization = 21; }},
     {"the left grid points", [](System& s) { s.rb->getVariable(1)->m_discretizationLeft = 21; }},
     {"the output's grid points", [](System& s) { s.rb->getVariable(-1)->m_discretization = 11; }},

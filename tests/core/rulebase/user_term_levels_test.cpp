@@ -48,24 +48,31 @@ struct Step {
 const Step kSteps[] = {
     {"nothing changed", [](Terms&) {}, 11},
     {"the result's grid", [](Terms&) {}, 21},
-    {"a term's parameters", [](Terms& t) {
+    {"a term's parameters",
+     [](Terms& t) {
        const double p[3] = {1, 4, 9};
        t.term(1)->setParams(p);
-     }, 21},
+     },
+     21},
     {"a term's universe", [](Terms& t) { t.term(2)->setUnivLow(-5); }, 21},
     {"a term added",
-     [](Terms& t) { t.context->addUserTerm(makeNameList("top"), new CFuzzyTriangSet(8, 9, 10, 0, 10)); },
+     [](Terms& t) {
+       t.context->addUserTerm(makeNameList("top"), new CFuzzyTriangSet(8, 9, 10, 0, 10));
+     },
      21},
-    {"a term replaced by a discrete set", [](Terms& t) {
+    {"a term replaced by a discrete set",
+     [](Terms& t) {
        const double d[3] = {0, 1, 0.5};
        delete t.context->getUserTerm(0)->m_set;
        t.context->getUserTerm(0)->m_set = new CFuzzyDiscreteSet(3, d, 0, 10);
-     }, 21},
-    {"the discrete term's degrees", [](Terms& t) {
+     },
+     21},
+    {"the discrete term's degrees",
+     [](Terms& t) {
        static_cast<CFuzzyDiscreteSet*>(t.context->getUserTerm(0)->m_set)->m_values[2] = 0.25;
-     }, 21},
+     },
+     21},
 };
-
 
 // Every step builds on the ones before it, as the steps of a model do.
 TEST(UserTermLevels, MatchUserTermsAtEveryStepOfChanges) {
