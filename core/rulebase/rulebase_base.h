@@ -198,6 +198,14 @@ class CRuleBase {
   int m_firedCount;                // rules fired by the last inference, -1 before any
   char* m_fired;                   // owned (new[]), per rule: 1 when it fired
   char* m_ruleEnabled;             // owned (new[]), per rule: 0 for a disabled rule
+  // The inference methods' view of the prepared rules with their working
+  // buffers (inference/rule_table.h): owned, null until an inference builds
+  // it, marked for building again by ruleValuesChanged; only the inference
+  // methods read it.
+  inference_detail::RuleTable* m_ruleTable;
+  // The set that computeOutput infers into and hands to the defuzzification,
+  // kept from call to call: owned, never marked temporary.
+  CFuzzyDiscreteSet* m_outputSet;
 
  private:
   void setDefaults();
@@ -220,20 +228,12 @@ class CRuleBase {
   int m_inputCount;   // items of m_inputValues
   int m_ruleBuffers;  // entries of the three per-rule buffers
 
-  // Per variable (antecedents, then succedents) the state stamp of the last
-  // prepare; the specificities need computing although no value changed
-  // (rules installed or removed since).
+  // Per variable (antecedents, then succedents) the state stamp that the
+  // last prepare saw.
   std::vector<unsigned long long> m_stateStamps;
+  // The specificities must be computed at the next prepare even if no value
+  // changes: rules were installed or removed, or the buffers were made anew.
   bool m_specificityStale;
-
- public:
-  // The inference methods' view of the prepared rules and their working
-  // buffers (inference/rule_table.h); owned, null until an inference builds
-  // it, dropped by ruleValuesChanged. Only the inference methods use it.
-  inference_detail::RuleTable* m_ruleTable;
-  // The result set that computeOutput infers into and defuzzifies, kept from
-  // call to call; owned, never marked temporary.
-  CFuzzyDiscreteSet* m_outputSet;
 };
 
 #endif

@@ -100,7 +100,6 @@ void CRuleBase::sizeInputs() {
 }
 
 void CRuleBase::computeRuleSpecificity() {
-  m_specificityStale = false;
   const int nRules = getRuleCount();
   const int nAnt = getAntecedentCount();
   sizeRuleBuffers(nRules);
@@ -147,6 +146,7 @@ void CRuleBase::computeRuleSpecificity() {
     }
     m_ruleSpecificity[r] = reset ? 0.0 : s;
   }
+  m_specificityStale = false;
 }
 
 void CRuleBase::setInputs(const double* inputs) {
