@@ -12,6 +12,7 @@
 #include "fuzzyset/fuzzyset_discrete.h"
 #include "inference/defuzz.h"
 #include "inference/inference_methods.h"
+#include "lingset/lingset_base.h"
 #include "lingset/lingset_new.h"
 #include "parser_expression/hedge_model.h"
 #include "rulebase/rule_value.h"
@@ -65,12 +66,29 @@ std::vector<double> inputTuples(int nInputs, int count) {
   return x;
 }
 
+// Preparing again with nothing changed, as the output variable block does at
+// every step while the intervals stay: every value keeps its set.
 void BM_Prepare(benchmark::State& state) {
   std::unique_ptr<CRuleBase> rb = makeRuleBase(static_cast<int>(state.range(0)));
   for (auto _ : state) rb->prepare();
   state.SetLabel(std::to_string(rb->getRuleCount()) + " rules");
 }
 BENCHMARK(BM_Prepare)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// Preparing after every variable's interval moved: every distinct cell text
+// parsed and sampled again.
+void BM_PrepareNewBounds(benchmark::State& state) {
+  std::unique_ptr<CRuleBase> rb = makeRuleBase(static_cast<int>(state.range(0)));
+  const int nAnt = rb->getAntecedentCount();
+  double high = 1.0;
+  for (auto _ : state) {
+    high = high == 1.0 ? 1.5 : 1.0;
+    for (int i = -1; i < nAnt; ++i) rb->getVariable(i)->m_context->setUnivHigh(high);
+    rb->prepare();
+  }
+  state.SetLabel(std::to_string(rb->getRuleCount()) + " rules");
+}
+BENCHMARK(BM_PrepareNewBounds)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // computeOutput with inference row `method` of g_crispInfMethods and
 // defuzzification row `defuzz` of g_defuzzMethods.

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "rulebase/rulebase_base.h"
+#include "rulebase/rulebase_variable.h"
 
 #include "framework/inference_result.h"
 #include "framework/w_double.h"
@@ -27,7 +28,8 @@ void Levels::computeLevels(const WInferenceResult& result) {
   if (rb->getSuccedentCount() == 0)
     throw std::runtime_error("Levels: the rule base has no succedent variable");
 
-  const std::vector<double> degrees = matchUserTerms(*rb->getVariable(-1), *result.m_set);
+  m_termLevels.match(*rb->getVariable(-1), *result.m_set, m_degrees);
+  const std::vector<double>& degrees = m_degrees;
   for (std::size_t i = degrees.size(); i < m_outputs.size(); ++i) delete m_outputs[i];
   m_outputs.resize(degrees.size(), nullptr);
   for (std::size_t i = 0; i < degrees.size(); ++i) {

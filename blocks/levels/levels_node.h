@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "rulebase/user_term_levels.h"
+
 #include "framework/node_base.h"
 
 namespace kyn {
@@ -22,6 +24,12 @@ class Levels : public NodeBase {
   // One WDouble output per user term of the result's succedent 0, created on
   // demand and reused while the count stays the same.
   void computeLevels(const WInferenceResult& result);
+
+ private:
+  // The user terms' samples, kept from step to step while the output
+  // variable's user terms stay the same, and the degrees of the last step.
+  CUserTermLevels m_termLevels;
+  std::vector<double> m_degrees;
 };
 
 }  // namespace kyn

@@ -63,8 +63,15 @@ double centerOfGravity(const double* d, const SuccedentGrid& g, bool aboveFloor)
       moment += k * d[k];
     }
   } else {
-    // Every point weighs.
-    for (int k = 0; k < g.n; ++k) {
+    // Every point weighs. A point of degree 0 changes neither sum: adding a
+    // zero leaves any sum but -0 as it is, and sums that start at +0 never
+    // become -0. So only the stretch between the first and the last
+    // non-zero degree is summed.
+    int first = 0;
+    while (first < g.n && d[first] == 0) ++first;
+    int last = g.n - 1;
+    while (last > first && d[last] == 0) --last;
+    for (int k = first; k <= last; ++k) {
       sum += d[k];
       moment += k * d[k];
     }

@@ -2,17 +2,23 @@
 // disjunctive form and perception-based logical deduction.
 //
 // Each rule's antecedent degree depends on the inputs only, so it is computed
-// once per inference; the grid is then walked rule by rule. For every grid
-// point the rules still meet in index order, so results and fired flags are
-// those of a point-by-point walk.
+// once per inference; the grid is then walked rule by rule (grid_kernels.h).
+// For every grid point the rules still meet in index order, so results and
+// fired flags are those of a point-by-point walk. The rules come from the
+// rule base's rule table, built once per preparation, and the disjunctive
+// form walks only the points where a rule's consequent is not 0, where alone
+// it can change the result.
 #include <memory>
 #include <stdexcept>
+#include <typeinfo>
 #include <vector>
 
 #include "fuzzyset/fuzzyset_bothsided.h"
 #include "fuzzyset/fuzzyset_discrete.h"
+#include "inference/grid_kernels.h"
 #include "inference/inference_detail.h"
 #include "inference/inference_methods.h"
+#include "inference/rule_table.h"
 #include "lingset/lingset_base.h"
 #include "lingset/lingset_bothsided.h"
 #include "lingset/lingset_new.h"
@@ -34,37 +40,189 @@ CFuzzyDiscreteSet* handOver(std::unique_ptr<CFuzzyDiscreteSet>& result) {
   return result.release();
 }
 
-}  // namespace
+// --- the methods on a degree array of the grid's n points ----------------------
 
-CFuzzyDiscreteSet* LLogInfCrisp(CRuleBase* rb, const double* inputs) {
-  rb->setInputs(inputs);
-  const RuleTable rules(rb, true);
+// Conjunctive form: u starts at 1; each enabled rule of non-zero degree
+// lowers the points where its implication is smaller.
+void conjunctive(CRuleBase* rb, RuleTable& rules, const double* inputs, double* u) {
   const int n = rules.m_grid.n;
-  std::unique_ptr<CFuzzyDiscreteSet> result = newPlainResult(rules.m_grid, 1.0);
+  for (int i = 0; i < n; ++i) u[i] = 1;
   clearFired(rb, rules.m_nRules);
-
-  // u[i]: the running minimum of the implications at point i; a point that
-  // reached 0 looks at no further rule.
-  double* u = result->m_values;
-  std::vector<double> degree(rules.m_nRules);
-  rules.antecedentDegrees(inputs, true, degree.data());
+  rules.antecedentDegrees(inputs, true);
+  const double* degree = rules.degrees();
   for (int r = 0; r < rules.m_nRules; ++r) {
     if (!rules.enabled(r)) continue;
     const double a = degree[r];
     if (a == 0) continue;
     const double* c = rules.consequent(r);
-    bool fired = false;
-    for (int i = 0; i < n; ++i) {
-      if (c[i] == 1 || u[i] == 0) continue;
-      const double p = lukasiewiczImplication(a, c[i]);
-      if (p < u[i]) {
-        u[i] = p;
-        fired = true;
+    bool fired;
+    if ((a >= 0) && (a <= 1) && degreesInRange(c, 0, n - 1)) {
+      fired = conjunctiveRule(a, c, u, n);
+    } else {
+      // A degree out of range: point by point, so that the implication's
+      // check reports the first point that reads it.
+      fired = false;
+      for (int i = 0; i < n; ++i) {
+        if (c[i] == 1 || u[i] == 0) continue;
+        const double p = lukasiewiczImplication(a, c[i]);
+        if (p < u[i]) {
+          u[i] = p;
+          fired = true;
+        }
       }
     }
     if (fired) rb->m_fired[r] = 1;
   }
   countFired(rb, rules.m_nRules);
+}
+
+// Disjunctive form: f starts at 0; each enabled rule of non-zero degree
+// takes the points where its clipped consequent reaches the maximum so far.
+void disjunctive(CRuleBase* rb, RuleTable& rules, const double* inputs, int tnorm, double* f) {
+  const int n = rules.m_grid.n;
+  for (int i = 0; i < n; ++i) f[i] = 0;
+  clearFired(rb, rules.m_nRules);
+  rules.antecedentDegrees(inputs, false);
+  const double* degree = rules.degrees();
+  for (int r = 0; r < rules.m_nRules; ++r) {
+    if (!rules.enabled(r)) continue;
+    const double l = degree[r];
+    if (l == 0) continue;
+    KYN_ASSERT((l >= 0) && (l <= 1));
+    const double* c = rules.consequent(r);
+    // Beyond this range the consequent is 0, where no point is taken.
+    const int from = rules.consequentFirst(r);
+    const int to = rules.consequentLast(r);
+    // Every consequent degree the t-norm meets is checked first.
+    if (!degreesInRange(c, from, to)) checkDegreeArray(c + from, to - from + 1);
+    if (disjunctiveRule(tnorm, l, c, f, from, to)) rb->m_fired[r] = 1;
+  }
+  countFired(rb, rules.m_nRules);
+}
+
+// Perception-based logical deduction into u (n points).
+void deduction(CRuleBase* rb, RuleTable& rules, const double* inputs, double* u) {
+  const int n = rules.m_grid.n;
+  clearFired(rb, rules.m_nRules);
+  const double threshold = PerceptionThreshold(rb, inputs);
+
+  // Selection: the rules fired to the highest level up to the threshold;
+  // among them those with the smallest specificity number (the most specific
+  // rules) conclude. The list is the first `count` entries of the rule
+  // table's buffer.
+  rules.antecedentDegrees(inputs, true);
+  const double* degree = rules.degrees();
+  int* list = rules.ruleList();
+  int count = 0;  // rule indexes in list, all of one specificity
+  double level = 0;
+  double v = 0;  // degree of the rule heading the list
+  for (int r = 0; r < rules.m_nRules; ++r) {
+    if (!rules.enabled(r)) continue;
+    const double b = degree[r];
+    if (!(b > 0)) continue;
+    if (level < threshold && b > level) {
+      list[0] = r;
+      count = 1;
+      v = b;
+      level = b < threshold ? b : threshold;
+    } else if (b == level || (level == threshold && b >= threshold)) {
+      if (count == 0) {
+        // Only with a threshold of 0: the first such rule opens the list.
+        list[0] = r;
+        count = 1;
+        v = b;
+        continue;
+      }
+      const double s = rb->m_ruleSpecificity[r];
+      const double sLast = rb->m_ruleSpecificity[list[count - 1]];
+      if (s == sLast) {
+        list[count++] = r;
+      } else if (s < sLast) {
+        list[0] = r;
+        count = 1;
+        v = b;
+      }
+    }
+  }
+
+  if (count == 0) {
+    for (int i = 0; i < n; ++i) u[i] = 0;
+    countFired(rb, rules.m_nRules);
+    return;
+  }
+  // With every degree in [0, 1] no implication is 0 (1 - a + c > 0 where c
+  // is not 0), so every point meets every listed rule: each rule is fired
+  // and the point's degree is the minimum of the rules' values.
+  bool inRange = true;
+  for (int q = 0; q < count && inRange; ++q) {
+    const double a = degree[list[q]];
+    inRange = (a >= 0) && (a <= 1) && degreesInRange(rules.consequent(list[q]), 0, n - 1);
+  }
+  if (inRange) {
+    for (int i = 0; i < n; ++i) u[i] = 1;
+    for (int q = 0; q < count; ++q) {
+      const int r = list[q];
+      if (n > 0) rb->m_fired[r] = 1;
+      deductionRule(degree[r], v, rules.consequent(r), u, n);
+    }
+  } else {
+    // Point by point, with the implication's checks.
+    for (int i = 0; i < n; ++i) {
+      double ui = 1;
+      for (int q = 0; q < count; ++q) {
+        const int r = list[q];
+        rb->m_fired[r] = 1;
+        const double c = rules.consequent(r)[i];
+        if (c == 1) continue;
+        if (c == 0) {
+          if (1 - v < ui) ui = 1 - v;
+          continue;
+        }
+        const double d = lukasiewiczImplication(degree[r], c);
+        if (d == 0) {
+          ui = 0;
+          break;
+        }
+        if (d < ui) ui = d;
+      }
+      u[i] = ui;
+    }
+  }
+  countFired(rb, rules.m_nRules);
+}
+
+// Throws unless a conclusion set holds the grid's N points (a two-sided
+// grid without a usable left part cannot).
+void checkConclusionPoints(const CFuzzyDiscreteSet& set, int n) {
+  if (set.m_totalMembNum != n)
+    throw std::runtime_error("The two-sided succedent has no usable left grid part.");
+}
+
+// Whether `set` is what CreateConclusionSet (two-sided) or a plain result
+// (one-sided) would make now.
+bool isConclusionShape(const CFuzzyDiscreteSet* set, CRuleBase* rb, bool conclusion,
+                       const OutputGrid& grid) {
+  if (set == nullptr || set->m_universe == nullptr || set->m_universe->m_dim != 1) return false;
+  const CInterval& b = set->m_universe->m_bounds[0];
+  if (!(b.low == grid.low && b.high == grid.high)) return false;
+  const CSettings* context = rb->getVariable(-1)->m_context;
+  if (conclusion && context->getKind() == 1) {
+    if (typeid(*set) != typeid(CFuzzyDiscreteBothsidedSet)) return false;
+    const CFuzzyDiscreteBothsidedSet* both = static_cast<const CFuzzyDiscreteBothsidedSet*>(set);
+    return both->m_rightMembNum[0] == rb->getRightPointCount(-1) &&
+           both->m_leftMembNum[0] == rb->getLeftPointCount(-1) &&
+           both->m_center[0] == context->getCentre();
+  }
+  return typeid(*set) == typeid(CFuzzyDiscreteSet) && set->m_totalMembNum == grid.n;
+}
+
+}  // namespace
+
+CFuzzyDiscreteSet* LLogInfCrisp(CRuleBase* rb, const double* inputs) {
+  rb->setInputs(inputs);
+  RuleTable& rules = RuleTable::of(rb, true);
+  std::unique_ptr<CFuzzyDiscreteSet> result = newPlainResult(rules.m_grid, 1.0);
+  conjunctive(rb, rules, inputs, result->m_values);
   return handOver(result);
 }
 
@@ -117,135 +275,19 @@ CFuzzyDiscreteSet* CreateConclusionSet(CRuleBase* rb) {
 
 CFuzzyDiscreteSet* LLogInfPreCrisp(CRuleBase* rb, const double* inputs) {
   rb->setInputs(inputs);
-  const RuleTable rules(rb, true);
-  const int n = rules.m_grid.n;
+  RuleTable& rules = RuleTable::of(rb, true);
   clearFired(rb, rules.m_nRules);
   std::unique_ptr<CFuzzyDiscreteSet> result(CreateConclusionSet(rb));
-  // A two-sided grid without a left part cannot hold the N points.
-  if (result->m_totalMembNum != n)
-    throw std::runtime_error("The two-sided succedent has no usable left grid part.");
-  const double threshold = PerceptionThreshold(rb, inputs);
-
-  // Selection: the rules fired to the highest level up to the threshold;
-  // among them those with the smallest specificity number (the most specific
-  // rules) conclude.
-  std::vector<double> degree(rules.m_nRules);
-  rules.antecedentDegrees(inputs, true, degree.data());
-  std::vector<int> list;  // rule indexes, all of one specificity
-  list.reserve(rules.m_nRules);
-  double level = 0;
-  double v = 0;  // degree of the rule heading the list
-  for (int r = 0; r < rules.m_nRules; ++r) {
-    if (!rules.enabled(r)) continue;
-    const double b = degree[r];
-    if (!(b > 0)) continue;
-    if (level < threshold && b > level) {
-      list.assign(1, r);
-      v = b;
-      level = b < threshold ? b : threshold;
-    } else if (b == level || (level == threshold && b >= threshold)) {
-      if (list.empty()) {
-        // Only with a threshold of 0: the first such rule opens the list.
-        list.assign(1, r);
-        v = b;
-        continue;
-      }
-      const double s = rb->m_ruleSpecificity[r];
-      const double sLast = rb->m_ruleSpecificity[list.back()];
-      if (s == sLast) {
-        list.push_back(r);
-      } else if (s < sLast) {
-        list.assign(1, r);
-        v = b;
-      }
-    }
-  }
-
-  double* u = result->m_values;
-  if (list.empty()) {
-    for (int i = 0; i < n; ++i) u[i] = 0;
-  } else {
-    for (int i = 0; i < n; ++i) {
-      double ui = 1;
-      for (const int r : list) {
-        rb->m_fired[r] = 1;
-        const double c = rules.consequent(r)[i];
-        if (c == 1) continue;
-        if (c == 0) {
-          if (1 - v < ui) ui = 1 - v;
-          continue;
-        }
-        const double d = lukasiewiczImplication(degree[r], c);
-        if (d == 0) {
-          ui = 0;
-          break;
-        }
-        if (d < ui) ui = d;
-      }
-      u[i] = ui;
-    }
-  }
-  countFired(rb, rules.m_nRules);
+  checkConclusionPoints(*result, rules.m_grid.n);
+  deduction(rb, rules, inputs, result->m_values);
   return handOver(result);
 }
 
 CFuzzyDiscreteSet* FunctionalApproximation(CRuleBase* rb, const double* inputs, int tnorm) {
   rb->setInputs(inputs);
-  const RuleTable rules(rb, true);
-  const int n = rules.m_grid.n;
+  RuleTable& rules = RuleTable::of(rb, true);
   std::unique_ptr<CFuzzyDiscreteSet> result = newPlainResult(rules.m_grid, 0.0);
-  clearFired(rb, rules.m_nRules);
-
-  // f[i]: the running maximum at point i. A rule takes a point when its value
-  // there reaches the maximum so far (ties included); points where its
-  // consequent is 0 it leaves alone.
-  double* f = result->m_values;
-  std::vector<double> degree(rules.m_nRules);
-  rules.antecedentDegrees(inputs, false, degree.data());
-  for (int r = 0; r < rules.m_nRules; ++r) {
-    if (!rules.enabled(r)) continue;
-    const double a = degree[r];
-    if (a == 0) continue;
-    KYN_ASSERT((a >= 0) && (a <= 1));
-    const double l = a;
-    const double* c = rules.consequent(r);
-    // Every consequent degree the t-norm meets is checked, in the same pass.
-    bool inRange = true;
-    bool fired = false;
-    switch (tnorm) {
-      case 1:
-        for (int i = 0; i < n; ++i) {
-          inRange &= (c[i] >= 0) & (c[i] <= 1);
-          const double q = l * c[i];
-          const bool take = (c[i] != 0) & (q >= f[i]);
-          f[i] = take ? q : f[i];
-          fired |= take;
-        }
-        break;
-      case 2:
-        for (int i = 0; i < n; ++i) {
-          inRange &= (c[i] >= 0) & (c[i] <= 1);
-          const double t = l + c[i] - 1;
-          const double q = t > 0 ? t : 0;
-          const bool take = (c[i] != 0) & (q >= f[i]);
-          f[i] = take ? q : f[i];
-          fired |= take;
-        }
-        break;
-      default:
-        for (int i = 0; i < n; ++i) {
-          inRange &= (c[i] >= 0) & (c[i] <= 1);
-          const double q = c[i] < l ? c[i] : l;
-          const bool take = (c[i] != 0) & (q >= f[i]);
-          f[i] = take ? q : f[i];
-          fired |= take;
-        }
-        break;
-    }
-    if (!inRange) checkDegreeArray(c, n);
-    if (fired) rb->m_fired[r] = 1;
-  }
-  countFired(rb, rules.m_nRules);
+  disjunctive(rb, rules, inputs, tnorm, result->m_values);
   return handOver(result);
 }
 
@@ -260,3 +302,40 @@ CFuzzyDiscreteSet* LZadInfCrispProd(CRuleBase* rb, const double* inputs) {
 CFuzzyDiscreteSet* LZadInfCrispLuk(CRuleBase* rb, const double* inputs) {
   return FunctionalApproximation(rb, inputs, 2);
 }
+
+namespace inference_detail {
+
+bool inferCrispInto(CRuleBase* rb, InferenceFunction method, const double* inputs,
+                    CFuzzyDiscreteSet*& set) {
+  int tnorm = -1;
+  if (method == &LZadInfCrisp)
+    tnorm = 0;
+  else if (method == &LZadInfCrispProd)
+    tnorm = 1;
+  else if (method == &LZadInfCrispLuk)
+    tnorm = 2;
+  else if (method != &LLogInfCrisp && method != &LLogInfPreCrisp)
+    return false;
+  const bool conclusion = method == &LLogInfPreCrisp;
+
+  rb->setInputs(inputs);
+  RuleTable& rules = RuleTable::of(rb, true);
+  if (conclusion) clearFired(rb, rules.m_nRules);
+  if (!isConclusionShape(set, rb, conclusion, rules.m_grid)) {
+    std::unique_ptr<CFuzzyDiscreteSet> fresh(
+        conclusion ? CreateConclusionSet(rb) : newPlainResult(rules.m_grid, 0.0).release());
+    delete set;
+    set = fresh.release();
+  }
+  if (conclusion) {
+    checkConclusionPoints(*set, rules.m_grid.n);
+    deduction(rb, rules, inputs, set->m_values);
+  } else if (tnorm >= 0) {
+    disjunctive(rb, rules, inputs, tnorm, set->m_values);
+  } else {
+    conjunctive(rb, rules, inputs, set->m_values);
+  }
+  return true;
+}
+
+}  // namespace inference_detail

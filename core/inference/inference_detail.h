@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "inference/inference_types.h"
 #include "support/kassert.h"
 
 class CRuleBase;
@@ -48,45 +49,11 @@ const double* gridDegrees(const CFuzzyDiscreteSet& set, int n, std::vector<doubl
 
 // Grid of succedent 0: N points over [low, high].
 struct OutputGrid {
+  OutputGrid() : n(0), low(0), high(0) {}
   explicit OutputGrid(CRuleBase* rb);
   int n;
   double low;
   double high;
-};
-
-// The rules of a prepared rule base as the inference methods read them, taken
-// once per inference: per rule the antecedent sets (borrowed from the rule
-// values) and the consequent degrees of succedent 0 on its grid. Throws
-// std::runtime_error for a rule base the set-producing methods cannot read
-// (no succedent, linear-combination consequents, values not evaluated).
-class RuleTable {
- public:
-  // withConsequents false skips the consequent sets (Takagi-Sugeno).
-  RuleTable(CRuleBase* rb, bool withConsequents);
-
-  // Antecedent degrees of every rule for crisp inputs x into out (one per
-  // rule, 0 for a disabled rule): the minimum of the memberships of x[k] in
-  // the rule's antecedent sets, 0 as soon as one term is 0. With
-  // newContextsOnly, only antecedents in new contexts (kinds 0 and 1) take
-  // part. Each distinct antecedent value is evaluated once.
-  void antecedentDegrees(const double* x, bool newContextsOnly, double* out) const;
-  const CFuzzyDiscreteSet* antecedentSet(int r, int k) const { return m_antSets[r * m_nAnt + k]; }
-  const double* consequent(int r) const { return m_consequents[r]; }
-  bool enabled(int r) const { return m_enabled[r] != 0; }
-
-  int m_nAnt;
-  int m_nRules;
-  OutputGrid m_grid;
-
- private:
-  const char* m_enabled;                             // borrowed: the rule base's flags
-  std::vector<const CFuzzyDiscreteSet*> m_antSets;   // borrowed, rule-major
-  std::vector<int> m_cellSlot;                       // rule-major: distinct (antecedent, value)
-  std::vector<const CFuzzyDiscreteSet*> m_slotSets;  // borrowed, per slot
-  mutable std::vector<double> m_slotDegrees;         // per slot, -1 until computed
-  std::vector<const double*> m_consequents;          // borrowed or into m_scratch
-  std::vector<bool> m_newContext;                    // per antecedent: kind 0 or 1
-  std::vector<std::vector<double>> m_scratch;        // copies of sets stored otherwise
 };
 
 // Deletes, when it goes out of scope, every set of a defuzzification's
@@ -103,6 +70,15 @@ class ReleaseTemporaries {
   CFuzzyDiscreteSet** m_sets;  // borrowed: the caller's sequence
   int m_count;
 };
+
+// The crisp set-producing methods (LLogInfCrisp, LLogInfPreCrisp and the
+// three disjunctive forms) without a new set: the inference of `method` with
+// the inputs into *set, which is replaced first (deleted, a new one made)
+// unless it is already the set on succedent 0's grid that the method would
+// make. Returns false, changing nothing, for any other method. *set is owned
+// by the caller and never marked temporary.
+bool inferCrispInto(CRuleBase* rb, InferenceFunction method, const double* inputs,
+                    CFuzzyDiscreteSet*& set);
 
 // Clears the fired flags and count of an inference.
 void clearFired(CRuleBase* rb, int nRules);

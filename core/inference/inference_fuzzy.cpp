@@ -18,6 +18,7 @@
 #include "fuzzyset/fuzzyset_discrete.h"
 #include "inference/inference_detail.h"
 #include "inference/inference_methods.h"
+#include "inference/rule_table.h"
 #include "rulebase/rulebase_base.h"
 #include "support/kassert.h"
 
@@ -85,7 +86,7 @@ CFuzzyDiscreteSet* newZeroResult(const OutputGrid& grid) {
 
 CFuzzyDiscreteSet* LZadInfFuz(CRuleBase* rb, const double* inputs) {
   rb->setInputs(inputs);
-  const RuleTable rules(rb, true);
+  RuleTable& rules = RuleTable::of(rb, true);
   const FuzzyInputs fuzzy(rb, rules);
   const int n = rules.m_grid.n;
   for (int r = 0; r < rules.m_nRules; ++r)
@@ -107,8 +108,10 @@ CFuzzyDiscreteSet* LZadInfFuz(CRuleBase* rb, const double* inputs) {
       height = minimum(height, hk);
     }
     if (height == 0) continue;
+    // Where the consequent is 0 the point keeps its degree.
     const double* c = rules.consequent(r);
-    for (int j = 0; j < n; ++j) out[j] = maximum(out[j], minimum(height, c[j]));
+    for (int j = rules.consequentFirst(r); j <= rules.consequentLast(r); ++j)
+      out[j] = maximum(out[j], minimum(height, c[j]));
   }
   result->setTemp();
   return result.release();
@@ -219,7 +222,7 @@ class LogicalComposition {
 
 CFuzzyDiscreteSet* LLogInfFuz(CRuleBase* rb, const double* inputs) {
   rb->setInputs(inputs);
-  const RuleTable rules(rb, true);
+  RuleTable& rules = RuleTable::of(rb, true);
   const FuzzyInputs fuzzy(rb, rules);
   for (int r = 0; r < rules.m_nRules; ++r)
     if (rules.enabled(r)) checkDegreeArray(rules.consequent(r), rules.m_grid.n);

@@ -8,6 +8,7 @@
 #include "fuzzyset/fuzzyset_discrete.h"
 #include "inference/inference_detail.h"
 #include "inference/inference_methods.h"
+#include "inference/rule_table.h"
 #include "lingset/lingset_base.h"
 #include "rulebase/rule_value.h"
 #include "rulebase/rulebase_base.h"
@@ -20,7 +21,7 @@ double LLinCInfCrisp(CRuleBase* rb, const double* inputs) {
   // A linguistic rule base has no linear consequents to combine.
   if (rb->m_typeOfDescription == 0) return std::numeric_limits<double>::infinity();
 
-  const RuleTable rules(rb, false);
+  const RuleTable& rules = RuleTable::of(rb, false);
   const CLingVariable* out = rb->getVariable(-1);
   if (!out->m_context->isLinC())
     throw std::runtime_error(

@@ -1,5 +1,6 @@
 #include "parser_expression/hedge_model.h"
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <istream>
@@ -142,7 +143,8 @@ std::mutex g_defaultExprModelLock;
 
 }  // namespace
 
-CExprModel::CExprModel() : m_defaultHedge(~0u) {
+CExprModel::CExprModel() : m_defaultHedge(~0u), m_generation() {
+  changed();
   // The built-in text is written with '.' as decimal point: read it under
   // the classic locale, whatever the process's global locale says.
   std::istringstream in(defaultHedgeText());
@@ -150,7 +152,8 @@ CExprModel::CExprModel() : m_defaultHedge(~0u) {
   read(in);
 }
 
-CExprModel::CExprModel(const std::string& fileName) : m_defaultHedge(~0u) {
+CExprModel::CExprModel(const std::string& fileName) : m_defaultHedge(~0u), m_generation() {
+  changed();
   // Opened under the global locale: a hedge file follows the process's
   // numeric punctuation, as written by write().
   std::ifstream in(fileName.c_str());
@@ -193,7 +196,10 @@ bool CExprModel::write(const std::string& fileName) const {
   return !replaceFileContents(fileName, text.str());
 }
 
+void CExprModel::changed() { m_generation = CStamp::next(); }
+
 void CExprModel::removeHedge(const refc::CountedPtr<CHedge>& hedge) {
+  changed();
   const size_t atomicCount = m_atomics.size();
   for (size_t i = 0; i < atomicCount; ++i)
     if (m_atomics[i]->hasHedge(hedge)) m_atomics[i]->removeHedge(hedge);
@@ -209,6 +215,7 @@ void CExprModel::removeHedge(const refc::CountedPtr<CHedge>& hedge) {
 }
 
 void CExprModel::read(std::istream& in) {
+  changed();
   m_atomics.push_back(refc::CountedPtr<CAtomicTerm>(new CAtomicTerm("zero", "ze", 8.0, 3)));
   m_atomics.push_back(refc::CountedPtr<CAtomicTerm>(new CAtomicTerm("small", "sm", 12.0, 0)));
   m_atomics.push_back(refc::CountedPtr<CAtomicTerm>(new CAtomicTerm("medium", "me", 15.0, 1)));
@@ -217,6 +224,8 @@ void CExprModel::read(std::istream& in) {
 }
 
 void CExprModel::readHedges(std::istream& in) {
+  // Taken before the first line: a line that fails leaves what it appended.
+  changed();
   std::string line;
   while (std::getline(in, line)) {
     // Fields are split at '|' only; numbers follow the numeric punctuation of

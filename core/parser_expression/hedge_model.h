@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/counted_ptr.h"
+#include "support/stamp.h"
 
 class ELingExprBase;
 class IExprBuilderFactory;
@@ -131,6 +132,14 @@ class CExprModel {
   // every atomic term and from the hedge list; later hedges move forward.
   void removeHedge(const refc::CountedPtr<CHedge>& hedge);
 
+  // Gives the model a new generation. Reading and removing hedges call it;
+  // code that edits the lists, a hedge or an atomic term in place calls it
+  // afterwards, so that contexts sample their sets from the model again.
+  void changed();
+  // A number that identifies the model's current content: no other model of
+  // the process, and no earlier content of this one, ever had it.
+  CStamp generation() const { return m_generation; }
+
   // Every "hedge atomic" text of context's model (and its "-" form) that a
   // parser over factory (borrowed) accepts, plus "+ze", sorted with
   // lessSharedExpr. Texts the parser rejects are left out; nothing thrown by
@@ -153,6 +162,9 @@ class CExprModel {
       m_defaultHedge;  // first hedge with an empty name or abbreviation; all bits when none
   std::vector<refc::CountedPtr<CHedge> > m_hedges;  // hedge-text order; the index expressions store
   std::vector<refc::CountedPtr<CAtomicTerm> > m_atomics;  // 0 zero, 1 small, 2 medium, 3 big
+
+ private:
+  CStamp m_generation;  // see generation()
 };
 
 // The built-in hedge text: 11 lines, each ending in a line feed.

@@ -16,7 +16,8 @@
 #include "support/counted_ptr.h"
 #include "support/kassert.h"
 
-CValue::CValue(char* text, int varIndex) : m_text(text), m_varIndex(varIndex), m_refCount(0) {}
+CValue::CValue(char* text, int varIndex)
+    : m_text(text), m_varIndex(varIndex), m_refCount(0), m_preparedStamp() {}
 
 CValue::~CValue() { free(m_text); }
 
@@ -38,6 +39,8 @@ CFuzValue::CFuzValue(char* text, int varIndex)
 CFuzValue::~CFuzValue() { delete m_fuzzySet; }
 
 void CFuzValue::evaluate(CRuleBase* rb) {
+  m_preparedStamp = CStamp();
+  rb->ruleValuesChanged();
   delete m_fuzzySet;
   m_fuzzySet = nullptr;
   m_parsed = false;
@@ -101,6 +104,7 @@ CLinCValue::CLinCValue(char* text, int varIndex, int coefCount)
 CLinCValue::~CLinCValue() { delete[] m_coefs; }
 
 void CLinCValue::evaluate(CRuleBase* rb) {
+  m_preparedStamp = CStamp();
   CLinCSettings* context = dynamic_cast<CLinCSettings*>(rb->getVariable(m_varIndex)->m_context);
   KYN_ASSERT(context != NULL);
   if (context == nullptr) return;

@@ -6,6 +6,10 @@
 #ifndef KYN_RULE_VALUE_H
 #define KYN_RULE_VALUE_H
 
+#include <string>
+
+#include "support/stamp.h"
+
 class CRuleBase;
 class CSettings;
 class CFuzzyDiscreteSet;
@@ -27,9 +31,24 @@ class CValue {
   virtual int addRef();
   virtual int release();
 
+  // Whether the payload is that of the text as it stands in the state
+  // `stamp` of its variable's context (CContextState::refresh): true only
+  // after CRuleBase::prepare evaluated the value in that state and the text
+  // has not changed since.
+  bool isPreparedFor(const CStamp& stamp) const {
+    return m_preparedStamp == stamp && !stamp.isNone() && m_text != nullptr &&
+           m_preparedText == m_text;
+  }
+
   char* m_text;    // owned (free)
   int m_varIndex;  // signed index of the variable whose context evaluates the text
   int m_refCount;  // number of cells that name the value
+
+  // Set by CRuleBase::prepare after an evaluation that succeeded: the state
+  // stamp and the text it was made from. An evaluation clears the stamp
+  // first, so a value evaluated outside prepare is evaluated again there.
+  CStamp m_preparedStamp;
+  std::string m_preparedText;
 };
 
 // An evaluative expression sampled on its variable's grid.

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "fuzzyset/fuzzyset_discrete.h"
 #include "inference/defuzz.h"
+#include "inference/rule_table.h"
 #include "lingset/lingset_base.h"
 #include "rulebase/rule_value.h"
 #include "support/kassert.h"
@@ -31,6 +33,9 @@ void CRuleBase::setDefaults() {
   m_ruleEnabled = nullptr;
   m_inputCount = 0;
   m_ruleBuffers = 0;
+  m_specificityStale = true;
+  m_ruleTable = nullptr;
+  m_outputSet = nullptr;
 }
 
 CRuleBase::CRuleBase() { setDefaults(); }
@@ -38,6 +43,11 @@ CRuleBase::CRuleBase() { setDefaults(); }
 CRuleBase::~CRuleBase() { releaseAll(); }
 
 void CRuleBase::releaseAll() {
+  delete m_ruleTable;
+  m_ruleTable = nullptr;
+  delete m_outputSet;
+  m_outputSet = nullptr;
+  m_stateStamps.clear();
   free(m_description);
   free(m_name);
   delete[] m_ruleSpecificity;
@@ -118,6 +128,8 @@ int CRuleBase::removeVariable(int i) {
   }
   vars.removeAt(pos, 1);
   delete var;
+  m_specificityStale = true;
+  ruleValuesChanged();
 
   // The later variables of the array moved down by one: so must the signed
   // indexes of the values they created. A value that the removed variable
@@ -185,6 +197,9 @@ int CRuleBase::getLeftPointCount(int i) const { return getVariable(i)->m_discret
 // --- values and rules -------------------------------------------------------
 
 int CRuleBase::addValue(const char* text, int i) {
+  // A new cell: the rules' specificities and the rule table follow the cells.
+  m_specificityStale = true;
+  ruleValuesChanged();
   CLingVariable* var = getVariable(i);
   CSettings* context = var->m_context;
   KYN_ASSERT(context != NULL);
@@ -225,6 +240,8 @@ void CRuleBase::clearValues() {
 
 void CRuleBase::installRules(char** table, int nRules, bool byRows) {
   KYN_ASSERT(nRules >= 0);
+  m_specificityStale = true;
+  ruleValuesChanged();
   delete[] m_fired;
   delete[] m_ruleEnabled;
   delete[] m_ruleSpecificity;

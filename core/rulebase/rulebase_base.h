@@ -14,16 +14,22 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "array.h"
 #include "inference/inference_types.h"
 #include "rulebase/rulebase_rulelist.h"
 #include "rulebase/rulebase_variable.h"
+#include "support/stamp.h"
 
 class CExprModel;
 class CSettings;
 class CUniverse;
 class CValue;
+
+namespace inference_detail {
+class RuleTable;
+}
 
 class CRuleBase {
  public:
@@ -99,7 +105,16 @@ class CRuleBase {
   // Evaluates every value, computes the rule specificities and sizes the
   // input array and the per-rule buffers. Run before every inference whose
   // contexts or rules changed (the output variable block runs it every step).
+  // A fuzzy value keeps its set while its text and its variable's grid and
+  // context state (CContextState) are those of its last evaluation here: it
+  // is the set a new evaluation would give. Whoever writes the degrees of a
+  // value's set in place (rather than through setValues) calls
+  // ruleValuesChanged() before the next inference.
   void prepare();
+  // Drops what the inference methods derived from the values' sets (the rule
+  // table); the next inference builds it again. The rule installation, the
+  // removal of a variable and every value evaluation call it.
+  void ruleValuesChanged();
   void computeRuleSpecificity();
   // Copies one 8-byte item per antecedent from `inputs` (borrowed) into
   // m_inputValues.
@@ -186,6 +201,14 @@ class CRuleBase {
   int m_firedCount;                // rules fired by the last inference, -1 before any
   char* m_fired;                   // owned (new[]), per rule: 1 when it fired
   char* m_ruleEnabled;             // owned (new[]), per rule: 0 for a disabled rule
+  // The inference methods' view of the prepared rules with their working
+  // buffers (inference/rule_table.h): owned, null until an inference builds
+  // it, marked for building again by ruleValuesChanged; only the inference
+  // methods read it.
+  inference_detail::RuleTable* m_ruleTable;
+  // The set that computeOutput infers into and hands to the defuzzification,
+  // kept from call to call: owned, never marked temporary.
+  CFuzzyDiscreteSet* m_outputSet;
 
  private:
   void setDefaults();
@@ -207,6 +230,13 @@ class CRuleBase {
 
   int m_inputCount;   // items of m_inputValues
   int m_ruleBuffers;  // entries of the three per-rule buffers
+
+  // Per variable (antecedents, then succedents) the state stamp that the
+  // last prepare saw.
+  std::vector<CStamp> m_stateStamps;
+  // The specificities must be computed at the next prepare even if no value
+  // changes: rules were installed or removed, or the buffers were made anew.
+  bool m_specificityStale;
 };
 
 #endif

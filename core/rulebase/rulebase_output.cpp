@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "inference/inference_detail.h"
 #include "inference/inference_methods.h"
 #include "rulebase/rulebase_base.h"
 
@@ -33,7 +34,13 @@ double CRuleBase::computeOutput(double* inputs) {
   clampInputs(inputs);
   if (takagiSugeno) return LLinCInfCrisp(this, inputs);
 
-  CFuzzyDiscreteSet* sets[1] = {m_infMethod(this, inputs)};
+  // The built-in crisp methods infer into a set the rule base keeps from
+  // call to call; not marked temporary, it outlives the defuzzification.
+  CFuzzyDiscreteSet* sets[1];
+  if (inference_detail::inferCrispInto(this, m_infMethod, inputs, m_outputSet))
+    sets[0] = m_outputSet;
+  else
+    sets[0] = m_infMethod(this, inputs);
   double out[1] = {0.0};
   m_defuzzMethod(this, sets, out);
   return out[0];

@@ -3,20 +3,62 @@
 #include <cstring>
 #include <memory>
 
+#include "inference/rule_table.h"
 #include "lingset/lingset_base.h"
 #include "rulebase/rule_value.h"
 #include "rulebase/rulebase_base.h"
 #include "rulebase/rulebase_variable.h"
 
 void CRuleBase::prepare() {
+  // A fuzzy value's set depends on its text, its variable's grid and the
+  // state of its context; a value whose text and state are those of its last
+  // evaluation here holds the set a new evaluation would make. The states
+  // are compared afresh every time: the output variable block rewrites the
+  // bounds at every step, mostly with the same numbers.
+  const int nAnt = getAntecedentCount();
+  const int nSuc = getSuccedentCount();
+  m_stateStamps.resize(static_cast<size_t>(nAnt + nSuc));
+  bool changed = false;
+  for (int j = 0; j < nAnt + nSuc; ++j) {
+    CLingVariable* var = getVariable(j < nAnt ? j : ~(j - nAnt));
+    const CStamp stamp = var->m_preparedState.refresh(*var);
+    changed |= stamp != m_stateStamps[j];
+    m_stateStamps[j] = stamp;
+  }
+
   // Shared values are evaluated once, however many cells name them.
   for (int k = 0; k < m_values.getSize(); ++k) {
     CValue* value = getValue(k);
-    if (value != nullptr) value->evaluate(this);
+    if (value == nullptr) continue;
+    // A value whose variable index is off the arrays gets no stamp: its
+    // evaluation reports the index.
+    const int i = value->m_varIndex;
+    const bool known = i >= 0 ? i < nAnt : ~i < nSuc;
+    const CStamp stamp = known ? m_stateStamps[i >= 0 ? i : nAnt + ~i] : CStamp();
+    if (value->isPreparedFor(stamp) && static_cast<CFuzValue*>(value)->m_fuzzySet != nullptr)
+      continue;
+    changed = true;
+    value->evaluate(this);
+    // Only sets are kept from one preparation to the next; coefficients are
+    // read again each time.
+    if (dynamic_cast<CFuzValue*>(value) != nullptr) {
+      value->m_preparedStamp = stamp;
+      value->m_preparedText = value->m_text;
+    }
   }
   sizeRuleBuffers(getRuleCount());
-  computeRuleSpecificity();
+  // The specificities follow from the values' sets and texts and the
+  // antecedents' context kinds: computed again when one of them may have
+  // changed, or when the rules were installed since the last preparation.
+  if (changed || m_specificityStale) computeRuleSpecificity();
   sizeInputs();
+  // The rule table follows the values: an evaluation drops it, an unchanged
+  // rule base keeps it.
+}
+
+void CRuleBase::ruleValuesChanged() {
+  // The table keeps its buffers for the next build.
+  if (m_ruleTable != nullptr) m_ruleTable->invalidate();
 }
 
 void CRuleBase::sizeRuleBuffers(int nRules) {
@@ -40,6 +82,8 @@ void CRuleBase::sizeRuleBuffers(int nRules) {
   delete[] m_ruleEnabled;
   delete[] m_fired;
   delete[] m_ruleSpecificity;
+  m_specificityStale = true;
+  ruleValuesChanged();
   m_ruleEnabled = enabled.release();
   m_fired = fired.release();
   m_ruleSpecificity = specificity.release();
@@ -102,6 +146,7 @@ void CRuleBase::computeRuleSpecificity() {
     }
     m_ruleSpecificity[r] = reset ? 0.0 : s;
   }
+  m_specificityStale = false;
 }
 
 void CRuleBase::setInputs(const double* inputs) {

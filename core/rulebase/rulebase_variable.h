@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "array.h"
+#include "rulebase/context_state.h"
 
 class CSettings;
 class CFuzzyDiscreteSet;
@@ -38,6 +39,10 @@ class CLingVariable {
   int m_discretizationLeft;  // grid points of the left part, 0 when one-sided
   CSettings* m_context;      // owned, unless a rule base detaches it first
   CDynArray<int> m_cells;    // per rule: index into the rule base's value table
+
+  // The state of the grid and context in which CRuleBase::prepare last
+  // evaluated the variable's rule values (see CRuleBase::prepare).
+  CContextState m_preparedState;
 };
 
 // The height of the intersection of each user term of the variable's context

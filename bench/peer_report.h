@@ -1,0 +1,42 @@
+// The console report of the peer benchmark: Google Benchmark's own lines,
+// then one table row per kind of work with the median time of each library,
+// their ratio against its target and the heap allocations per call.
+#ifndef KYN_BENCH_PEER_REPORT_H
+#define KYN_BENCH_PEER_REPORT_H
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kynbench {
+
+// One row of the comparison: the benchmarks "<key>/kyn" and
+// "<key>/fuzzylite", and the ratio (this library over the peer) to meet.
+struct PeerRow {
+  std::string key;
+  std::string title;
+  double target;
+};
+
+class PeerReporter : public benchmark::ConsoleReporter {
+ public:
+  explicit PeerReporter(std::vector<PeerRow> rows);
+
+  void ReportRuns(const std::vector<Run>& reports) override;
+  // Prints the comparison table after the last benchmark.
+  void Finalize() override;
+
+ private:
+  struct Median {
+    double microseconds;
+    double allocations;  // per call
+  };
+  std::vector<PeerRow> m_rows;
+  std::map<std::string, Median> m_medians;  // by benchmark name
+};
+
+}  // namespace kynbench
+
+#endif

@@ -1,0 +1,222 @@
+#include "rulebase/context_state.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "fuzzyset/fuzzyset_discrete.h"
+#include "fuzzyset/fuzzyset_param.h"
+#include "lingset/lingset_basic.h"
+#include "lingset/lingset_bothsided.h"
+#include "lingset/lingset_new.h"
+#include "parser_expression/expression_base.h"
+#include "parser_expression/expression_factory.h"
+#include "parser_expression/hedge_model.h"
+#include "rulebase/rulebase_variable.h"
+
+namespace {
+
+// Context kinds (bits of m_contextKinds).
+const int BASIC = 1;      // CBasicSettings: user terms, operators
+const int NEW = 2;        // CNewLSettings: typical value, hedge model
+const int BOTHSIDED = 4;  // CNewLBothsidedSettings: left universe and typical value
+
+// User-term set kinds.
+const int TERM_OTHER = 0;     // nothing known of its shape: not describable
+const int TERM_PARAM = 1;     // CFuzzyParamSet: its parameters
+const int TERM_DISCRETE = 2;  // plain CFuzzyDiscreteSet: its degrees
+
+// The parameters of a parametric set fit here (the quadratic S-curve has 6).
+const int MAX_PARAMS = 16;
+
+uint64_t bitsOf(double x) {
+  uint64_t w;
+  std::memcpy(&w, &x, sizeof w);
+  return w;
+}
+
+uint64_t bitsOf(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+}  // namespace
+
+CContextState::CContextState(Scope scope)
+    : m_scope(scope),
+      m_stamp(),
+      m_describable(false),
+      m_kindsContext(nullptr),
+      m_kindsContextType(nullptr),
+      m_contextKinds(0) {}
+
+void CContextState::forget() {
+  m_stamp = CStamp();
+  m_describable = false;
+  m_words.clear();
+}
+
+CStamp CContextState::refresh(const CLingVariable& var) {
+  const bool describable = describe(var, m_current);
+  if (!m_stamp.isNone() && m_describable && describable && m_current == m_words) return m_stamp;
+  m_words.swap(m_current);
+  m_describable = describable;
+  m_stamp = CStamp::next();
+  return m_stamp;
+}
+
+bool CContextState::describe(const CLingVariable& var, std::vector<uint64_t>& out) {
+  out.clear();
+  auto put = [&out](uint64_t w) { out.push_back(w); };
+  auto putBounds = [&put](const CUniverse& u) {
+    put(static_cast<uint64_t>(u.m_dim));
+    for (int d = 0; d < u.m_dim; ++d) {
+      put(bitsOf(u.m_bounds[d].low));
+      put(bitsOf(u.m_bounds[d].high));
+    }
+  };
+
+  if (m_scope == WHOLE) {
+    put(static_cast<uint64_t>(var.m_discretization));
+    put(static_cast<uint64_t>(var.m_discretizationLeft));
+  }
+  const CSettings* context = var.m_context;
+  put(bitsOf(context));
+  if (context == nullptr) return true;
+  // An object's dynamic type settles which casts below apply.
+  const std::type_info* type = &typeid(*context);
+  put(bitsOf(type));
+  if (context != m_kindsContext || type != m_kindsContextType) {
+    m_contextKinds = 0;
+    if (dynamic_cast<const CBasicSettings*>(context)) m_contextKinds |= BASIC;
+    if (dynamic_cast<const CNewLSettings*>(context)) m_contextKinds |= NEW;
+    if (dynamic_cast<const CNewLBothsidedSettings*>(context)) m_contextKinds |= BOTHSIDED;
+    m_kindsContext = context;
+    m_kindsContextType = type;
+  }
+
+  if (m_scope == WHOLE) {
+    put(static_cast<uint64_t>(context->getKind()));
+    putBounds(context->m_mainUniv);
+    if (m_contextKinds & NEW) {
+      const CNewLSettings* fresh = static_cast<const CNewLSettings*>(context);
+      put(bitsOf(fresh->m_typical));
+      const CExprContext* expr = fresh->m_exprContext;
+      put(bitsOf(expr));
+      if (expr != nullptr) {
+        put(expr->m_bothsided ? 1 : 0);
+        put(bitsOf(expr->m_model));
+        const CExprModel* model = expr->m_model;
+        if (model != nullptr) {
+          // The generation stands for the lists and names; the shape
+          // parameters are written as well, since nothing stops a caller
+          // from editing a hedge in place.
+          put(bitsOf(model->generation().issuer()));
+          put(model->generation().count());
+          put(model->m_defaultHedge);
+          put(model->m_hedges.size());
+          for (const refc::CountedPtr<CHedge>& hedge : model->m_hedges) {
+            const CHedge* h = hedge.get();
+            put(bitsOf(h));
+            if (h == nullptr) continue;
+            put(bitsOf(h->m_params[0]));
+            put(bitsOf(h->m_params[1]));
+            put(bitsOf(h->m_params[2]));
+            put(bitsOf(h->m_weight));
+          }
+          put(model->m_atomics.size());
+          for (const refc::CountedPtr<CAtomicTerm>& atomic : model->m_atomics) {
+            const CAtomicTerm* a = atomic.get();
+            put(bitsOf(a));
+            if (a == nullptr) continue;
+            put(static_cast<uint64_t>(a->m_horizon));
+            put(bitsOf(a->m_weight));
+            put(a->m_hedges.size());
+          }
+        }
+      }
+      const ExprBuilderFactory* factory = context->m_builderFactory;
+      put(bitsOf(factory));
+      if (factory != nullptr) {
+        put(bitsOf(factory->m_settings));
+        put(bitsOf(factory->m_context));
+      }
+    }
+    if (m_contextKinds & BOTHSIDED) {
+      const CNewLBothsidedSettings* both = static_cast<const CNewLBothsidedSettings*>(context);
+      putBounds(both->m_leftUniv);
+      put(bitsOf(both->m_leftTypical));
+    }
+  }
+
+  if (!(m_contextKinds & BASIC)) return true;
+  const CBasicSettings* basic = static_cast<const CBasicSettings*>(context);
+  if (m_scope == WHOLE) {
+    put(static_cast<uint64_t>(basic->m_symmetric));
+    for (const CDynPtrArray* ops : {&basic->m_unaryOps, &basic->m_binaryOps}) {
+      put(static_cast<uint64_t>(ops->getSize()));
+      for (int i = 0; i < ops->getSize(); ++i) put(bitsOf(ops->getAt(i)));
+    }
+  }
+  const int nTerms = basic->getUserTermCount();
+  put(static_cast<uint64_t>(nTerms));
+  if (static_cast<int>(m_termKinds.size()) != nTerms) {
+    m_termSets.assign(nTerms, nullptr);
+    m_termTypes.assign(nTerms, nullptr);
+    m_termKinds.assign(nTerms, TERM_OTHER);
+  }
+  for (int t = 0; t < nTerms; ++t) {
+    const CUserTerm* term = basic->getUserTerm(t);
+    put(bitsOf(term));
+    if (term == nullptr) continue;
+    // The first name is the word the expression parser knows the term by.
+    const char* name = term->m_names != nullptr ? term->m_names[0] : nullptr;
+    put(bitsOf(name));
+    if (name != nullptr) {
+      const size_t length = std::strlen(name);
+      put(length);
+      for (size_t i = 0; i < length; i += 8) {
+        uint64_t w = 0;
+        std::memcpy(&w, name + i, length - i < 8 ? length - i : 8);
+        put(w);
+      }
+    }
+    const CFuzzySet* set = term->m_set;
+    put(bitsOf(set));
+    if (set == nullptr) continue;
+    const std::type_info* setType = &typeid(*set);
+    put(bitsOf(setType));
+    if (set != m_termSets[t] || setType != m_termTypes[t]) {
+      m_termKinds[t] = TERM_OTHER;
+      if (dynamic_cast<const CFuzzyParamSet*>(set) != nullptr)
+        m_termKinds[t] = TERM_PARAM;
+      else if (*setType == typeid(CFuzzyDiscreteSet))
+        m_termKinds[t] = TERM_DISCRETE;
+      m_termSets[t] = set;
+      m_termTypes[t] = setType;
+    }
+    if (set->m_universe == nullptr) return false;
+    putBounds(*set->m_universe);
+    switch (m_termKinds[t]) {
+      case TERM_PARAM: {
+        const CFuzzyParamSet* param = static_cast<const CFuzzyParamSet*>(set);
+        const int n = param->getParamsN();
+        if (n < 0 || n > MAX_PARAMS) return false;
+        put(static_cast<uint64_t>(n));
+        double params[MAX_PARAMS];
+        param->getParams(params);
+        for (int i = 0; i < n; ++i) put(bitsOf(params[i]));
+        break;
+      }
+      case TERM_DISCRETE: {
+        const CFuzzyDiscreteSet* discrete = static_cast<const CFuzzyDiscreteSet*>(set);
+        const int n = discrete->m_totalMembNum;
+        put(static_cast<uint64_t>(n));
+        put(bitsOf(discrete->m_values));
+        if (discrete->m_values != nullptr)
+          for (int i = 0; i < n; ++i) put(bitsOf(discrete->m_values[i]));
+        break;
+      }
+      default:
+        // A shape this description cannot see: the state is never the same.
+        return false;
+    }
+  }
+  return true;
+}

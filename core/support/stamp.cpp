@@ -1,0 +1,9 @@
+#include "support/stamp.h"
+
+#include <atomic>
+
+CStamp CStamp::next() {
+  // The counter's address tells this copy of the library from the others.
+  static std::atomic<unsigned long long> counter{0};
+  return CStamp(&counter, ++counter);
+}
