@@ -26,7 +26,7 @@ inline bool isPlain(const CFuzzyDiscreteSet& fs) { return typeid(fs) == typeid(C
 class DegreeView {
  public:
   explicit DegreeView(const CFuzzyDiscreteSet& fs) : m_data(fs.m_values), m_expanded(nullptr) {
-    if (!degreesReadInPlace(fs)) {
+    if (!kyn::detail::degreesReadInPlace(fs)) {
       m_expanded = new double[fs.m_totalMembNum];
       const int dim = fs.m_universe->m_dim;
       std::unique_ptr<int[]> index(new int[dim > 0 ? dim : 1]());

@@ -45,7 +45,7 @@ constexpr int rowCount(const T (&)[N]) {
 const char* crispInfKey(InferenceFunction function) {
   const char* key = function == nullptr ? nullptr
                                         : keyOf(g_crispInfMethods, rowCount(g_crispInfMethods),
-                                                toMethodFunction(function));
+                                                kyn::detail::toMethodFunction(function));
   if (key == nullptr)
     throw std::runtime_error(
         "The rule base cannot be written: its inference method is not one of the crisp "
@@ -131,7 +131,7 @@ const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 // A number as the file holds it: the "%g" text when its six digits read back
 // exactly, otherwise as many digits as reading it back exactly takes. Written
 // with a decimal point whatever the process's locale.
-std::string num(double value) { return formatRoundTrip(value); }
+std::string num(double value) { return kyn::detail::formatRoundTrip(value); }
 
 void writeUserTerms(CFileWriter& out, const CBasicSettings& context) {
   for (int t = 0; t < context.getUserTermCount(); ++t) {
@@ -203,11 +203,11 @@ void writeCell(CFileWriter& out, const CValue* value) {
 }  // namespace
 
 const char* getInfMethodKey(InferenceFunction function) {
-  return keyOf(g_allInfMethods, rowCount(g_allInfMethods), toMethodFunction(function));
+  return keyOf(g_allInfMethods, rowCount(g_allInfMethods), kyn::detail::toMethodFunction(function));
 }
 
 const char* getDefuzzMethodKey(DefuzzFunction function) {
-  return keyOf(g_defuzzMethods, rowCount(g_defuzzMethods), toMethodFunction(function));
+  return keyOf(g_defuzzMethods, rowCount(g_defuzzMethods), kyn::detail::toMethodFunction(function));
 }
 
 int CRuleBase::save(const char* path) {
@@ -215,7 +215,7 @@ int CRuleBase::save(const char* path) {
   crispInfKey(m_infMethod);
   defuzzKey(m_defuzzMethod);
   // The previous file stays as it is until the new one is complete.
-  CFileReplacement target(path);
+  kyn::detail::CFileReplacement target(path);
   if (target.stream() == nullptr)
     throw std::runtime_error(std::string("Cannot open the rule-base file for writing: ") +
                              orEmpty(path));

@@ -29,13 +29,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   installAbortingAssertHandler();
   CExprModel* model = CExprModel::getDefault();
   g_oneSided = new CNewLSettings(model, 0.0, 10.0, 4.0);
-  g_oneSided->addUserTerm(makeNameList("cold", "chilly"), new CFuzzyTriangSet(0, 1, 3, 0, 10));
-  g_oneSided->addUserTerm(makeNameList("warm hot", nullptr),
+  g_oneSided->addUserTerm(kyn::makeNameList("cold", "chilly"), new CFuzzyTriangSet(0, 1, 3, 0, 10));
+  g_oneSided->addUserTerm(kyn::makeNameList("warm hot", nullptr),
                           new CFuzzyTrapezoidSet(6, 8, 10, 10, 0, 10));
   g_twoSided = new CNewLBothsidedSettings(model, 0.0, 1.0, -1.0, 0.4, -0.4);
-  g_twoSided->addUserTerm(makeNameList("left", nullptr),
+  g_twoSided->addUserTerm(kyn::makeNameList("left", nullptr),
                           new CFuzzyQuadraticSet(-1, -1, -1, -0.6, -0.4, -0.2, -1, 1));
-  g_twoSided->addUserTerm(makeNameList("ahead", nullptr), new CFuzzyTriangSet(-0.2, 0, 0.2, -1, 1));
+  g_twoSided->addUserTerm(kyn::makeNameList("ahead", nullptr),
+                          new CFuzzyTriangSet(-0.2, 0, 0.2, -1, 1));
   return 0;
 }
 

@@ -13,15 +13,15 @@
 #include "rulebase/rulebase_rulelist.h"
 #include "support/kassert.h"
 
-void deleteRuleGroups(CDynPtrArray* groups) {
+void kyn::deleteRuleGroups(CDynPtrArray* groups) {
   if (groups == nullptr) return;
-  for (int g = 0; g < groups->getSize(); ++g) delete ruleGroupAt(groups, g);
+  for (int g = 0; g < groups->getSize(); ++g) delete kyn::ruleGroupAt(groups, g);
   delete groups;
 }
 
 // A rule table is held by every variable; without antecedents the
 // succedents still know how many rules there are.
-int analysedRuleCount(const CRuleBase& rb) {
+int kyn::detail::analysedRuleCount(const CRuleBase& rb) {
   if (rb.getAntecedentCount() > 0) return rb.getRuleCount();
   if (rb.getSuccedentCount() > 0) return rb.getVariable(-1)->m_cells.getSize();
   return 0;
@@ -157,7 +157,7 @@ int CRuleBase::compareAntecedents(int rule1, int rule2) const {
 
 int CRuleBase::hasConflict(int rule) const {
   if (getAntecedentCount() == 0) return 0;
-  const int nRules = analysedRuleCount(*this);
+  const int nRules = kyn::detail::analysedRuleCount(*this);
   for (int i = 0; i < nRules; ++i)
     if (i != rule && compareRules(i, rule, 1) == 0) return 1;
   return 0;
@@ -166,7 +166,7 @@ int CRuleBase::hasConflict(int rule) const {
 int CRuleBase::isRedundant(int rule) const {
   // Asserts that a succedent exists.
   const char* conclusion = cellText(*this, -1, rule);
-  const int nRules = analysedRuleCount(*this);
+  const int nRules = kyn::detail::analysedRuleCount(*this);
   for (int b = 0; b < nRules; ++b) {
     if (b == rule || !sameText(cellText(*this, -1, b), conclusion)) continue;
     if (compareRules(b, rule, 0) == 0) continue;
@@ -178,9 +178,9 @@ int CRuleBase::isRedundant(int rule) const {
 // --- rule groups ---------------------------------------------------------------
 
 CDynPtrArray* CRuleBase::findRuleGroups(int mode) const {
-  const int nRules = analysedRuleCount(*this);
+  const int nRules = kyn::detail::analysedRuleCount(*this);
   std::vector<bool> marked(nRules, false);
-  RuleGroupsPtr groups(new CDynPtrArray());
+  kyn::RuleGroupsPtr groups(new CDynPtrArray());
   for (int i = 0; i < nRules; ++i) {
     if (marked[i]) continue;
     std::unique_ptr<CDynArray<int>> group;
@@ -200,11 +200,11 @@ CDynPtrArray* CRuleBase::findRuleGroups(int mode) const {
 }
 
 CDynPtrArray* CRuleBase::findCoveringRules() const {
-  RuleGroupsPtr groups(findRuleGroups(2));
+  kyn::RuleGroupsPtr groups(findRuleGroups(2));
   if (!groups) return nullptr;
-  RuleGroupsPtr lists(new CDynPtrArray());
+  kyn::RuleGroupsPtr lists(new CDynPtrArray());
   for (int g = 0; g < groups->getSize(); ++g) {
-    const CDynArray<int>& group = *ruleGroupAt(groups.get(), g);
+    const CDynArray<int>& group = *kyn::ruleGroupAt(groups.get(), g);
     for (int a = 0; a < group.getSize(); ++a) {
       const int m = group.getAt(a);
       std::unique_ptr<CDynArray<int>> list(new CDynArray<int>());
@@ -221,11 +221,11 @@ CDynPtrArray* CRuleBase::findCoveringRules() const {
 
 CDynPtrArray* CRuleBase::findConflictTermGroups() const {
   CSettings* context = getVariable(-1)->m_context;  // asserts a succedent
-  RuleGroupsPtr groups(findRuleGroups(1));
+  kyn::RuleGroupsPtr groups(findRuleGroups(1));
   if (!groups) return nullptr;
 
   // The consequent expression of every rule as a standard term.
-  const int nRules = analysedRuleCount(*this);
+  const int nRules = kyn::detail::analysedRuleCount(*this);
   std::vector<CLingTerm> terms(nRules);
   for (int r = 0; r < nRules; ++r) {
     const char* text = cellText(*this, -1, r);
@@ -233,9 +233,9 @@ CDynPtrArray* CRuleBase::findConflictTermGroups() const {
     if (context != nullptr && text != nullptr) context->tryParseTerm(text, &terms[r]);
   }
 
-  RuleGroupsPtr lists(new CDynPtrArray());
+  kyn::RuleGroupsPtr lists(new CDynPtrArray());
   for (int g = 0; g < groups->getSize(); ++g) {
-    const CDynArray<int>& group = *ruleGroupAt(groups.get(), g);
+    const CDynArray<int>& group = *kyn::ruleGroupAt(groups.get(), g);
     std::deque<int> members;
     for (int a = 0; a < group.getSize(); ++a) members.push_back(group.getAt(a));
     while (members.size() > 1) {
@@ -298,7 +298,7 @@ CRuleStrings CRuleBase::getRuleStrings(int rule) const {
 }
 
 CRuleList::CRuleList(const CRuleBase& rb) : m_unique(false) {
-  const int nRules = analysedRuleCount(rb);
+  const int nRules = kyn::detail::analysedRuleCount(rb);
   for (int r = 0; r < nRules; ++r) m_rules.push_back(rb.getRuleStrings(r));
 }
 
@@ -314,7 +314,7 @@ std::string CRuleBase::rulesToText() const {
   // (no thousands separators).
   out.imbue(std::locale::classic());
   const char* sep = "\t&\t";
-  const int nRules = analysedRuleCount(*this);
+  const int nRules = kyn::detail::analysedRuleCount(*this);
   // A cell without text is written empty: the rest of the table still counts.
   auto text = [this](int var, int rule) {
     const char* t = cellText(*this, var, rule);

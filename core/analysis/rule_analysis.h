@@ -12,6 +12,8 @@
 #include "array.h"
 #include "rulebase/rulebase_base.h"
 
+namespace kyn {
+
 // Rule groups as the analysis returns them: a new'ed CDynPtrArray of new'ed
 // CDynArray<int> (rule indexes). Deletes the groups and the array; null is
 // fine.
@@ -23,13 +25,19 @@ struct RuleGroupsDeleter {
 };
 using RuleGroupsPtr = std::unique_ptr<CDynPtrArray, RuleGroupsDeleter>;
 
-// Rules of a rule base as the analysis counts them: the cells of antecedent
-// 0, or of succedent 0 when there is no antecedent.
-int analysedRuleCount(const CRuleBase& rb);
-
 // Group g of an array of rule groups (borrowed from the array).
 inline CDynArray<int>* ruleGroupAt(const CDynPtrArray* groups, int g) {
   return static_cast<CDynArray<int>*>(groups->getAt(g));
 }
+
+}  // namespace kyn
+
+namespace kyn::detail {
+
+// Rules of a rule base as the analysis counts them: the cells of antecedent
+// 0, or of succedent 0 when there is no antecedent.
+int analysedRuleCount(const CRuleBase& rb);
+
+}  // namespace kyn::detail
 
 #endif

@@ -108,7 +108,7 @@ CRuleBase* CRuleBase::createSubRuleBase(const int* rules, const int* roles) cons
     sub->m_infMethod = m_infMethod;
     sub->m_defuzzMethod = m_defuzzMethod;
 
-    const int nRules = analysedRuleCount(*this);
+    const int nRules = kyn::detail::analysedRuleCount(*this);
     int kept = 0;
     for (int r = 0; r < nRules; ++r) {
       if (rules != nullptr && rules[r] == 0) continue;
@@ -147,7 +147,7 @@ CRuleBase* CRuleBase::createSubRuleBase(const int* rules, const int* roles) cons
 
 bool CRuleBase::mergeConflicts() {
   CLingVariable* consequent = getVariable(-1);  // asserts a succedent
-  RuleGroupsPtr groups(findRuleGroups(1));
+  kyn::RuleGroupsPtr groups(findRuleGroups(1));
   if (!groups) return false;
 
   CLinguisticSettings* context = dynamic_cast<CLinguisticSettings*>(consequent->m_context);
@@ -157,11 +157,11 @@ bool CRuleBase::mergeConflicts() {
   const double high = context->getUnivHigh();
 
   const int nAnt = getAntecedentCount();
-  const int nRules = analysedRuleCount(*this);
+  const int nRules = kyn::detail::analysedRuleCount(*this);
   std::vector<bool> merged(nRules, false);
   CRuleList list(true);
   for (int g = 0; g < groups->getSize(); ++g) {
-    const CDynArray<int>& group = *ruleGroupAt(groups.get(), g);
+    const CDynArray<int>& group = *kyn::ruleGroupAt(groups.get(), g);
     double sum = 0.0;
     for (int a = 0; a < group.getSize(); ++a) {
       const int rule = group.getAt(a);
@@ -179,7 +179,7 @@ bool CRuleBase::mergeConflicts() {
     const double crisp = context->m_symmetric ? high * mean : low + (high - low) * mean;
     // Six decimals with a point, as "%f" in the "C" locale, whatever the
     // process's locale.
-    const std::string number = formatFixed(crisp, 6);
+    const std::string number = kyn::detail::formatFixed(crisp, 6);
 
     const int last = group.getAt(group.getSize() - 1);
     CRuleStrings rule;

@@ -66,7 +66,7 @@ double CFuzzyDiscreteBothsidedSet::membership(const double* member) const {
   if (!(low <= x && x <= high)) throwIndexOutOfGrid();
 
   if (x < c) {
-    const double pos = gridPosition(x - low, nLeft - 1, c - low);
+    const double pos = kyn::detail::gridPosition(x - low, nLeft - 1, c - low);
     const double fi = std::floor(pos);
     if (!(fi >= 0 && fi < nLeft)) throwIndexOutOfGrid();
     int i = static_cast<int>(fi);
@@ -78,7 +78,7 @@ double CFuzzyDiscreteBothsidedSet::membership(const double* member) const {
 
   // The centre itself is position 0 of the right side, also when the right
   // side has no width (centre at high).
-  const double pos = x == c ? 0.0 : gridPosition(x - c, nRight - 1, high - c);
+  const double pos = x == c ? 0.0 : kyn::detail::gridPosition(x - c, nRight - 1, high - c);
   const double fi = std::floor(pos);
   if (!(fi >= 0 && fi < nRight)) throwIndexOutOfGrid();
   const int i = static_cast<int>(fi);
@@ -181,5 +181,5 @@ double CCompressedFuzzyDiscreteSet::sumOfSquares() const {
 }
 
 std::ostream& operator<<(std::ostream& os, const CCompressedFuzzyDiscreteSet& set) {
-  return writeByIndex(os, set);
+  return kyn::detail::writeByIndex(os, set);
 }

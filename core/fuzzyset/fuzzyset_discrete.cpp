@@ -29,7 +29,7 @@ double* copyDegrees(const double* values, int n) {
 
 }  // namespace
 
-bool degreesReadInPlace(const CFuzzyDiscreteSet& set) {
+bool kyn::detail::degreesReadInPlace(const CFuzzyDiscreteSet& set) {
   const std::type_info& type = typeid(set);
   return type == typeid(CFuzzyDiscreteSet) || type == typeid(CFuzzyDiscreteBothsidedSet);
 }
@@ -108,7 +108,7 @@ double CFuzzyDiscreteSet::interpolate(const double* member, bool throughValueAt)
   const double low = m_universe->m_bounds->low;
   const double high = m_universe->m_bounds->high;
   const int n = m_membNum[0];
-  const double pos = gridPosition(*member - low, n - 1, high - low);
+  const double pos = kyn::detail::gridPosition(*member - low, n - 1, high - low);
   const double fi = std::floor(pos);
   // Reached only when the range assertion was ignored: a point off the grid
   // (or NaN) must not become an index.
@@ -129,7 +129,7 @@ double CFuzzyDiscreteSet::interpolate(const double* member, bool throughValueAt)
 
 double CFuzzyDiscreteSet::membership(const double* member) const {
   const int dim = m_universe->m_dim;
-  if (dim == 1) return interpolate(member, !degreesReadInPlace(*this));
+  if (dim == 1) return interpolate(member, !kyn::detail::degreesReadInPlace(*this));
 
   // Two or more dimensions: the nearest grid point. A point off the grid
   // (more than half a step outside, or NaN) is rejected like an index beyond
@@ -143,8 +143,8 @@ double CFuzzyDiscreteSet::membership(const double* member) const {
   }
   for (int d = 0; d < dim; ++d) {
     const CInterval& b = m_universe->m_bounds[d];
-    const double k =
-        std::floor(gridPosition(member[d] - b.low, m_membNum[d] - 1, b.high - b.low) + 0.5);
+    const double k = std::floor(
+        kyn::detail::gridPosition(member[d] - b.low, m_membNum[d] - 1, b.high - b.low) + 0.5);
     if (!(k >= 0 && k < m_membNum[d])) throwIndexOutOfGrid();
     index[d] = static_cast<int>(k);
   }
@@ -303,11 +303,11 @@ std::ostream& writeDegrees(std::ostream& os, const CFuzzyDiscreteSet& set, int c
 
 }  // namespace
 
-std::ostream& writeByIndex(std::ostream& os, const CFuzzyDiscreteSet& set) {
+std::ostream& kyn::detail::writeByIndex(std::ostream& os, const CFuzzyDiscreteSet& set) {
   return writeDegrees(os, set, set.m_membNum[0], [&set](int i) { return set.valueAt(&i); });
 }
 
 std::ostream& operator<<(std::ostream& os, const CFuzzyDiscreteSet& set) {
-  if (!storesFullGrid(set)) return writeByIndex(os, set);
+  if (!storesFullGrid(set)) return kyn::detail::writeByIndex(os, set);
   return writeDegrees(os, set, set.m_totalMembNum, [&set](int i) { return set.m_values[i]; });
 }

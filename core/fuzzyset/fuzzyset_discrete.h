@@ -12,6 +12,8 @@
 #include "fuzzyset/fuzzyset_base.h"
 #include "fuzzyset/universe.h"
 
+namespace kyn::detail {
+
 // Position of a point `offset` past a grid's first point, on a grid of
 // `steps` steps over `width` (a fractional index). The product is formed
 // first, which keeps the grid's own points exact; on universes near the
@@ -21,6 +23,8 @@ inline double gridPosition(double offset, int steps, double width) {
   if (!std::isinf(pos)) return pos;  // finite, or NaN from a NaN point
   return offset / width * steps;
 }
+
+}  // namespace kyn::detail
 
 // Degrees on a grid of m_membNum[d] points per dimension, evenly spaced from
 // low to high with both ends included. A multi-index (i, j, k, ...) on a grid
@@ -103,6 +107,8 @@ class CFuzzyDiscreteSet : public CFuzzySet, public CTempBase {
   double interpolate(const double* member, bool throughValueAt) const;
 };
 
+namespace kyn::detail {
+
 // Whether the degrees of set may be read straight from m_values in linear
 // grid order, as valueAt would give them: true only for the plain and the
 // two-sided classes themselves, so that the common sets keep their direct
@@ -110,11 +116,14 @@ class CFuzzyDiscreteSet : public CFuzzySet, public CTempBase {
 // indexes, is read through its valueAt.
 bool degreesReadInPlace(const CFuzzyDiscreteSet& set);
 
+// What operator<< writes, reading each degree through valueAt: for
+// one-dimensional sets whose storage is not the plain grid.
+std::ostream& writeByIndex(std::ostream& os, const CFuzzyDiscreteSet& set);
+
+}  // namespace kyn::detail
+
 // One-dimensional sets: "low = L  high = H", then the degrees with 3
 // decimals, ten per line.
 std::ostream& operator<<(std::ostream& os, const CFuzzyDiscreteSet& set);
-// The same, reading each degree through valueAt: for one-dimensional sets
-// whose storage is not the plain grid.
-std::ostream& writeByIndex(std::ostream& os, const CFuzzyDiscreteSet& set);
 
 #endif

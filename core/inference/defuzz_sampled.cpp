@@ -115,7 +115,7 @@ void SmoothDeffuzLingExpr(CRuleBase* rb, CFuzzyDiscreteSet** sets, double* out) 
   const ReleaseTemporaries release(rb, sets);
   const InferenceFunction infer = rb->m_infMethod;
   if (infer == nullptr) throw std::runtime_error("No inference method is set.");
-  if (infer == takagiSugenoInference() || isFuzzyInputInference(infer))
+  if (infer == kyn::takagiSugenoInference() || kyn::isFuzzyInputInference(infer))
     throw std::runtime_error(
         "The smooth defuzzification re-runs the inference: it needs a method that makes a set "
         "from crisp inputs.");

@@ -54,10 +54,12 @@ CFuzzyDiscreteSet* LZadInfFuz(CRuleBase* rb, const double* inputs);
 // (rule degree -> consequent degree).
 CFuzzyDiscreteSet* LLogInfFuz(CRuleBase* rb, const double* inputs);
 
+namespace kyn {
 // True for the methods that read fuzzy sets, not crisp values, as inputs.
 inline bool isFuzzyInputInference(InferenceFunction f) {
   return f == &LZadInfFuz || f == &LLogInfFuz;
 }
+}  // namespace kyn
 
 // Odometer over n positions, position 0 fastest: advances `tuple` (n
 // entries, each below its entry of `sizes`). Returns false, with every
@@ -72,10 +74,12 @@ bool NextIndexTuple(int n, const int* sizes, int* tuple);
 // std::runtime_error when succedent 0 holds no linear combinations.
 double LLinCInfCrisp(CRuleBase* rb, const double* inputs);
 
+namespace kyn {
 // LLinCInfCrisp as it is stored in CRuleBase::m_infMethod.
 inline InferenceFunction takagiSugenoInference() {
-  return reinterpret_cast<InferenceFunction>(toMethodFunction(&LLinCInfCrisp));
+  return reinterpret_cast<InferenceFunction>(detail::toMethodFunction(&LLinCInfCrisp));
 }
+}  // namespace kyn
 
 // --- similarity of fuzzy inputs to rule antecedents --------------------------
 

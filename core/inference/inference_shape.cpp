@@ -224,9 +224,10 @@ double ShapeToCrispValue(ShapeKind kind, const CFuzzyDiscreteSet& set, double lo
   return shapeValue(byIndexes ? kind : SHAPE_UNRECOGNISED, d, grid, firstAbove, firstMax, lastMax);
 }
 
-double ShapeToCrispValueTwoSided(ShapeKind kind, const CFuzzyDiscreteSet& set, double low,
-                                 double centre, double high, int n, int nLeft, int firstAbove,
-                                 int firstMax, int lastMax) {
+double kyn::detail::ShapeToCrispValueTwoSided(ShapeKind kind, const CFuzzyDiscreteSet& set,
+                                              double low, double centre, double high, int n,
+                                              int nLeft, int firstAbove, int firstMax,
+                                              int lastMax) {
   if (n < 2 || nLeft < 2)
     throw std::runtime_error("two-sided grid needs at least 2 points on each side of the centre");
   const int total = n + nLeft - 1;

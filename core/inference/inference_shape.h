@@ -42,13 +42,16 @@ ShapeKind ClassifySimpleExpressionShape(const CFuzzyDiscreteSet& set, int bothsi
 double ShapeToCrispValue(ShapeKind kind, const CFuzzyDiscreteSet& set, double low, double high,
                          int n, int firstAbove, int lastAbove, int firstMax, int lastMax);
 
-// The same on a two-sided grid of nLeft points over [low, centre] and n points
-// over [centre, high] (n + nLeft - 1 in all, the centre shared): each index is
-// placed at its real position, so the value is right also when the centre is
-// not midway. Throws std::runtime_error when a side has fewer than 2 points.
+namespace kyn::detail {
+// ShapeToCrispValue on a two-sided grid of nLeft points over [low, centre]
+// and n points over [centre, high] (n + nLeft - 1 in all, the centre
+// shared): each index is placed at its real position, so the value is right
+// also when the centre is not midway. Throws std::runtime_error when a side
+// has fewer than 2 points.
 double ShapeToCrispValueTwoSided(ShapeKind kind, const CFuzzyDiscreteSet& set, double low,
                                  double centre, double high, int n, int nLeft, int firstAbove,
                                  int firstMax, int lastMax);
+}  // namespace kyn::detail
 
 // Grid position of the middle entry of the kernel (the upper of the two middle
 // entries when the kernel has an even number of points). Not clamped.

@@ -28,7 +28,7 @@ typedef CFuzzyDiscreteSet* (*InferenceFunction)(CRuleBase* rb, const double* inp
 // Takagi-Sugeno inference yields the crisp output itself. A rule base keeps it
 // in the same field as the set-producing methods (cast to InferenceFunction);
 // it must never be called through that type: compare with
-// takagiSugenoInference() (inference_methods.h) and call LLinCInfCrisp
+// kyn::takagiSugenoInference() (inference_methods.h) and call LLinCInfCrisp
 // directly.
 typedef double (*CrispInferenceFunction)(CRuleBase* rb, const double* inputs);
 
@@ -41,10 +41,12 @@ typedef void (*DefuzzFunction)(CRuleBase* rb, CFuzzyDiscreteSet** sets, double* 
 // go through it (the one function type that converts without a warning).
 typedef void (*MethodFunction)();
 
+namespace kyn::detail {
 template <class F>
 inline MethodFunction toMethodFunction(F function) {
   return reinterpret_cast<MethodFunction>(function);
 }
+}  // namespace kyn::detail
 
 // One row of a method table: constant static data, complete at load time.
 struct CMethodEntry {

@@ -14,7 +14,7 @@
 // ---------------------------------------------------------------------------
 // Name lists and records
 
-char** makeNameList(const char* first, const char* second) {
+char** kyn::makeNameList(const char* first, const char* second) {
   char** names = new char*[3];
   names[0] = strdup(first);
   names[1] = second ? strdup(second) : nullptr;
@@ -22,7 +22,7 @@ char** makeNameList(const char* first, const char* second) {
   return names;
 }
 
-void freeNameList(char** names) {
+void kyn::freeNameList(char** names) {
   if (!names) return;
   for (char** p = names; *p; ++p) free(*p);
   delete[] names;
@@ -33,34 +33,34 @@ CUserTerm::CUserTerm() : m_names(nullptr), m_set(nullptr) {}
 CUserTerm::CUserTerm(char** names, CFuzzySet* set) : m_names(names), m_set(set) {}
 
 CUserTerm::~CUserTerm() {
-  freeNameList(m_names);
+  kyn::freeNameList(m_names);
   delete m_set;
 }
 
 CNamedUnaryOper::CNamedUnaryOper(char** names, C1ArgOper* oper) : m_names(names), m_oper(oper) {}
 
 CNamedUnaryOper::~CNamedUnaryOper() {
-  freeNameList(m_names);
+  kyn::freeNameList(m_names);
   delete m_oper;
 }
 
 CNamedBinaryOper::CNamedBinaryOper(char** names, C2ArgOper* oper) : m_names(names), m_oper(oper) {}
 
 CNamedBinaryOper::~CNamedBinaryOper() {
-  freeNameList(m_names);
+  kyn::freeNameList(m_names);
   delete m_oper;
 }
 
 namespace {
 
 struct FreeNameList {
-  void operator()(char** names) const { freeNameList(names); }
+  void operator()(char** names) const { kyn::freeNameList(names); }
 };
 
 template <class Named, class Oper>
 void appendNamed(CDynPtrArray& ops, const char* first, const char* second, Oper* oper) {
   std::unique_ptr<Oper> ownOper(oper);
-  std::unique_ptr<char*, FreeNameList> names(makeNameList(first, second));
+  std::unique_ptr<char*, FreeNameList> names(kyn::makeNameList(first, second));
   std::unique_ptr<Named> named(new Named(names.get(), ownOper.get()));
   names.release();
   ownOper.release();
@@ -70,13 +70,13 @@ void appendNamed(CDynPtrArray& ops, const char* first, const char* second, Oper*
 
 }  // namespace
 
-void appendNamedOperator(CDynPtrArray& ops, const char* first, const char* second,
-                         C1ArgOper* oper) {
+void kyn::detail::appendNamedOperator(CDynPtrArray& ops, const char* first, const char* second,
+                                      C1ArgOper* oper) {
   appendNamed<CNamedUnaryOper>(ops, first, second, oper);
 }
 
-void appendNamedOperator(CDynPtrArray& ops, const char* first, const char* second,
-                         C2ArgOper* oper) {
+void kyn::detail::appendNamedOperator(CDynPtrArray& ops, const char* first, const char* second,
+                                      C2ArgOper* oper) {
   appendNamed<CNamedBinaryOper>(ops, first, second, oper);
 }
 
@@ -86,9 +86,9 @@ void appendNamedOperator(CDynPtrArray& ops, const char* first, const char* secon
 CBasicSettings::CBasicSettings(double low, double high) : CSettings(low, high), m_symmetric(0) {
   updateSymmetric();
   try {
-    appendNamedOperator(m_unaryOps, "not", "no", new CNegation());
-    appendNamedOperator(m_binaryOps, "and", nullptr, new CMinTNorm());
-    appendNamedOperator(m_binaryOps, "or", nullptr, new CMaxTConorm());
+    kyn::detail::appendNamedOperator(m_unaryOps, "not", "no", new CNegation());
+    kyn::detail::appendNamedOperator(m_binaryOps, "and", nullptr, new CMinTNorm());
+    kyn::detail::appendNamedOperator(m_binaryOps, "or", nullptr, new CMaxTConorm());
   } catch (...) {
     // A constructor that throws does not run its own class's destructor.
     releaseVocabulary();

@@ -12,12 +12,16 @@ class CFuzzySet;
 class C1ArgOper;
 class C2ArgOper;
 
+namespace kyn {
+
 // Name lists: an array (new[]) of texts (strdup/free) ended by a null entry;
 // the first text is the record's name, the others are synonyms.
 // Builds a list of one or two copied names (second may be null).
 char** makeNameList(const char* first, const char* second = nullptr);
 // Frees every text and the list; a null list is ignored.
 void freeNameList(char** names);
+
+}  // namespace kyn
 
 // A named fuzzy set over the context's interval. Owns its names and its set.
 struct CUserTerm {
@@ -53,12 +57,14 @@ struct CNamedBinaryOper {
   C2ArgOper* m_oper;  // owned
 };
 
+namespace kyn::detail {
 // Appends to a context's list of named operators (m_unaryOps or m_binaryOps)
 // a record named by copies of first and second (second may be null) over
 // oper, which it takes over. The list owns the record only once it holds it,
 // so nothing leaks when an allocation on the way fails.
 void appendNamedOperator(CDynPtrArray& ops, const char* first, const char* second, C1ArgOper* oper);
 void appendNamedOperator(CDynPtrArray& ops, const char* first, const char* second, C2ArgOper* oper);
+}  // namespace kyn::detail
 
 class CBasicSettings : public CSettings {
  public:

@@ -190,8 +190,8 @@ double CNewLBothsidedSettings::defuzzify(const refc::CountedPtr<CExprRecord>& re
                                                  firstAbove, lastAbove, firstMax, lastMax);
   // Indexes are placed on the real two-sided grid: the even mapping over
   // [low, high] is wrong whenever the centre is not midway.
-  return ShapeToCrispValueTwoSided(kind, *s, low, centre, high, kAnalysisPoints, kAnalysisPoints,
-                                   firstAbove, firstMax, lastMax);
+  return kyn::detail::ShapeToCrispValueTwoSided(kind, *s, low, centre, high, kAnalysisPoints,
+                                                kAnalysisPoints, firstAbove, firstMax, lastMax);
 }
 
 bool CNewLBothsidedSettings::approximateExpr(double x, refc::CountedPtr<CExprRecord>& result,

@@ -58,7 +58,7 @@ char* readDecimal(char* p, double* value) {
       q = e;
     }
   }
-  *value = parseDecimal(p, q);
+  *value = kyn::detail::parseDecimal(p, q);
   if (!std::isfinite(*value)) fail("real number expected");
   return q;
 }

@@ -682,7 +682,7 @@ void addTriangle(CBasicSettings* context, const char* shortName, const char* lon
       new CFuzzyTriangSet(left, peak, right, context->getUnivLow(), context->getUnivHigh());
   char** names = nullptr;
   try {
-    names = makeNameList(shortName, longName);
+    names = kyn::makeNameList(shortName, longName);
   } catch (...) {
     delete set;
     throw;
@@ -693,8 +693,8 @@ void addTriangle(CBasicSettings* context, const char* shortName, const char* lon
 }  // namespace
 
 CTriangSettings::CTriangSettings(double low, double high) : CBasicSettings(low, high) {
-  appendNamedOperator(m_unaryOps, "ve", "very", new CModifier(0.5));
-  appendNamedOperator(m_unaryOps, "ro", "roughly", new CModifier(2.0));
+  kyn::detail::appendNamedOperator(m_unaryOps, "ve", "very", new CModifier(0.5));
+  kyn::detail::appendNamedOperator(m_unaryOps, "ro", "roughly", new CModifier(2.0));
   if (low == 0) {
     // NaN fails this test too.
     if (!(high >= 0)) {

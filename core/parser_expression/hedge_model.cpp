@@ -173,7 +173,7 @@ namespace {
 // digits as reading it back exactly takes, six at least: the parameters of
 // the built-in text keep their short form.
 void writeParameter(std::ostream& out, double value) {
-  out.precision(roundTripPrecision(value));
+  out.precision(kyn::detail::roundTripPrecision(value));
   out << value;
 }
 
@@ -193,10 +193,10 @@ bool CExprModel::write(const std::string& fileName) const {
       if (atomic->hasHedge(hedge)) text << '|' << atomic->m_abbrev;
     text << '\n';
   }
-  return !replaceFileContents(fileName, text.str());
+  return !kyn::detail::replaceFileContents(fileName, text.str());
 }
 
-void CExprModel::changed() { m_generation = CStamp::next(); }
+void CExprModel::changed() { m_generation = kyn::detail::CStamp::next(); }
 
 void CExprModel::removeHedge(const refc::CountedPtr<CHedge>& hedge) {
   changed();
@@ -363,7 +363,7 @@ void CExprModel::setDefault(CExprModel* model) {
 }
 
 bool writeDefaultHedgeFile(const std::string& fileName) {
-  return !replaceFileContents(fileName, defaultHedgeText());
+  return !kyn::detail::replaceFileContents(fileName, defaultHedgeText());
 }
 
 std::string defaultHedgeText() {

@@ -138,7 +138,7 @@ class CExprModel {
   void changed();
   // A number that identifies the model's current content: no other model of
   // the process, and no earlier content of this one, ever had it.
-  CStamp generation() const { return m_generation; }
+  kyn::detail::CStamp generation() const { return m_generation; }
 
   // Every "hedge atomic" text of context's model (and its "-" form) that a
   // parser over factory (borrowed) accepts, plus "+ze", sorted with
@@ -164,7 +164,7 @@ class CExprModel {
   std::vector<refc::CountedPtr<CAtomicTerm> > m_atomics;  // 0 zero, 1 small, 2 medium, 3 big
 
  private:
-  CStamp m_generation;  // see generation()
+  kyn::detail::CStamp m_generation;  // see generation()
 };
 
 // The built-in hedge text: 11 lines, each ending in a line feed.

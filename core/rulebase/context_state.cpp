@@ -38,6 +38,8 @@ uint64_t bitsOf(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 }  // namespace
 
+namespace kyn::detail {
+
 CContextState::CContextState(Scope scope)
     : m_scope(scope),
       m_stamp(),
@@ -220,3 +222,5 @@ bool CContextState::describe(const CLingVariable& var, std::vector<uint64_t>& ou
   }
   return true;
 }
+
+}  // namespace kyn::detail

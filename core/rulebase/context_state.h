@@ -18,6 +18,8 @@
 
 class CLingVariable;
 
+namespace kyn::detail {
+
 class CContextState {
  public:
   // What a state covers: everything a rule value's set depends on, or only
@@ -57,5 +59,7 @@ class CContextState {
   std::vector<const std::type_info*> m_termTypes;  // and its dynamic type
   std::vector<int> m_termKinds;                    // TERM_* (context_state.cpp)
 };
+
+}  // namespace kyn::detail
 
 #endif

@@ -39,7 +39,7 @@ CFuzValue::CFuzValue(char* text, int varIndex)
 CFuzValue::~CFuzValue() { delete m_fuzzySet; }
 
 void CFuzValue::evaluate(CRuleBase* rb) {
-  m_preparedStamp = CStamp();
+  m_preparedStamp = kyn::detail::CStamp();
   rb->ruleValuesChanged();
   delete m_fuzzySet;
   m_fuzzySet = nullptr;
@@ -104,7 +104,7 @@ CLinCValue::CLinCValue(char* text, int varIndex, int coefCount)
 CLinCValue::~CLinCValue() { delete[] m_coefs; }
 
 void CLinCValue::evaluate(CRuleBase* rb) {
-  m_preparedStamp = CStamp();
+  m_preparedStamp = kyn::detail::CStamp();
   CLinCSettings* context = dynamic_cast<CLinCSettings*>(rb->getVariable(m_varIndex)->m_context);
   KYN_ASSERT(context != NULL);
   if (context == nullptr) return;

@@ -32,10 +32,10 @@ class CValue {
   virtual int release();
 
   // Whether the payload is that of the text as it stands in the state
-  // `stamp` of its variable's context (CContextState::refresh): true only
+  // `stamp` of its variable's context (kyn::detail::CContextState::refresh): true only
   // after CRuleBase::prepare evaluated the value in that state and the text
   // has not changed since.
-  bool isPreparedFor(const CStamp& stamp) const {
+  bool isPreparedFor(const kyn::detail::CStamp& stamp) const {
     return m_preparedStamp == stamp && !stamp.isNone() && m_text != nullptr &&
            m_preparedText == m_text;
   }
@@ -47,7 +47,7 @@ class CValue {
   // Set by CRuleBase::prepare after an evaluation that succeeded: the state
   // stamp and the text it was made from. An evaluation clears the stamp
   // first, so a value evaluated outside prepare is evaluated again there.
-  CStamp m_preparedStamp;
+  kyn::detail::CStamp m_preparedStamp;
   std::string m_preparedText;
 };
 

@@ -164,7 +164,7 @@ class CRuleBase {
   int hasConflict(int rule) const;
   int isRedundant(int rule) const;
   // Rule groups: a new array (the caller owns it and its new'ed
-  // CDynArray<int> items; release with deleteRuleGroups), null for none.
+  // CDynArray<int> items; release with kyn::deleteRuleGroups), null for none.
   CDynPtrArray* findRuleGroups(int mode) const;
   CDynPtrArray* findCoveringRules() const;
   CDynPtrArray* findConflictTermGroups() const;
@@ -233,7 +233,7 @@ class CRuleBase {
 
   // Per variable (antecedents, then succedents) the state stamp that the
   // last prepare saw.
-  std::vector<CStamp> m_stateStamps;
+  std::vector<kyn::detail::CStamp> m_stateStamps;
   // The specificities must be computed at the next prepare even if no value
   // changes: rules were installed or removed, or the buffers were made anew.
   bool m_specificityStale;

@@ -110,7 +110,7 @@ void CRuleBase::buildStarting(int type, CExprModel* model) {
   } else {
     appendVariable(m_succedents,
                    newVariable("Y", std::unique_ptr<CSettings>(new CLinCSettings()), 301, 0));
-    m_infMethod = takagiSugenoInference();
+    m_infMethod = kyn::takagiSugenoInference();
     rule.m_terms.push_back("0.5");
   }
   CRuleList list(true);

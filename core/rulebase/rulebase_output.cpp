@@ -11,9 +11,9 @@
 double CRuleBase::computeOutput(double* inputs) {
   if (m_infMethod == nullptr) throw std::runtime_error("No inference method is set.");
   // The fuzzy-input methods would read the crisp numbers as set addresses.
-  if (isFuzzyInputInference(m_infMethod))
+  if (kyn::isFuzzyInputInference(m_infMethod))
     throw std::runtime_error("The inference method takes fuzzy inputs, not crisp values.");
-  const bool takagiSugeno = m_infMethod == takagiSugenoInference();
+  const bool takagiSugeno = m_infMethod == kyn::takagiSugenoInference();
   // The inference yields the set of succedent 0 only, and a defuzzification
   // method reads one set per succedent.
   if (takagiSugeno ? getSuccedentCount() < 1 : getSuccedentCount() != 1)

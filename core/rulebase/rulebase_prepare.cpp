@@ -21,7 +21,7 @@ void CRuleBase::prepare() {
   bool changed = false;
   for (int j = 0; j < nAnt + nSuc; ++j) {
     CLingVariable* var = getVariable(j < nAnt ? j : ~(j - nAnt));
-    const CStamp stamp = var->m_preparedState.refresh(*var);
+    const kyn::detail::CStamp stamp = var->m_preparedState.refresh(*var);
     changed |= stamp != m_stateStamps[j];
     m_stateStamps[j] = stamp;
   }
@@ -34,7 +34,8 @@ void CRuleBase::prepare() {
     // evaluation reports the index.
     const int i = value->m_varIndex;
     const bool known = i >= 0 ? i < nAnt : ~i < nSuc;
-    const CStamp stamp = known ? m_stateStamps[i >= 0 ? i : nAnt + ~i] : CStamp();
+    const kyn::detail::CStamp stamp =
+        known ? m_stateStamps[i >= 0 ? i : nAnt + ~i] : kyn::detail::CStamp();
     if (value->isPreparedFor(stamp) && static_cast<CFuzValue*>(value)->m_fuzzySet != nullptr)
       continue;
     changed = true;

@@ -42,7 +42,7 @@ class CLingVariable {
 
   // The state of the grid and context in which CRuleBase::prepare last
   // evaluated the variable's rule values (see CRuleBase::prepare).
-  CContextState m_preparedState;
+  kyn::detail::CContextState m_preparedState;
 };
 
 // The height of the intersection of each user term of the variable's context

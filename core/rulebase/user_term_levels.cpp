@@ -9,7 +9,8 @@
 #include "lingset/lingset_basic.h"
 #include "rulebase/rulebase_variable.h"
 
-CUserTermLevels::CUserTermLevels() : m_terms(CContextState::USER_TERMS), m_stamp(), m_points(-1) {}
+CUserTermLevels::CUserTermLevels()
+    : m_terms(kyn::detail::CContextState::USER_TERMS), m_stamp(), m_points(-1) {}
 
 void CUserTermLevels::sample(const CLingVariable& var, int n) {
   const CBasicSettings* context = static_cast<const CBasicSettings*>(var.m_context);
@@ -40,9 +41,9 @@ void CUserTermLevels::match(const CLingVariable& var, const CFuzzyDiscreteSet& s
   if (context == nullptr) return;
 
   const int n = set.getMembNum(0);
-  const CStamp stamp = m_terms.refresh(var);
+  const kyn::detail::CStamp stamp = m_terms.refresh(var);
   if (stamp != m_stamp || n != m_points) {
-    m_stamp = CStamp();
+    m_stamp = kyn::detail::CStamp();
     sample(var, n);
     m_stamp = stamp;
   }

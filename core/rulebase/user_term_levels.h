@@ -27,12 +27,12 @@ class CUserTermLevels {
   // Samples every user term of var's context on n points.
   void sample(const CLingVariable& var, int n);
 
-  CContextState m_terms;          // the user terms the samples were made of
-  CStamp m_stamp;                 // their state's stamp then
-  int m_points;                   // the grid's points then; -1 before any
-  std::vector<double> m_samples;  // per user term, m_points degrees
-  std::vector<int> m_ranges;      // per user term, first and last non-zero index
-  std::vector<double> m_degrees;  // the set's degrees, when not stored as a plain grid
+  kyn::detail::CContextState m_terms;  // the user terms the samples were made of
+  kyn::detail::CStamp m_stamp;         // their state's stamp then
+  int m_points;                        // the grid's points then; -1 before any
+  std::vector<double> m_samples;       // per user term, m_points degrees
+  std::vector<int> m_ranges;           // per user term, first and last non-zero index
+  std::vector<double> m_degrees;       // the set's degrees, when not stored as a plain grid
 };
 
 #endif

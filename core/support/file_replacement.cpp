@@ -65,6 +65,8 @@ bool flushToDisk(const std::string& path) {
 
 }  // namespace
 
+namespace kyn::detail {
+
 CFileReplacement::CFileReplacement(const char* target) : m_file(nullptr) {
   if (target == nullptr || *target == '\0') return;
   m_target = resolvedTarget(target);
@@ -125,3 +127,5 @@ bool replaceFileContents(const std::string& path, const std::string& bytes) {
     return false;
   return file.commit();
 }
+
+}  // namespace kyn::detail

@@ -15,6 +15,9 @@
 #include <cstdio>
 #include <string>
 
+// Internal to the library, in its namespace for internals.
+namespace kyn::detail {
+
 class CFileReplacement {
  public:
   // Opens the stream for the new contents of target (a path, copied).
@@ -50,5 +53,7 @@ class CFileReplacement {
 // Writes bytes as the new contents of the file at path through a
 // CFileReplacement. True when the whole text reached the file.
 bool replaceFileContents(const std::string& path, const std::string& bytes);
+
+}  // namespace kyn::detail
 
 #endif

@@ -57,6 +57,8 @@ long decimalMagnitude(const char* first, const char* last) {
 
 }  // namespace
 
+namespace kyn::detail {
+
 std::string formatGeneral(double value, int precision) {
   return format(value, std::chars_format::general, std::max(precision, 1));
 }
@@ -93,3 +95,5 @@ double parseDecimal(const char* first, const char* last) {
   }
   return negative ? -value : value;
 }
+
+}  // namespace kyn::detail

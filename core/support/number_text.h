@@ -7,6 +7,10 @@
 
 #include <string>
 
+// Internal to the library, in its namespace for internals, so that a
+// program's own functions of these names link beside the library.
+namespace kyn::detail {
+
 // What printf's "%.*g" gives in the "C" locale (a precision below 1 counts as 1).
 std::string formatGeneral(double value, int precision);
 
@@ -28,5 +32,13 @@ std::string formatRoundTrip(double value);
 // form. A value beyond the range of double gives +-infinity, one below its
 // smallest magnitude a signed zero, as strtod does.
 double parseDecimal(const char* first, const char* last);
+
+}  // namespace kyn::detail
+
+// Until the rule-base scanner's sources name these two with their namespace,
+// they are declared at global scope for them too. Only declared: the symbols
+// stay those of kyn::detail.
+using kyn::detail::formatGeneral;
+using kyn::detail::parseDecimal;
 
 #endif

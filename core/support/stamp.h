@@ -6,6 +6,8 @@
 #ifndef KYN_SUPPORT_STAMP_H
 #define KYN_SUPPORT_STAMP_H
 
+namespace kyn::detail {
+
 class CStamp {
  public:
   // The empty stamp, which nothing is ever marked with.
@@ -29,5 +31,7 @@ class CStamp {
   const void* m_issuer;  // the issuing counter (borrowed, only compared); null when empty
   unsigned long long m_count;
 };
+
+}  // namespace kyn::detail
 
 #endif

@@ -231,7 +231,7 @@ TEST(RBWrite, SharedContextIsAnAliasAndOtherContextKindsWriteTheirBounds) {
   rb.setUseFuzzyFilter(true);
   CSettings* shared = new CNewLSettings(model(), 0, 10, 4);
   CBasicSettings* basic = new CBasicSettings(-1, 2.5);
-  basic->addUserTerm(makeNameList("low", "small"),
+  basic->addUserTerm(kyn::makeNameList("low", "small"),
                      new CFuzzyGaussianSet(0.5, -1, 0, 0.25, -1, 2.5));
   add(rb.m_antecedents, variable("a", shared, 11));
   add(rb.m_antecedents, variable("b", shared, 11));
@@ -397,7 +397,7 @@ TEST(RBWrite, MethodKeys) {
   EXPECT_STREQ("Fuzzy_Approximation-logical", getInfMethodKey(&LLogInfCrisp));
   EXPECT_STREQ("Logical_Deduction", getInfMethodKey(&LLogInfPreCrisp));
   EXPECT_STREQ("LLogInfFuz", getInfMethodKey(&LLogInfFuz));
-  EXPECT_STREQ("Takagi-Sugeno Inference", getInfMethodKey(takagiSugenoInference()));
+  EXPECT_STREQ("Takagi-Sugeno Inference", getInfMethodKey(kyn::takagiSugenoInference()));
   EXPECT_EQ(nullptr, getInfMethodKey(nullptr));
   EXPECT_EQ(nullptr, getInfMethodKey(&SampledPerceptionDeduction));
   EXPECT_STREQ("SimpleCenterOfGravity", getDefuzzMethodKey(&SimpleCenterOfGravity));
@@ -424,7 +424,7 @@ TEST(RBWrite, EveryCrispMethodAndDefuzzificationIsWrittenByItsKey) {
 }
 
 TEST(RBWrite, MethodsWithoutAFileKeyFailBeforeAnythingIsWritten) {
-  const InferenceFunction unwritable[] = {&LLogInfFuz, &LZadInfFuz, takagiSugenoInference(),
+  const InferenceFunction unwritable[] = {&LLogInfFuz, &LZadInfFuz, kyn::takagiSugenoInference(),
                                           nullptr};
   const std::string path = tempPath("kept.txt");
   for (InferenceFunction f : unwritable) {

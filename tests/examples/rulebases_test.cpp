@@ -73,7 +73,7 @@ TEST_P(Example, RunsAsItsLineSays) {
 
   const CSettings* out = rb->getVariable(-1)->m_context;
   const int nAnt = rb->getAntecedentCount();
-  if (rb->m_infMethod == takagiSugenoInference()) {
+  if (rb->m_infMethod == kyn::takagiSugenoInference()) {
     std::vector<double> inputs(nAnt, 0.0);
     try {
       rb->computeOutput(inputs.data());

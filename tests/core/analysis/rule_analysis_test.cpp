@@ -49,11 +49,11 @@ std::vector<std::vector<int>> groupsOf(CDynPtrArray* groups) {
   if (groups == nullptr) return out;
   for (int g = 0; g < groups->getSize(); ++g) {
     std::vector<int> members;
-    const CDynArray<int>& group = *ruleGroupAt(groups, g);
+    const CDynArray<int>& group = *kyn::ruleGroupAt(groups, g);
     for (int k = 0; k < group.getSize(); ++k) members.push_back(group.getAt(k));
     out.push_back(members);
   }
-  deleteRuleGroups(groups);
+  kyn::deleteRuleGroups(groups);
   return out;
 }
 

@@ -388,6 +388,6 @@ TEST(DiscreteSet, StreamOutput) {
   EXPECT_FALSE(os.flags() & std::ios_base::fixed);
 
   std::ostringstream byIndex;
-  writeByIndex(byIndex, s);
+  kyn::detail::writeByIndex(byIndex, s);
   EXPECT_EQ(os.str(), byIndex.str());
 }

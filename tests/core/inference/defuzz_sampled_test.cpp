@@ -82,7 +82,7 @@ TEST_F(Smooth, ReleasesTheGivenTemporarySetAndRestoresTheInputsWhenAnInferenceFa
 TEST_F(Smooth, NeedsASetProducingCrispMethod) {
   rb.m_infMethod = nullptr;
   EXPECT_EQ("No inference method is set.", errorOf([&] { run(); }));
-  for (InferenceFunction f : {&LZadInfFuz, &LLogInfFuz, takagiSugenoInference()}) {
+  for (InferenceFunction f : {&LZadInfFuz, &LLogInfFuz, kyn::takagiSugenoInference()}) {
     rb.m_infMethod = f;
     EXPECT_EQ(
         "The smooth defuzzification re-runs the inference: it needs a method that makes a set "

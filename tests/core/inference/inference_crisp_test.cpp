@@ -405,10 +405,10 @@ TEST(InferenceTables, RowsNameTheirMethods) {
       {g_allInfMethods[5], "Fuzzy_Approximation-func_luk", &LZadInfCrispLuk, "LZadInfCrispLuk",
        "Fuzzy Approximation (DNF) with Lukasiewicz"},
       {g_allInfMethods[6], "LZadInfFuz", &LZadInfFuz, "LZadInfFuz", "LZadInfFuz"},
-      {g_allInfMethods[7], "Takagi-Sugeno Inference", takagiSugenoInference(), "LLinCInfCrisp",
+      {g_allInfMethods[7], "Takagi-Sugeno Inference", kyn::takagiSugenoInference(), "LLinCInfCrisp",
        "Takagi-Sugeno Inference"},
-      {g_takagiSugenoMethod[0], "Takagi-Sugeno Inference", takagiSugenoInference(), "LLinCInfCrisp",
-       "Takagi-Sugeno Inference"},
+      {g_takagiSugenoMethod[0], "Takagi-Sugeno Inference", kyn::takagiSugenoInference(),
+       "LLinCInfCrisp", "Takagi-Sugeno Inference"},
   };
   for (const Row& row : rows) {
     EXPECT_STREQ(row.key, row.entry.m_key);

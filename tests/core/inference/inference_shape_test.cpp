@@ -183,7 +183,8 @@ TEST(TwoSidedShapes, SmallStartsAtTheCentreGoingRight) {
   EXPECT_EQ(SHAPE_SMALL, si.kind);
   EXPECT_EQ(3, si.lastMax);
   // index 3 is the grid point 1; the even mapping would give -1 + 4 * 3 / 5 = 1.4
-  EXPECT_DOUBLE_EQ(1.0, ShapeToCrispValueTwoSided(si.kind, s, -1.0, 0.0, 3.0, 4, 3, si.firstAbove,
+  EXPECT_DOUBLE_EQ(
+      1.0, kyn::detail::ShapeToCrispValueTwoSided(si.kind, s, -1.0, 0.0, 3.0, 4, 3, si.firstAbove,
                                                   si.firstMax, si.lastMax));
   EXPECT_DOUBLE_EQ(1.4, crisp(si, s, -1.0, 3.0, 6));
 }
@@ -195,7 +196,8 @@ TEST(TwoSidedShapes, BigEndsAtTheCentreComingFromTheLeft) {
   EXPECT_EQ(SHAPE_BIG, st.kind);
   EXPECT_EQ(SHAPE_BIG, si.kind);
   EXPECT_EQ(1, si.firstMax);
-  EXPECT_DOUBLE_EQ(-0.5, ShapeToCrispValueTwoSided(si.kind, s, -1.0, 0.0, 3.0, 4, 3, si.firstAbove,
+  EXPECT_DOUBLE_EQ(
+      -0.5, kyn::detail::ShapeToCrispValueTwoSided(si.kind, s, -1.0, 0.0, 3.0, 4, 3, si.firstAbove,
                                                    si.firstMax, si.lastMax));
 }
 
@@ -204,24 +206,27 @@ TEST(TwoSidedShapes, MediumAndUnrecognisedUseRealPositions) {
   CFuzzyDiscreteBothsidedSet m = twoSided({0, 1, 1, 1, 0.5, 0.2});
   Shape si = simple(m, 6, 1, 2);
   EXPECT_EQ(SHAPE_MEDIUM, si.kind);
-  EXPECT_DOUBLE_EQ(0.25, ShapeToCrispValueTwoSided(si.kind, m, -1.0, 0.0, 3.0, 4, 3, si.firstAbove,
+  EXPECT_DOUBLE_EQ(
+      0.25, kyn::detail::ShapeToCrispValueTwoSided(si.kind, m, -1.0, 0.0, 3.0, 4, 3, si.firstAbove,
                                                    si.firstMax, si.lastMax));
   // maxima at 1 and 4: upper middle entry is index 4, position 2
   CFuzzyDiscreteBothsidedSet u = twoSided({0, 1, 0.3, 0.2, 1, 0});
   Shape su = simple(u, 6, 1, 2);
   EXPECT_EQ(SHAPE_UNRECOGNISED, su.kind);
-  EXPECT_DOUBLE_EQ(2.0, ShapeToCrispValueTwoSided(su.kind, u, -1.0, 0.0, 3.0, 4, 3, su.firstAbove,
+  EXPECT_DOUBLE_EQ(
+      2.0, kyn::detail::ShapeToCrispValueTwoSided(su.kind, u, -1.0, 0.0, 3.0, 4, 3, su.firstAbove,
                                                   su.firstMax, su.lastMax));
   // a constant two-sided set gives the midpoint of [low, high]
   CFuzzyDiscreteBothsidedSet c = twoSided({1, 1, 1, 1, 1, 1});
-  EXPECT_DOUBLE_EQ(1.0,
-                   ShapeToCrispValueTwoSided(SHAPE_CONSTANT, c, -1.0, 0.0, 3.0, 4, 3, 0, 0, 5));
+  EXPECT_DOUBLE_EQ(1.0, kyn::detail::ShapeToCrispValueTwoSided(SHAPE_CONSTANT, c, -1.0, 0.0, 3.0, 4,
+                                                               3, 0, 0, 5));
 }
 
 TEST(TwoSidedShapes, TooFewPointsOnASideAreRefused) {
   CFuzzyDiscreteBothsidedSet s = twoSided({0, 0, 1, 1, 0.5, 0});
-  EXPECT_THROW(ShapeToCrispValueTwoSided(SHAPE_SMALL, s, -1.0, 0.0, 3.0, 5, 1, 0, 0, 0),
-               std::runtime_error);
+  EXPECT_THROW(
+      kyn::detail::ShapeToCrispValueTwoSided(SHAPE_SMALL, s, -1.0, 0.0, 3.0, 5, 1, 0, 0, 0),
+      std::runtime_error);
 }
 
 // The centre's neighbours are read only where they exist: a centre at either

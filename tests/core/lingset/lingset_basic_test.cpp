@@ -124,8 +124,8 @@ TEST(BasicSettingsTest, SymmetryFollowsTheBounds) {
 
 TEST(BasicSettingsTest, NameMatchingNeedsTheWholeWord) {
   CBasicSettings context(0.0, 10.0);
-  context.addUserTerm(makeNameList("low"), new CFuzzyTriangSet(0, 0, 5, 0, 10));
-  context.addUserTerm(makeNameList("high", "upper"), new CFuzzyTriangSet(5, 10, 10, 0, 10));
+  context.addUserTerm(kyn::makeNameList("low"), new CFuzzyTriangSet(0, 0, 5, 0, 10));
+  context.addUserTerm(kyn::makeNameList("high", "upper"), new CFuzzyTriangSet(5, 10, 10, 0, 10));
 
   struct Case {
     const char* text;
@@ -164,7 +164,7 @@ TEST(BasicSettingsTest, NameMatchingNeedsTheWholeWord) {
 
 TEST(BasicSettingsTest, ParseTermFindsNoStandardTermInABasicContext) {
   CBasicSettings context(0.0, 10.0);
-  context.addUserTerm(makeNameList("low"), new CFuzzyTriangSet(0, 0, 5, 0, 10));
+  context.addUserTerm(kyn::makeNameList("low"), new CFuzzyTriangSet(0, 0, 5, 0, 10));
   for (const char* text : {"low", "ve sm", "-bi", "", "not low"}) {
     CLingTerm term = notParsed();
     EXPECT_EQ(-1, context.parseTerm(text, &term)) << text;
@@ -176,7 +176,7 @@ TEST(BasicSettingsTest, ParseTermFindsNoStandardTermInABasicContext) {
 
 TEST(BasicSettingsTest, ParseTermReadsSignHedgeAndStandardTerm) {
   StandardTermContext context;
-  context.addUserTerm(makeNameList("low"), new CFuzzyTriangSet(0, 0, 0.5, 0, 1));
+  context.addUserTerm(kyn::makeNameList("low"), new CFuzzyTriangSet(0, 0, 0.5, 0, 1));
   struct Case {
     const char* text;
     int result, term, hedge, sign;
@@ -286,9 +286,9 @@ TEST(BasicSettingsTest, ApproximateByUserTermTakesTheFirstHighestDegree) {
   EXPECT_EQ(0, context.approximateByUserTerm(3.0, &term));
   EXPECT_EQ(-10, term.m_term);
 
-  context.addUserTerm(makeNameList("a"), new CFuzzyTriangSet(0, 2, 4, 0, 10));
-  context.addUserTerm(makeNameList("b"), new CFuzzyTriangSet(2, 4, 6, 0, 10));
-  context.addUserTerm(makeNameList("c"), new CFuzzyTriangSet(6, 8, 10, 5, 10));
+  context.addUserTerm(kyn::makeNameList("a"), new CFuzzyTriangSet(0, 2, 4, 0, 10));
+  context.addUserTerm(kyn::makeNameList("b"), new CFuzzyTriangSet(2, 4, 6, 0, 10));
+  context.addUserTerm(kyn::makeNameList("c"), new CFuzzyTriangSet(6, 8, 10, 5, 10));
   struct Case {
     double x;
     int index;
@@ -306,13 +306,13 @@ TEST(BasicSettingsTest, ApproximateByUserTermTakesTheFirstHighestDegree) {
 
 TEST(BasicSettingsTest, CopyUserTermsRemakesEachKindOverThisInterval) {
   CBasicSettings source(0.0, 10.0);
-  source.addUserTerm(makeNameList("low,x", "lo"), new CFuzzyTriangSet(1, 2, 3, 0, 10));
-  source.addUserTerm(makeNameList("mid"), new CFuzzyTrapezoidSet(1, 2, 3, 4, 0, 10));
-  source.addUserTerm(makeNameList("q"), new CFuzzyQuadraticSet(0, 1, 2, 3, 4, 5, 0, 10));
-  source.addUserTerm(makeNameList("g"), new CFuzzyGaussianSet(1, 2, 3, 4, 0, 10));
+  source.addUserTerm(kyn::makeNameList("low,x", "lo"), new CFuzzyTriangSet(1, 2, 3, 0, 10));
+  source.addUserTerm(kyn::makeNameList("mid"), new CFuzzyTrapezoidSet(1, 2, 3, 4, 0, 10));
+  source.addUserTerm(kyn::makeNameList("q"), new CFuzzyQuadraticSet(0, 1, 2, 3, 4, 5, 0, 10));
+  source.addUserTerm(kyn::makeNameList("g"), new CFuzzyGaussianSet(1, 2, 3, 4, 0, 10));
 
   CBasicSettings target(0.0, 5.0);
-  target.addUserTerm(makeNameList("own"), new CFuzzyTriangSet(0, 0, 1, 0, 5));
+  target.addUserTerm(kyn::makeNameList("own"), new CFuzzyTriangSet(0, 0, 1, 0, 5));
   EXPECT_EQ(0, target.copyUserTerms(&source));
   ASSERT_EQ(5, target.getUserTermCount());
 
@@ -341,7 +341,7 @@ TEST(BasicSettingsTest, CopyUserTermsRemakesEachKindOverThisInterval) {
 
   // A context can copy its own terms.
   CBasicSettings self(0.0, 10.0);
-  self.addUserTerm(makeNameList("t"), new CFuzzyTriangSet(1, 2, 3, 0, 10));
+  self.addUserTerm(kyn::makeNameList("t"), new CFuzzyTriangSet(1, 2, 3, 0, 10));
   self.copyUserTerms(&self);
   ASSERT_EQ(2, self.getUserTermCount());
   EXPECT_STREQ("t", self.getUserTerm(1)->m_names[0]);
@@ -352,25 +352,25 @@ TEST(BasicSettingsTest, CopyUserTermsRefusesSetsItCannotRemake) {
 
   CBasicSettings discrete(0.0, 10.0);
   const double degrees[] = {0, 1, 0};
-  discrete.addUserTerm(makeNameList("ok"), new CFuzzyTriangSet(1, 2, 3, 0, 10));
-  discrete.addUserTerm(makeNameList("d"), new CFuzzyDiscreteSet(3, degrees, 0, 10));
+  discrete.addUserTerm(kyn::makeNameList("ok"), new CFuzzyTriangSet(1, 2, 3, 0, 10));
+  discrete.addUserTerm(kyn::makeNameList("d"), new CFuzzyDiscreteSet(3, degrees, 0, 10));
   EXPECT_THROW(target.copyUserTerms(&discrete), std::runtime_error);
   EXPECT_EQ(0, target.getUserTermCount());  // nothing half-copied
 
   CBasicSettings wide(0.0, 10.0);
-  wide.addUserTerm(makeNameList("w"), new CFuzzyTriangSet(1, 2, 8, 0, 10));
+  wide.addUserTerm(kyn::makeNameList("w"), new CFuzzyTriangSet(1, 2, 8, 0, 10));
   EXPECT_THROW(target.copyUserTerms(&wide), std::runtime_error);
   EXPECT_EQ(0, target.getUserTermCount());
 
   CBasicSettings flat(2.0, 2.0);
   CBasicSettings gauss(0.0, 10.0);
-  gauss.addUserTerm(makeNameList("g"), new CFuzzyGaussianSet(1, 2, 3, 4, 0, 10));
+  gauss.addUserTerm(kyn::makeNameList("g"), new CFuzzyGaussianSet(1, 2, 3, 4, 0, 10));
   EXPECT_THROW(flat.copyUserTerms(&gauss), std::runtime_error);
 }
 
 TEST(BasicSettingsTest, TermToTextStaysInsideTheCallersStorage) {
   CBasicSettings context(0.0, 10.0);
-  context.addUserTerm(makeNameList("rather_long_name"), new CFuzzyTriangSet(0, 0, 5, 0, 10));
+  context.addUserTerm(kyn::makeNameList("rather_long_name"), new CFuzzyTriangSet(0, 0, 5, 0, 10));
 
   CLingTerm user;
   user.m_term = -3;

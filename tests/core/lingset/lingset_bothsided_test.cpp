@@ -227,7 +227,7 @@ TEST(TwoSidedDiscretize, UserTermOnAnAsymmetricGrid) {
 TEST(TwoSidedDiscretize, UserTermsAndFuzzyNumbersGoThroughTheTwoSidedGrid) {
   CExprModel model;
   CNewLBothsidedSettings ctx(&model, 0.0, 3.0, -1.0, 1.5, -0.5);
-  ctx.addUserTerm(makeNameList("t"), new CFuzzyTriangSet(-0.5, 0.5, 2.0, -1.0, 3.0));
+  ctx.addUserTerm(kyn::makeNameList("t"), new CFuzzyTriangSet(-0.5, 0.5, 2.0, -1.0, 3.0));
   SetPtr user(ctx.discretizeUserTerm(0, 4, 3));
   expectDegrees({0, 0, 0.5, 2.0 / 3, 0, 0}, *user);
   // about 0: width 0.2 of [-1, 3] gives support 0 +- 0.4, equilibrium 0 +- 0.2

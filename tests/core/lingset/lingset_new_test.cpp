@@ -249,7 +249,7 @@ TEST_F(NewContext, FuzzyNumberOutsideTheContextPrintsWithADecimalPoint) {
 
 class UserTerms : public NewContext {
  protected:
-  UserTerms() { ctx.addUserTerm(makeNameList("mid"), new CFuzzyTriangSet(2, 5, 8, 0, 10)); }
+  UserTerms() { ctx.addUserTerm(kyn::makeNameList("mid"), new CFuzzyTriangSet(2, 5, 8, 0, 10)); }
 };
 
 TEST_F(UserTerms, SampledOnTheGrid) {

@@ -433,7 +433,7 @@ TEST(LinguisticSettings, ApproximateRejectsUnusableInput) {
 TEST(LinguisticSettings, ApproximateWithUserTerms) {
   {
     CLinguisticSettings context(0.0, 10.0);
-    context.addUserTerm(makeNameList("mid"), new CFuzzyTriangSet(3, 5, 7, 0, 10));
+    context.addUserTerm(kyn::makeNameList("mid"), new CFuzzyTriangSet(3, 5, 7, 0, 10));
     const ApproxCase cases[] = {
         {0, 10, 5, 2, CLingTerm::TERM_USER, -1, 0},  // capped tie: priority 10 beats ml me
         {0, 10, 9.5, 2, 2, 1, 0},                    // outside the user term
@@ -450,7 +450,7 @@ TEST(LinguisticSettings, ApproximateWithUserTerms) {
   {
     // The search with user terms keeps "rather" in mode 3.
     CLinguisticSettings context(0.0, 10.0);
-    context.addUserTerm(makeNameList("high"), new CFuzzyTriangSet(6, 8, 10, 0, 10));
+    context.addUserTerm(kyn::makeNameList("high"), new CFuzzyTriangSet(6, 8, 10, 0, 10));
     expectApproximation(context, {0, 10, 1.5, 3, 0, 3, 0}, true);
     expectApproximation(context, {0, 10, 1.5, 3, 0, 4, 0}, false);
     expectApproximation(context, {0, 10, 1.5, 2, 0, 3, 0}, true);
@@ -463,13 +463,13 @@ TEST(LinguisticSettings, ApproximateWithUserTerms) {
     // terms included: where a user term covers the bound it wins the capped
     // tie against ex bi (priority 12) beyond the bound as at it.
     CLinguisticSettings context(0.0, 10.0);
-    context.addUserTerm(makeNameList("top"), new CFuzzyTriangSet(8, 10, 10, 0, 10));
+    context.addUserTerm(kyn::makeNameList("top"), new CFuzzyTriangSet(8, 10, 10, 0, 10));
     for (double x : {10.0, 12.0, 1e300, std::numeric_limits<double>::infinity()}) {
       expectApproximation(context, {0, 10, x, 2, CLingTerm::TERM_USER, -1, 0}, true);
       expectApproximation(context, {0, 10, x, 2, 2, 0, 0}, false);
     }
     CLinguisticSettings symmetric(-10.0, 10.0);
-    symmetric.addUserTerm(makeNameList("bottom"), new CFuzzyTriangSet(-10, -10, -8, -10, 10));
+    symmetric.addUserTerm(kyn::makeNameList("bottom"), new CFuzzyTriangSet(-10, -10, -8, -10, 10));
     for (double x : {-10.0, -12.0})
       expectApproximation(symmetric, {-10, 10, x, 2, CLingTerm::TERM_USER, -1, -1}, true);
   }
@@ -480,7 +480,7 @@ TEST(LinguisticSettings, ApproximateWithUserTerms) {
 
 TEST(LinguisticSettings, NameMatching) {
   CLinguisticSettings context(0.0, 1.0);
-  context.addUserTerm(makeNameList("warm"), new CFuzzyTriangSet(0, 0.5, 1, 0, 1));
+  context.addUserTerm(kyn::makeNameList("warm"), new CFuzzyTriangSet(0, 0.5, 1, 0, 1));
   struct Case {
     int which;  // 0 term, 1 hedge, 2 connective
     const char* text;
@@ -586,7 +586,7 @@ TEST(LinguisticSettings, FuzzyNumberOnTheNormalisedScale) {
 
 TEST(LinguisticSettings, CopyUserTermsKeepsTheStandardTerms) {
   CLinguisticSettings source(0.0, 10.0);
-  source.addUserTerm(makeNameList("low"), new CFuzzyTriangSet(1, 2, 3, 0, 10));
+  source.addUserTerm(kyn::makeNameList("low"), new CFuzzyTriangSet(1, 2, 3, 0, 10));
   CLinguisticSettings copy(0.0, 5.0);
   EXPECT_EQ(0, copy.copyUserTerms(&source));
   ASSERT_EQ(1, copy.getUserTermCount());

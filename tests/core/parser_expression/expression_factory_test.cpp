@@ -30,7 +30,7 @@ const int kSmall = 1, kBig = 3, kVery = 2, kDefault = 3;
 class Builders : public ::testing::Test {
  protected:
   Builders() : ctx(&model, 0.0, 10.0, 5.0) {
-    ctx.addUserTerm(makeNameList("mid"), new CFuzzyTriangSet(2, 5, 8, 0, 10));
+    ctx.addUserTerm(kyn::makeNameList("mid"), new CFuzzyTriangSet(2, 5, 8, 0, 10));
   }
 
   // The set of an expression text, as the rule values build it.
@@ -177,7 +177,7 @@ TEST_F(Builders, NegationOfAUserTermUsesNoSupport) {
 TEST(TwoSidedBuilders, NegationStaysOnTheSideOfItsSign) {
   CExprModel model;
   CNewLBothsidedSettings ctx(&model, 0.0, 10.0, -10.0, 5.0, -5.0);
-  ctx.addUserTerm(makeNameList("near"), new CFuzzyTriangSet(-2, 0, 2, -10, 10));
+  ctx.addUserTerm(kyn::makeNameList("near"), new CFuzzyTriangSet(-2, 0, 2, -10, 10));
   refc::CountedPtr<ELingExprBase> expr = ctx.m_parser->parse("not -small");
   SetPtr negated(asExprBuilder(expr.get())->build(11, 11));
   SetPtr minusSmall(ctx.createExprSet(kSmall, kDefault, -1, 11, 11));

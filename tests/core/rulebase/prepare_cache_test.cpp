@@ -40,14 +40,14 @@ using namespace rulebase_test;
 struct System {
   System() : model(new CExprModel()), rb(new CRuleBase()) {
     CNewLSettings* a0 = new CNewLSettings(model.get(), 0, 10, 4);
-    a0->addUserTerm(makeNameList("warm"), new CFuzzyTriangSet(2, 5, 8, 0, 10));
+    a0->addUserTerm(kyn::makeNameList("warm"), new CFuzzyTriangSet(2, 5, 8, 0, 10));
     addAnt(*rb, new CLingVariable(strdup("a0"), a0, 41, 0));
     addAnt(*rb,
            new CLingVariable(strdup("a1"), new CNewLBothsidedSettings(model.get(), 0, 5, -5, 2, -2),
                              21, 11));
     CNewLSettings* y = new CNewLSettings(model.get(), 0, 1, 0.4);
-    y->addUserTerm(makeNameList("lo"), new CFuzzyTriangSet(0, 0, 0.5, 0, 1));
-    y->addUserTerm(makeNameList("hi"), new CFuzzyTriangSet(0.5, 1, 1, 0, 1));
+    y->addUserTerm(kyn::makeNameList("lo"), new CFuzzyTriangSet(0, 0, 0.5, 0, 1));
+    y->addUserTerm(kyn::makeNameList("hi"), new CFuzzyTriangSet(0.5, 1, 1, 0, 1));
     addSuc(*rb, new CLingVariable(strdup("y"), y, 31, 0));
   }
 
@@ -154,7 +154,7 @@ const Change kChanges[] = {
     {"a user term's universe", [](System& s) { s.userTerm(0, 0)->setUnivHigh(12); }},
     {"a user term added",
      [](System& s) {
-       s.context(0)->addUserTerm(makeNameList("cold"), new CFuzzyTriangSet(0, 0, 3, 0, 10));
+       s.context(0)->addUserTerm(kyn::makeNameList("cold"), new CFuzzyTriangSet(0, 0, 3, 0, 10));
      }},
     {"the grid points", [](System& s) { s.rb->getVariable(0)->m_discretization = 21; }},
     {"the left grid points", [](System& s) { s.rb->getVariable(1)->m_discretizationLeft = 21; }},

@@ -23,8 +23,8 @@ namespace {
 //   wide = triangle (0, 2, 4): degrees 0, 0.5, 1, 0.5, 0
 CLingVariable* varWithTerms(const char* name) {
   CNewLSettings* context = new CNewLSettings(CExprModel::getDefault(), 0, 4, 1.6);
-  context->addUserTerm(makeNameList("low"), new CFuzzyTriangSet(0, 1, 2, 0, 4));
-  context->addUserTerm(makeNameList("wide"), new CFuzzyTriangSet(0, 2, 4, 0, 4));
+  context->addUserTerm(kyn::makeNameList("low"), new CFuzzyTriangSet(0, 1, 2, 0, 4));
+  context->addUserTerm(kyn::makeNameList("wide"), new CFuzzyTriangSet(0, 2, 4, 0, 4));
   return new CLingVariable(strdup(name), context, 5, 0);
 }
 

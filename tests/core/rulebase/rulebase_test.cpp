@@ -530,7 +530,7 @@ TEST(RuleBaseConstruction, StartingLinguisticRuleBase) {
 TEST(RuleBaseConstruction, StartingTakagiSugenoRuleBase) {
   CRuleBase rb(1, model());
   EXPECT_EQ(1, rb.m_typeOfDescription);
-  EXPECT_EQ(takagiSugenoInference(), rb.m_infMethod);
+  EXPECT_EQ(kyn::takagiSugenoInference(), rb.m_infMethod);
   EXPECT_TRUE(rb.getVariable(-1)->m_context->isLinC());
   const CLinCValue* y = dynamic_cast<const CLinCValue*>(rb.getCellValue(-1, 0));
   ASSERT_NE(nullptr, y);
@@ -569,7 +569,7 @@ TEST(ComputeOutputTakagiSugeno, ReturnsTheMethodsCrispValue) {
   addAnt(rb, newVar("x1", 0, 1, 11));
   addSuc(rb, new CLingVariable(strdup("y"), new CLinCSettings(), 11, 0));
   rb.setRules(listOf({ruleOf({"sm", "0.2 + 0.5x1"})}));
-  rb.m_infMethod = takagiSugenoInference();
+  rb.m_infMethod = kyn::takagiSugenoInference();
   rb.m_defuzzMethod = nullptr;  // not needed: the method's value is the output
   // One rule of weight w > 0: (w * 0.25) / w, exact since 0.25 is a power of 2.
   double inside[1] = {0.1};

@@ -23,9 +23,9 @@ TEST(LingVariable, PointCountOfOneAndTwoSidedGrids) {
 TEST(MatchUserTerms, HeightOfEachUserTermMetWithTheSet) {
   // Grid 0, 1, 2, 3, 4; result degrees 0, 0, 0.6, 1, 0.4.
   CNewLSettings* context = new CNewLSettings(CExprModel::getDefault(), 0, 4, 1.6);
-  context->addUserTerm(makeNameList("low"), new CFuzzyTriangSet(0, 1, 2, 0, 4));   // 0 1 0 0 0
-  context->addUserTerm(makeNameList("mid"), new CFuzzyTriangSet(1, 2, 3, 0, 4));   // 0 0 1 0 0
-  context->addUserTerm(makeNameList("high"), new CFuzzyTriangSet(2, 3, 4, 0, 4));  // 0 0 0 1 0
+  context->addUserTerm(kyn::makeNameList("low"), new CFuzzyTriangSet(0, 1, 2, 0, 4));   // 0 1 0 0 0
+  context->addUserTerm(kyn::makeNameList("mid"), new CFuzzyTriangSet(1, 2, 3, 0, 4));   // 0 0 1 0 0
+  context->addUserTerm(kyn::makeNameList("high"), new CFuzzyTriangSet(2, 3, 4, 0, 4));  // 0 0 0 1 0
   CLingVariable var(strdup("y"), context, 5, 0);
   const double degrees[] = {0, 0, 0.6, 1, 0.4};
   CFuzzyDiscreteSet result(5, degrees, 0, 4);

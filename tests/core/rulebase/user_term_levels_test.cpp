@@ -22,9 +22,9 @@ namespace {
 // whose degrees rise and fall so that each term meets it differently.
 struct Terms {
   Terms() : context(new CBasicSettings(0, 10)), var(strdup("y"), context, 11, 0) {
-    context->addUserTerm(makeNameList("low"), new CFuzzyTriangSet(0, 0, 5, 0, 10));
-    context->addUserTerm(makeNameList("mid"), new CFuzzyTriangSet(2, 5, 8, 0, 10));
-    context->addUserTerm(makeNameList("high"), new CFuzzyTriangSet(5, 10, 10, 0, 10));
+    context->addUserTerm(kyn::makeNameList("low"), new CFuzzyTriangSet(0, 0, 5, 0, 10));
+    context->addUserTerm(kyn::makeNameList("mid"), new CFuzzyTriangSet(2, 5, 8, 0, 10));
+    context->addUserTerm(kyn::makeNameList("high"), new CFuzzyTriangSet(5, 10, 10, 0, 10));
   }
   CFuzzyParamSet* term(int t) {
     return static_cast<CFuzzyParamSet*>(context->getUserTerm(t)->m_set);
@@ -57,7 +57,7 @@ const Step kSteps[] = {
     {"a term's universe", [](Terms& t) { t.term(2)->setUnivLow(-5); }, 21},
     {"a term added",
      [](Terms& t) {
-       t.context->addUserTerm(makeNameList("top"), new CFuzzyTriangSet(8, 9, 10, 0, 10));
+       t.context->addUserTerm(kyn::makeNameList("top"), new CFuzzyTriangSet(8, 9, 10, 0, 10));
      },
      21},
     {"a term replaced by a discrete set",

@@ -16,6 +16,9 @@
 #include "support/file_replacement.h"
 #include "temp_file.h"
 
+using kyn::detail::CFileReplacement;
+using kyn::detail::replaceFileContents;
+
 namespace {
 
 // A fresh folder for each test, removed with whatever is left in it.

@@ -13,6 +13,12 @@
 #include "comma_locale.h"
 #include "support/number_text.h"
 
+using kyn::detail::formatFixed;
+using kyn::detail::formatGeneral;
+using kyn::detail::formatRoundTrip;
+using kyn::detail::parseDecimal;
+using kyn::detail::roundTripPrecision;
+
 namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
