@@ -9,6 +9,8 @@
 #include "lingset/lingset_basic.h"
 #include "rulebase/rulebase_variable.h"
 
+namespace kyn {
+
 CUserTermLevels::CUserTermLevels()
     : m_terms(kyn::detail::CContextState::USER_TERMS), m_stamp(), m_points(-1) {}
 
@@ -62,3 +64,5 @@ void CUserTermLevels::match(const CLingVariable& var, const CFuzzyDiscreteSet& s
     out.push_back(inference_detail::intersectionHeight(
         &m_samples[static_cast<size_t>(t) * n], degrees, m_ranges[2 * t], m_ranges[2 * t + 1]));
 }
+
+}  // namespace kyn

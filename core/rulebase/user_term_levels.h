@@ -12,6 +12,8 @@
 class CLingVariable;
 class CFuzzyDiscreteSet;
 
+namespace kyn {
+
 class CUserTermLevels {
  public:
   CUserTermLevels();
@@ -34,5 +36,7 @@ class CUserTermLevels {
   std::vector<int> m_ranges;           // per user term, first and last non-zero index
   std::vector<double> m_degrees;       // the set's degrees, when not stored as a plain grid
 };
+
+}  // namespace kyn
 
 #endif

@@ -77,7 +77,7 @@ const Step kSteps[] = {
 // Every step builds on the ones before it, as the steps of a model do.
 TEST(UserTermLevels, MatchUserTermsAtEveryStepOfChanges) {
   Terms terms;
-  CUserTermLevels levels;
+  kyn::CUserTermLevels levels;
   std::vector<double> out;
   for (const Step& step : kSteps) {
     step.change(terms);
@@ -93,7 +93,7 @@ TEST(UserTermLevels, MatchUserTermsAtEveryStepOfChanges) {
 
 TEST(UserTermLevels, ReadsTwoSidedResultsAndContextsWithoutUserTerms) {
   Terms terms;
-  CUserTermLevels levels;
+  kyn::CUserTermLevels levels;
   std::vector<double> out;
   std::vector<double> d(11);
   for (int i = 0; i < 11; ++i) d[i] = i / 10.0;
