@@ -46,7 +46,7 @@ std::string contextText(const double* numbers, int count) {
   std::string text = "<";
   for (int i = 0; i < count; ++i) {
     if (i) text += ',';
-    text += formatGeneral(numbers[i], 6);
+    text += kyn::detail::formatGeneral(numbers[i], 6);
   }
   return text + ">";
 }

@@ -12,14 +12,67 @@
 
 namespace {
 
-bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
-bool isIdentStart(int c) { return isLetter(c) || c == '_'; }
-bool isIdentChar(int c) { return isIdentStart(c) || isDigit(c) || c == '-'; }
+constexpr bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool isDigit(int c) { return c >= '0' && c <= '9'; }
+constexpr bool isIdentStart(int c) { return isLetter(c) || c == '_'; }
+constexpr bool isIdentChar(int c) { return isIdentStart(c) || isDigit(c) || c == '-'; }
 // A character of a line value, a comment line or a quoted text: anything but
 // the end of the input, the line end and NUL (texts are C strings). Bytes
 // 128 to 255 are ordinary there, so UTF-8 names and descriptions load whole.
-bool isTextChar(int c) { return c > 0 && c != '\n'; }
+constexpr bool isTextChar(int c) { return c > 0 && c != '\n'; }
+
+// The same as bits of a table, for the loops that run over a token's
+// characters: a character c (0 to 255) belongs to class k when bit k of
+// kCharClasses.of[c] is set.
+enum CharClass : unsigned char {
+  DIGIT = 1 << 0,
+  IDENT_CHAR = 1 << 1,
+  METHOD_NAME_CHAR = 1 << 2,  // identifier characters and the blank
+  TEXT_CHAR = 1 << 3,
+  BLANK = 1 << 4,             // blank or tab
+  IN_DOUBLE_QUOTES = 1 << 5,  // a text character other than '"'
+  IN_SINGLE_QUOTES = 1 << 6   // a text character other than '\''
+};
+
+struct CharClassTable {
+  unsigned char of[256];
+};
+
+constexpr CharClassTable charClassTable() {
+  CharClassTable table{};
+  for (int c = 0; c < 256; ++c) {
+    int bits = 0;
+    if (isDigit(c)) bits |= DIGIT;
+    if (isIdentChar(c)) bits |= IDENT_CHAR | METHOD_NAME_CHAR;
+    if (c == ' ') bits |= METHOD_NAME_CHAR;
+    if (isTextChar(c)) bits |= TEXT_CHAR;
+    if (c == ' ' || c == '\t') bits |= BLANK;
+    if (isTextChar(c) && c != '"') bits |= IN_DOUBLE_QUOTES;
+    if (isTextChar(c) && c != '\'') bits |= IN_SINGLE_QUOTES;
+    table.of[c] = static_cast<unsigned char>(bits);
+  }
+  return table;
+}
+
+constexpr CharClassTable kCharClasses = charClassTable();
+
+// c may be -1, the end of the input, which belongs to no class.
+inline bool inClass(int c, unsigned char charClass) {
+  return c >= 0 && (kCharClasses.of[c] & charClass) != 0;
+}
+
+// The end marker of the comment, and the length of "\n!END_COMMENT!\n",
+// which the comment body gives back.
+constexpr char kCommentClose[] = "!END_COMMENT!";
+constexpr int kCommentCloseLength = sizeof kCommentClose - 1;
+constexpr int kCommentTail = 15;
+
+// The length of a word (0 for none), computed with the tables.
+constexpr int wordLength(const char* word) {
+  int n = 0;
+  while (word && word[n]) ++n;
+  return n;
+}
 
 // A pattern that is a fixed word, and the token it gives.
 struct Keyword {
@@ -29,10 +82,10 @@ struct Keyword {
 };
 
 // The fixed-word patterns, by the part of the file whose words they are. Each
-// table is tried at the place of its patterns in RBPattern's order.
+// table stands at the place of its patterns in the pattern table below.
 
 // The header's items (HEADER_KEYWORD to COUNT_KEYWORD).
-const Keyword kHeaderKeywords[] = {
+constexpr Keyword kHeaderKeywords[] = {
     {RBPattern::HEADER_KEYWORD, "TypeOfDescription", RB_TYPE_OF_DESCRIPTION},
     {RBPattern::HEADER_KEYWORD, "linguistic", RB_LINGUISTIC},
     {RBPattern::HEADER_KEYWORD, "new", RB_NEW},
@@ -49,7 +102,7 @@ const Keyword kHeaderKeywords[] = {
 };
 
 // A variable block's items (VARIABLE_KEYWORD).
-const Keyword kVariableKeywords[] = {
+constexpr Keyword kVariableKeywords[] = {
     {RBPattern::VARIABLE_KEYWORD, "settings", RB_SETTINGS},
     {RBPattern::VARIABLE_KEYWORD, "context", RB_CONTEXT},
     {RBPattern::VARIABLE_KEYWORD, "discretization", RB_DISCRETIZATION},
@@ -59,14 +112,14 @@ const Keyword kVariableKeywords[] = {
 
 // The opener of a user-term block and the bounds of the hedge list
 // (USER_TERM_OPEN, HEDGE_KEYWORD).
-const Keyword kTermAndHedgeListKeywords[] = {
+constexpr Keyword kTermAndHedgeListKeywords[] = {
     {RBPattern::USER_TERM_OPEN, "UserTerm", RB_USER_TERM},
     {RBPattern::HEDGE_KEYWORD, "user_hedges", RB_USER_HEDGES},
     {RBPattern::HEDGE_KEYWORD, "end_user_hedges", RB_END_USER_HEDGES},
 };
 
 // A user-term block's closer and items (USER_TERM_CLOSE, TERM_KEYWORD).
-const Keyword kUserTermKeywords[] = {
+constexpr Keyword kUserTermKeywords[] = {
     {RBPattern::USER_TERM_CLOSE, "End_UserTerm", RB_END_USER_TERM},
     {RBPattern::TERM_KEYWORD, "type", RB_TYPE},
     {RBPattern::TERM_KEYWORD, "parameters", RB_PARAMETERS},
@@ -75,29 +128,288 @@ const Keyword kUserTermKeywords[] = {
     {RBPattern::TERM_KEYWORD, "trapezoid", RB_TRAPEZOID},
 };
 
-// A word that counts only when an integer follows it directly: the bounds of
-// a variable block.
-struct NumberedKeyword {
-  const char* word;
+// Words that count only when an integer follows them directly: the bounds
+// of a variable block (VARIABLE_OPEN, VARIABLE_CLOSE).
+constexpr Keyword kVariableOpeners[] = {
+    {RBPattern::VARIABLE_OPEN, "AntVariable", RB_ANT_VARIABLE},
+    {RBPattern::VARIABLE_OPEN, "SucVariable", RB_SUC_VARIABLE},
+};
+constexpr Keyword kVariableClosers[] = {
+    {RBPattern::VARIABLE_CLOSE, "End_AntVariable", RB_END_ANT_VARIABLE},
+    {RBPattern::VARIABLE_CLOSE, "End_SucVariable", RB_END_SUC_VARIABLE},
+};
+
+// The forms of text a pattern matches.
+enum class Shape : unsigned char {
+  WORD,           // a fixed word
+  NUMBERED_WORD,  // a fixed word directly followed by an integer
+  CHARACTER,      // one given character
+  COMMENT_BODY,   // a description line, its newline, "!END_COMMENT!" and its newline
+  COMMENT_LINE,   // a description line and its newline
+  METHOD_NAME,    // an identifier that may hold blanks
+  QUOTED,         // a text in double or single quotes
+  IDENT,          // an identifier
+  INTEGER,        // an integer numeral
+  REAL,           // a real numeral
+  BLANKS,         // blanks and tabs
+  ANY_CHARACTER,  // any one character
+  LINE_VALUE      // the rest of a line, a newline following
+};
+
+// Start conditions as bits of a pattern's activity. A start condition that
+// is none of RBStartCondition's (pushState takes any int) has only the
+// patterns that are active everywhere.
+constexpr int kNamedStartConditions = SC_METHOD_NAME + 1;
+constexpr int kOtherStartCondition = kNamedStartConditions;
+constexpr unsigned in(RBStartCondition sc) { return 1u << sc; }
+constexpr unsigned kEverywhere = ~0u;
+
+// A row of the pattern table: one pattern, or a keyword table whose words are
+// tried in table order, each active everywhere.
+struct PatternRow {
+  RBPattern pattern;
+  unsigned activeIn;        // bits of the start conditions in which it is active
+  Shape shape;              // for a keyword table the shape of each of its words
+  const char* word;         // WORD, NUMBERED_WORD: the word; CHARACTER: the character
+  int token;                // the token it gives, where the pattern fixes it
+  const Keyword* keywords;  // a keyword table, or null
+  size_t keywordCount;
+};
+
+constexpr PatternRow pattern(RBPattern p, unsigned activeIn, Shape shape, int token = 0) {
+  return {p, activeIn, shape, nullptr, token, nullptr, 0};
+}
+constexpr PatternRow word(RBPattern p, unsigned activeIn, const char* w, int token = 0) {
+  return {p, activeIn, Shape::WORD, w, token, nullptr, 0};
+}
+constexpr PatternRow character(RBPattern p, unsigned activeIn, const char* c, int token = 0) {
+  return {p, activeIn, Shape::CHARACTER, c, token, nullptr, 0};
+}
+template <size_t N>
+constexpr PatternRow keywords(const Keyword (&table)[N], Shape shape = Shape::WORD) {
+  return {RBPattern::NONE, kEverywhere, shape, nullptr, 0, table, N};
+}
+
+// Every pattern in priority order (RBPattern's): the longest match wins, and
+// of equally long ones the one that stands first here.
+constexpr PatternRow kPatterns[] = {
+    word(RBPattern::COMMENT_OPEN, kEverywhere, "!COMMENT!\n"),
+    pattern(RBPattern::COMMENT_BODY, in(SC_COMMENT), Shape::COMMENT_BODY),
+    pattern(RBPattern::COMMENT_LINE, in(SC_COMMENT), Shape::COMMENT_LINE),
+    word(RBPattern::COMMENT_CLOSE, kEverywhere, kCommentClose),
+    character(RBPattern::HEADER_BRACE, in(SC_HEADER), "{"),
+    keywords(kHeaderKeywords),
+    keywords(kVariableOpeners, Shape::NUMBERED_WORD),
+    word(RBPattern::RULES, kEverywhere, "RULES", RB_RULES),
+    character(RBPattern::CLOSE_BRACE, kEverywhere, "}"),
+    pattern(RBPattern::METHOD_NAME, in(SC_METHOD_NAME), Shape::METHOD_NAME, RB_IDENT),
+    word(RBPattern::NAME, in(SC_VARIABLE) | in(SC_USER_TERM), "name", RB_NAME),
+    character(RBPattern::VARIABLE_BRACE, in(SC_VARIABLE), "{"),
+    keywords(kVariableKeywords),
+    keywords(kVariableClosers, Shape::NUMBERED_WORD),
+    keywords(kTermAndHedgeListKeywords),
+    character(RBPattern::USER_TERM_BRACE, in(SC_USER_TERM), "{"),
+    keywords(kUserTermKeywords),
+    word(RBPattern::END_RULES, in(SC_RULES), "END_RULES", RB_END_RULES),
+    character(RBPattern::RULE_NEWLINE, in(SC_RULES), "\n", RB_NEWLINE),
+    pattern(RBPattern::QUOTED, kEverywhere, Shape::QUOTED, RB_QSTRING),
+    pattern(RBPattern::IDENT, kEverywhere, Shape::IDENT, RB_IDENT),
+    pattern(RBPattern::INTEGER, kEverywhere, Shape::INTEGER, RB_INTEGER),
+    pattern(RBPattern::REAL, kEverywhere, Shape::REAL, RB_REAL),
+    pattern(RBPattern::BLANKS, kEverywhere, Shape::BLANKS),
+    character(RBPattern::NEWLINE, kEverywhere, "\n"),
+    pattern(RBPattern::CHARACTER, kEverywhere, Shape::ANY_CHARACTER),
+    pattern(RBPattern::LINE_VALUE, in(SC_LINE_VALUE), Shape::LINE_VALUE, RB_LINE_TEXT),
+};
+
+// Whether a text of the shape can begin with character c (0 to 255); word is
+// the fixed text of WORD, NUMBERED_WORD and CHARACTER. A shape must answer
+// true for every character with which one of its texts can begin: the
+// scanner tries a pattern only at the characters for which this holds.
+constexpr bool canBegin(Shape shape, const char* word, int c) {
+  switch (shape) {
+    case Shape::WORD:
+    case Shape::NUMBERED_WORD:
+    case Shape::CHARACTER:
+      return c == static_cast<unsigned char>(word[0]);
+    case Shape::COMMENT_BODY:
+    case Shape::COMMENT_LINE:
+      return isTextChar(c) || c == '\n';  // a description line may be empty
+    case Shape::METHOD_NAME:
+    case Shape::IDENT:
+      return isIdentStart(c);
+    case Shape::QUOTED:
+      return c == '"' || c == '\'';
+    case Shape::INTEGER:
+      return c == '-' || isDigit(c);
+    case Shape::REAL:
+      return c == '+' || c == '-' || c == '.' || isDigit(c);
+    case Shape::BLANKS:
+      return c == ' ' || c == '\t';
+    case Shape::ANY_CHARACTER:
+      return true;
+    case Shape::LINE_VALUE:
+      return isTextChar(c) && c != '=';
+  }
+  return true;
+}
+
+}  // namespace
+
+struct RBLexer::Candidate {
+  RBPattern pattern;
+  Shape shape;
+  const char* word;  // WORD, NUMBERED_WORD
+  int length;        // of the word
+  int fixedLength;   // of every text it matches, 0 when it varies
   int token;
 };
 
-// VARIABLE_OPEN.
-const NumberedKeyword kVariableOpeners[] = {
-    {"AntVariable", RB_ANT_VARIABLE},
-    {"SucVariable", RB_SUC_VARIABLE},
-};
+namespace {
 
-// VARIABLE_CLOSE.
-const NumberedKeyword kVariableClosers[] = {
-    {"End_AntVariable", RB_END_ANT_VARIABLE},
-    {"End_SucVariable", RB_END_SUC_VARIABLE},
-};
+constexpr int kCharacters = 256;
+// The cells of the dispatch table: a start condition (the other ones sharing
+// one) and a first character.
+constexpr int kDispatchCells = (kOtherStartCondition + 1) * kCharacters;
 
-// Length of "\n!END_COMMENT!\n", which the comment body gives back.
-const int kCommentTail = 15;
+constexpr int dispatchCell(int startCondition, int c) {
+  const bool named = startCondition >= 0 && startCondition < kNamedStartConditions;
+  return (named ? startCondition : kOtherStartCondition) * kCharacters + c;
+}
+
+// Calls visit(activeIn, pattern, shape, word, token) for each pattern, the
+// words of a keyword table one by one, in priority order.
+template <class Visit>
+constexpr void forEachPattern(Visit& visit) {
+  for (const PatternRow& row : kPatterns) {
+    if (row.keywords) {
+      for (size_t k = 0; k < row.keywordCount; ++k) {
+        const Keyword& keyword = row.keywords[k];
+        visit(row.activeIn, keyword.pattern, row.shape, keyword.word, keyword.token);
+      }
+    } else {
+      visit(row.activeIn, row.pattern, row.shape, row.word, row.token);
+    }
+  }
+}
+
+// The length of every text of the shape, 0 when it varies.
+constexpr int fixedLength(Shape shape, const char* word) {
+  switch (shape) {
+    case Shape::WORD:
+      return wordLength(word);
+    case Shape::CHARACTER:
+    case Shape::ANY_CHARACTER:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+constexpr int patternCount() {
+  int count = 0;
+  auto visit = [&count](unsigned, RBPattern, Shape, const char*, int) { ++count; };
+  forEachPattern(visit);
+  return count;
+}
+
+// Calls add(cell, index) for each pattern (index: its place in priority
+// order) and each cell in which it is worth trying: active in the cell's
+// start condition and able to begin with the cell's character.
+template <class Add>
+constexpr void forEachCandidate(Add& add) {
+  int index = 0;
+  auto visit = [&add, &index](unsigned activeIn, RBPattern, Shape shape, const char* word, int) {
+    for (int c = 0; c < kCharacters; ++c) {
+      if (!canBegin(shape, word, c)) continue;
+      for (int condition = 0; condition <= kOtherStartCondition; ++condition)
+        if (activeIn & (1u << condition)) add(condition * kCharacters + c, index);
+    }
+    ++index;
+  };
+  forEachPattern(visit);
+}
+
+constexpr int candidateCount() {
+  int count = 0;
+  auto add = [&count](int, int) { ++count; };
+  forEachCandidate(add);
+  return count;
+}
 
 }  // namespace
+
+// The patterns worth trying for a token, by start condition and first
+// character: the rows of kPatterns (the words of keyword tables one by one)
+// that are active in the start condition and can begin with the character, in
+// priority order. A pattern left out cannot match there, so the longest match
+// and its winner are those of trying every pattern; and the scanner looks at
+// no character further on than it would then, since a pattern that fails at
+// its first character looks at that one only. The table is computed while
+// the library is compiled.
+class RBLexer::Dispatch {
+ public:
+  static const Dispatch kTable;
+
+  // The candidates of a cell are indexes into m_patterns.
+  const unsigned char* begin(int startCondition, int c) const {
+    return &m_candidates[m_first[dispatchCell(startCondition, c)]];
+  }
+  const unsigned char* end(int startCondition, int c) const {
+    return &m_candidates[m_first[dispatchCell(startCondition, c) + 1]];
+  }
+  const Candidate& pattern(unsigned char index) const { return m_patterns[index]; }
+
+  // Lists the patterns, counts the candidates of each cell, then places them
+  // in priority order.
+  static constexpr Dispatch build() {
+    Dispatch table{};
+    int index = 0;
+    auto list = [&table, &index](unsigned, RBPattern pattern, Shape shape, const char* word,
+                                 int token) {
+      table.m_patterns[index++] =
+          Candidate{pattern, shape, word, wordLength(word), fixedLength(shape, word), token};
+    };
+    forEachPattern(list);
+    auto count = [&table](int cell, int) { ++table.m_first[cell + 1]; };
+    forEachCandidate(count);
+    for (int i = 0; i < kDispatchCells; ++i) table.m_first[i + 1] += table.m_first[i];
+    unsigned short next[kDispatchCells] = {};
+    for (int i = 0; i < kDispatchCells; ++i) next[i] = table.m_first[i];
+    auto place = [&table, &next](int cell, int pattern) {
+      table.m_candidates[next[cell]++] = static_cast<unsigned char>(pattern);
+    };
+    forEachCandidate(place);
+    return table;
+  }
+
+ private:
+  static_assert(patternCount() <= 256, "candidates are kept as bytes");
+  static_assert(candidateCount() <= 65535, "cells are kept as 16-bit offsets");
+
+  Candidate m_patterns[patternCount()];  // every pattern in priority order
+  // The candidates of cell i: m_candidates[m_first[i]] up to m_first[i + 1].
+  unsigned short m_first[kDispatchCells + 1];
+  unsigned char m_candidates[candidateCount()];
+};
+
+constexpr RBLexer::Dispatch RBLexer::Dispatch::kTable = RBLexer::Dispatch::build();
+
+inline int RBLexer::charAt(int k) {
+  const int i = m_matchStart + k;
+  if (i < m_buffer->m_count) return static_cast<unsigned char>(m_buffer->m_chars[i]);
+  return charAtAfterRefill(k);
+}
+
+inline void RBLexer::consider(Match& best, const Match& candidate) {
+  // Only a longer match displaces the best one, so that among matches of the
+  // same length the pattern considered first wins.
+  if (candidate.length > best.length) best = candidate;
+}
+
+inline void RBLexer::consider(Match& best, RBPattern pattern, int length, int token) {
+  consider(best, Match{pattern, length, length, token});
+}
 
 RBLexer::RBLexer(std::istream* in)
     : m_input(in),
@@ -195,26 +507,48 @@ bool RBLexer::refill() {
   }
 }
 
-int RBLexer::charAt(int k) {
+int RBLexer::charAtAfterRefill(int k) {
   while (m_matchStart + k >= m_buffer->m_count) {
     if (!refill()) return -1;
   }
   return static_cast<unsigned char>(m_buffer->m_chars[m_matchStart + k]);
 }
 
-int RBLexer::literal(int offset, const char* word) {
-  int i = 0;
-  for (; word[i]; ++i)
+// The fast paths below compare the characters held in the buffer directly
+// and ask charAt only for the first character beyond them, so that the buffer
+// is refilled at the very offsets at which a character-by-character match
+// would refill it: where the buffer overflows, and which token is too long
+// for it, stay the same.
+
+int RBLexer::literal(int offset, const char* word, int length) {
+  const int from = m_matchStart + offset;
+  if (from + length <= m_buffer->m_count)
+    return std::memcmp(m_buffer->m_chars + from, word, static_cast<size_t>(length)) == 0 ? length
+                                                                                         : 0;
+  for (int i = 0; i < length; ++i)
     if (charAt(offset + i) != static_cast<unsigned char>(word[i])) return 0;
-  return i;
+  return length;
+}
+
+int RBLexer::runAt(int offset, unsigned char charClass) {
+  int i = offset;
+  for (;;) {
+    const unsigned char* chars =
+        reinterpret_cast<const unsigned char*>(m_buffer->m_chars) + m_matchStart;
+    const int held = m_buffer->m_count - m_matchStart;
+    while (i < held && (kCharClasses.of[chars[i]] & charClass)) ++i;
+    if (i < held) return i - offset;
+    // The run reaches the end of what is held: read on.
+    if (!inClass(charAt(i), charClass)) return i - offset;
+    ++i;
+  }
 }
 
 // Characters of the line from offset up to (not including) its line end;
 // -1 when the line does not end in a newline (end of input or NUL).
 int RBLexer::restOfLine(int offset) {
-  int i = offset;
-  while (isTextChar(charAt(i))) ++i;
-  return charAt(i) == '\n' ? i - offset : -1;
+  const int n = runAt(offset, TEXT_CHAR);
+  return charAt(offset + n) == '\n' ? n : -1;
 }
 
 // An optional minus, then "0" or a non-zero digit with further digits.
@@ -225,7 +559,7 @@ int RBLexer::integerAt(int offset) {
   if (c == '0') return i + 1 - offset;
   if (c < '1' || c > '9') return 0;
   ++i;
-  while (isDigit(charAt(i))) ++i;
+  i += runAt(i, DIGIT);
   return i - offset;
 }
 
@@ -235,12 +569,12 @@ int RBLexer::realAt(int offset) {
   int i = offset;
   if (charAt(i) == '+' || charAt(i) == '-') ++i;
   const int intStart = i;
-  while (isDigit(charAt(i))) ++i;
+  i += runAt(i, DIGIT);
   int end = 0;  // offset just past the mantissa, 0 while none has matched
   if (i > intStart) end = i;
   if (charAt(i) == '.' && isDigit(charAt(i + 1))) {
     i += 1;
-    while (isDigit(charAt(i))) ++i;
+    i += runAt(i, DIGIT);
     end = i;
   }
   if (end == 0) return 0;
@@ -249,7 +583,7 @@ int RBLexer::realAt(int offset) {
     int j = i + 1;
     if (charAt(j) == '+' || charAt(j) == '-') ++j;
     if (isDigit(charAt(j))) {
-      while (isDigit(charAt(j))) ++j;
+      j += runAt(j, DIGIT);
       i = j;
     }
   }
@@ -258,120 +592,96 @@ int RBLexer::realAt(int offset) {
 
 int RBLexer::identAt(int offset, bool blanks) {
   if (!isIdentStart(charAt(offset))) return 0;
-  int i = offset + 1;
-  for (;;) {
-    const int c = charAt(i);
-    if (isIdentChar(c) || (blanks && c == ' '))
-      ++i;
-    else
-      break;
-  }
-  return i - offset;
+  return 1 + runAt(offset + 1, blanks ? METHOD_NAME_CHAR : IDENT_CHAR);
 }
 
 int RBLexer::quotedAt(int offset) {
   const int quote = charAt(offset);
   if (quote != '"' && quote != '\'') return 0;
-  int i = offset + 1;
-  for (;;) {
-    const int c = charAt(i);
-    if (c == quote) return i + 1 - offset;
-    if (!isTextChar(c)) return 0;
-    ++i;
-  }
+  const int n = runAt(offset + 1, quote == '"' ? IN_DOUBLE_QUOTES : IN_SINGLE_QUOTES);
+  // The run ends at the closing quote, or at a line end, NUL or the end of
+  // the input, which leave the text open.
+  return charAt(offset + 1 + n) == quote ? n + 2 : 0;
 }
 
-void RBLexer::consider(Match& best, const Match& candidate) {
-  // Only a longer match displaces the best one, so that among matches of the
-  // same length the pattern considered first wins.
-  if (candidate.length > best.length) best = candidate;
-}
+int RBLexer::blanksAt(int offset) { return runAt(offset, BLANK); }
 
-void RBLexer::consider(Match& best, RBPattern pattern, int length, int token) {
-  consider(best, Match{pattern, length, length, token});
-}
-
-template <class Table>
-void RBLexer::considerKeywords(Match& best, const Table& keywords) {
-  for (const Keyword& k : keywords) consider(best, k.pattern, literal(0, k.word), k.token);
-}
-
-template <class Table>
-void RBLexer::considerNumberedKeywords(Match& best, RBPattern pattern, const Table& keywords) {
-  for (const NumberedKeyword& k : keywords) {
-    const int n = literal(0, k.word);
-    const int digits = n ? integerAt(n) : 0;
-    if (digits) consider(best, pattern, n + digits, k.token);
-  }
-}
-
-// COMMENT_OPEN to COMMENT_CLOSE.
-void RBLexer::considerCommentPatterns(Match& best) {
-  const int open = literal(0, "!COMMENT!");
-  if (open && charAt(open) == '\n') consider(best, RBPattern::COMMENT_OPEN, open + 1);
-  if (m_startCondition == SC_COMMENT) {
-    const int n = restOfLine(0);
-    // The last description line with its newline, the end marker and its
-    // newline; the token text leaves out the kCommentTail characters after
-    // the line.
-    const int close = n >= 0 ? literal(n + 1, "!END_COMMENT!") : 0;
-    if (close && charAt(n + 1 + close) == '\n')
-      consider(best, Match{RBPattern::COMMENT_BODY, n + kCommentTail, n, 0});
-    if (n >= 0) consider(best, RBPattern::COMMENT_LINE, n + 1);
-  }
-  consider(best, RBPattern::COMMENT_CLOSE, literal(0, "!END_COMMENT!"));
-}
-
-// HEADER_BRACE to RULE_NEWLINE: the words and braces of the file's structure.
-void RBLexer::considerStructurePatterns(Match& best) {
-  const int sc = m_startCondition;
-  if (sc == SC_HEADER && charAt(0) == '{') consider(best, RBPattern::HEADER_BRACE, 1);
-  considerKeywords(best, kHeaderKeywords);
-  considerNumberedKeywords(best, RBPattern::VARIABLE_OPEN, kVariableOpeners);
-  consider(best, RBPattern::RULES, literal(0, "RULES"), RB_RULES);
-  if (charAt(0) == '}') consider(best, RBPattern::CLOSE_BRACE, 1);
-  if (sc == SC_METHOD_NAME) consider(best, RBPattern::METHOD_NAME, identAt(0, true));
-  if (sc == SC_VARIABLE || sc == SC_USER_TERM)
-    consider(best, RBPattern::NAME, literal(0, "name"), RB_NAME);
-  if (sc == SC_VARIABLE && charAt(0) == '{') consider(best, RBPattern::VARIABLE_BRACE, 1);
-  considerKeywords(best, kVariableKeywords);
-  considerNumberedKeywords(best, RBPattern::VARIABLE_CLOSE, kVariableClosers);
-  considerKeywords(best, kTermAndHedgeListKeywords);
-  if (sc == SC_USER_TERM && charAt(0) == '{') consider(best, RBPattern::USER_TERM_BRACE, 1);
-  considerKeywords(best, kUserTermKeywords);
-  if (sc == SC_RULES) {
-    consider(best, RBPattern::END_RULES, literal(0, "END_RULES"), RB_END_RULES);
-    if (charAt(0) == '\n') consider(best, RBPattern::RULE_NEWLINE, 1, RB_NEWLINE);
-  }
-}
-
-// QUOTED to LINE_VALUE: texts, numbers, white space and single characters.
-void RBLexer::considerValuePatterns(Match& best) {
-  consider(best, RBPattern::QUOTED, quotedAt(0), RB_QSTRING);
-  consider(best, RBPattern::IDENT, identAt(0, false), RB_IDENT);
-  consider(best, RBPattern::INTEGER, integerAt(0), RB_INTEGER);
-  consider(best, RBPattern::REAL, realAt(0), RB_REAL);
-  int blanks = 0;
-  while (charAt(blanks) == ' ' || charAt(blanks) == '\t') ++blanks;
-  consider(best, RBPattern::BLANKS, blanks);
-  if (charAt(0) == '\n') consider(best, RBPattern::NEWLINE, 1);
-  if (charAt(0) >= 0) consider(best, RBPattern::CHARACTER, 1);
-  if (m_startCondition == SC_LINE_VALUE) {
-    // The newline that must follow the value counts towards the length but
-    // stays in the input.
-    const int c = charAt(0);
-    if (isTextChar(c) && c != '=') {
+void RBLexer::consider(Match& best, const Candidate& candidate) {
+  const RBPattern pattern = candidate.pattern;
+  switch (candidate.shape) {
+    case Shape::WORD:
+      consider(best, pattern, literal(0, candidate.word, candidate.length), candidate.token);
+      return;
+    case Shape::NUMBERED_WORD: {
+      const int n = literal(0, candidate.word, candidate.length);
+      const int digits = n ? integerAt(n) : 0;
+      if (digits) consider(best, pattern, n + digits, candidate.token);
+      return;
+    }
+    case Shape::CHARACTER:
+    case Shape::ANY_CHARACTER:
+      // The dispatch has seen the character.
+      consider(best, pattern, 1, candidate.token);
+      return;
+    case Shape::COMMENT_BODY: {
       const int n = restOfLine(0);
-      if (n >= 0) consider(best, Match{RBPattern::LINE_VALUE, n + 1, n, RB_LINE_TEXT});
+      // The last description line with its newline, the end marker and its
+      // newline; the token text leaves out the kCommentTail characters after
+      // the line.
+      const int close = n >= 0 ? literal(n + 1, kCommentClose, kCommentCloseLength) : 0;
+      if (close && charAt(n + 1 + close) == '\n')
+        consider(best, Match{pattern, n + kCommentTail, n, candidate.token});
+      return;
+    }
+    case Shape::COMMENT_LINE: {
+      const int n = restOfLine(0);
+      if (n >= 0) consider(best, pattern, n + 1, candidate.token);
+      return;
+    }
+    case Shape::METHOD_NAME:
+      consider(best, pattern, identAt(0, true), candidate.token);
+      return;
+    case Shape::QUOTED:
+      consider(best, pattern, quotedAt(0), candidate.token);
+      return;
+    case Shape::IDENT:
+      consider(best, pattern, identAt(0, false), candidate.token);
+      return;
+    case Shape::INTEGER:
+      consider(best, pattern, integerAt(0), candidate.token);
+      return;
+    case Shape::REAL:
+      consider(best, pattern, realAt(0), candidate.token);
+      return;
+    case Shape::BLANKS:
+      consider(best, pattern, blanksAt(0), candidate.token);
+      return;
+    case Shape::LINE_VALUE: {
+      // The newline that must follow the value counts towards the length but
+      // stays in the input.
+      const int n = restOfLine(0);
+      if (n >= 0) consider(best, Match{pattern, n + 1, n, candidate.token});
+      return;
     }
   }
 }
 
 RBLexer::Match RBLexer::longestMatch() {
   Match best = {RBPattern::NONE, 0, 0, 0};
-  considerCommentPatterns(best);
-  considerStructurePatterns(best);
-  considerValuePatterns(best);
+  const int c = charAt(0);
+  // Only the end of the input matches nothing: any other character is a
+  // token by itself at least.
+  if (c < 0) return best;
+  const Dispatch& dispatch = Dispatch::kTable;
+  const unsigned char* const end = dispatch.end(m_startCondition, c);
+  for (const unsigned char* p = dispatch.begin(m_startCondition, c); p != end; ++p) {
+    const Candidate& candidate = dispatch.pattern(*p);
+    // A pattern of fixed length wins only when it is longer than the best
+    // match so far. Passing it over changes nothing else: the best match has
+    // looked at every character that the pattern would look at.
+    if (candidate.fixedLength && candidate.fixedLength <= best.length) continue;
+    consider(best, candidate);
+  }
   return best;
 }
 
@@ -400,15 +710,17 @@ RBLexer::Match RBLexer::takeMatch() {
   if (!m_more) m_textStart = m_matchStart;
   const Match match = longestMatch();
   m_more = false;
+  if (match.pattern != RBPattern::NONE) m_buffer->m_pos = m_matchStart + match.textLength;
+  return match;
+}
+
+void RBLexer::takeText(const Match& match) {
   if (match.pattern == RBPattern::NONE) {
-    // Only the end of the input matches nothing.
     m_text.clear();
-    return match;
+    return;
   }
   const int end = m_matchStart + match.textLength;
-  m_buffer->m_pos = end;
   m_text.assign(m_buffer->m_chars + m_textStart, static_cast<size_t>(end - m_textStart));
-  return match;
 }
 
 bool RBLexer::skipAction(RBPattern pattern) {
@@ -503,7 +815,7 @@ int RBLexer::valueTokenAction(const Match& match, RBValue* value) {
     case RBPattern::INTEGER:
       return integerToken(match, value);
     case RBPattern::REAL:
-      value->m_real = readRealNumeral(m_text.substr(m_text.size() - match.textLength));
+      value->m_real = kyn::detail::readRealNumeral(m_text.substr(m_text.size() - match.textLength));
       return RB_REAL;
     case RBPattern::CHARACTER: {
       const int c = static_cast<unsigned char>(m_text.back());
@@ -537,7 +849,9 @@ int RBLexer::lex(RBValue* value) {
   value->m_text = nullptr;
   for (;;) {
     const Match match = takeMatch();
+    if (match.pattern != RBPattern::NONE && skipAction(match.pattern)) continue;
+    takeText(match);
     if (match.pattern == RBPattern::NONE) return RB_END;
-    if (!skipAction(match.pattern)) return tokenAction(match, value);
+    return tokenAction(match, value);
   }
 }

@@ -4,8 +4,11 @@
 // pattern winning a tie. Which patterns are active depends on the start
 // condition (RBStartCondition), which the scanner changes itself as it passes
 // keywords; the conditions entered by push are kept on the scanner's own
-// stack. A scanner holds all of its state, so scanners of different files
-// may run on different threads at the same time.
+// stack. At each position it tries only the active patterns that can begin
+// with the character there, as a table computed from its pattern and keyword
+// tables lists them, which decides as trying every pattern would. A scanner
+// holds all of its state, so scanners of different files may run on
+// different threads at the same time.
 #ifndef KYN_RB_READ_LEXER_H
 #define KYN_RB_READ_LEXER_H
 
@@ -80,10 +83,10 @@ enum RBStartCondition {
 // The scanner's patterns, in priority order: the longest text that an active
 // pattern matches wins, and among matches of the same length the pattern
 // listed first (the patterns are numbered 1 to 32 in this order). The order
-// that counts is the one in which RBLexer::longestMatch considers them; keep
-// this list in step with it. Each entry names the text the pattern matches
-// and, after the colon, what its action does; a pattern whose start
-// conditions are not given is active in all of them.
+// that counts is the one of the scanner's pattern table (kPatterns in
+// rb_read_lexer.cpp); keep this list in step with it. Each entry names the
+// text the pattern matches and, after the colon, what its action does; a
+// pattern whose start conditions are not given is active in all of them.
 enum class RBPattern {
   NONE = 0,          // nothing matched: the end of the input
   COMMENT_OPEN,      // "!COMMENT!" and its newline: RB_COMMENT_OPEN, count the line,
@@ -213,43 +216,49 @@ class RBLexer {
     int textLength;     // characters that the token consumes
     int token;          // token of a keyword pattern
   };
+  // One pattern (one word of a keyword table) that a token may match, as the
+  // scanner's dispatch table lists them per start condition and first
+  // character (rb_read_lexer.cpp).
+  struct Candidate;
+  // Those candidates by start condition and first character.
+  class Dispatch;
 
   // Character at offset k from the match start as 0..255, -1 at the end of
   // the input. May refill the buffer (and then move its contents).
   int charAt(int k);
+  // charAt past the characters held: refills until offset k is held or the
+  // input ends.
+  int charAtAfterRefill(int k);
   // Moves the token in progress to the front of the buffer and reads more.
   // False at the end of the input.
   bool refill();
 
   // --- matching: the longest match at the scan position ---------------------
-  // Considers every active pattern in RBPattern's order; NONE at the end of
-  // the input.
+  // Considers, in RBPattern's order, the active patterns that can begin with
+  // the character at the scan position; NONE at the end of the input.
   Match longestMatch();
-  void considerCommentPatterns(Match& best);
-  void considerStructurePatterns(Match& best);
-  void considerValuePatterns(Match& best);
-  // Each fixed word of a keyword table (rows of pattern, word, token), in
-  // table order.
-  template <class Table>
-  void considerKeywords(Match& best, const Table& keywords);
-  // Each word of the table (rows of word, token) that an integer directly
-  // follows, as `pattern`.
-  template <class Table>
-  void considerNumberedKeywords(Match& best, RBPattern pattern, const Table& keywords);
+  // Matches the candidate at the scan position and makes it the best match
+  // when it is longer.
+  void consider(Match& best, const Candidate& candidate);
   // Makes the candidate the best match when it is longer.
   void consider(Match& best, const Match& candidate);
   // A candidate whose token text is as long as its match.
   void consider(Match& best, RBPattern pattern, int length, int token = 0);
   // Lengths of the texts that start at offset from the match start, 0 when
-  // there is none: a fixed word, an integer, a real, an identifier (blanks
-  // allowed for a method name) and a quoted text. restOfLine gives the
-  // characters up to the line end, -1 when no newline ends the line.
-  int literal(int offset, const char* word);
+  // there is none: a fixed word of `length` characters, an integer, a real,
+  // an identifier (blanks allowed for a method name), a quoted text and a run
+  // of blanks and tabs. restOfLine gives the characters up to the line end,
+  // -1 when no newline ends the line. runAt gives the length of the run of
+  // characters of the class (a set of bits of the scanner's character
+  // classes).
+  int literal(int offset, const char* word, int length);
+  int runAt(int offset, unsigned char charClass);
   int restOfLine(int offset);
   int integerAt(int offset);
   int realAt(int offset);
   int identAt(int offset, bool blanks);
   int quotedAt(int offset);
+  int blanksAt(int offset);
   // A new malloc'ed copy of `length` buffer characters from index `from`.
   char* newText(int from, int length) const;
 
@@ -258,10 +267,13 @@ class RBLexer {
   // standard streams where none are set, the buffer.
   void beginFirstScan();
   // Finds the longest match at the scan position and consumes it: the scan
-  // position moves past its text and m_text becomes the token text (the
-  // comment lines gathered before it included). NONE at the end of the input,
-  // with an empty m_text.
+  // position moves past its text. NONE at the end of the input.
   Match takeMatch();
+  // m_text becomes the text of the match just taken, the comment lines
+  // gathered before it included. Only tokens need it: a skipped text never
+  // reaches the parser, and copying every gathered comment line again at each
+  // further line would make a long description cost its square.
+  void takeText(const Match& match);
   // The action of a pattern that gives no token (comment lines, braces,
   // blanks, newlines outside the rules section); false for the others.
   bool skipAction(RBPattern pattern);

@@ -2,6 +2,12 @@
 
 #include "support/number_text.h"
 
+namespace kyn {
+namespace detail {
+
 double readRealNumeral(const std::string& numeral) {
   return parseDecimal(numeral.data(), numeral.data() + numeral.size());
 }
+
+}  // namespace detail
+}  // namespace kyn

@@ -8,6 +8,12 @@
 // read with a decimal point whatever the process's locale. A value beyond
 // the range of double gives +-infinity, one below its smallest magnitude a
 // signed zero.
+namespace kyn {
+namespace detail {
+
 double readRealNumeral(const std::string& numeral);
+
+}  // namespace detail
+}  // namespace kyn
 
 #endif

@@ -296,7 +296,12 @@ void RBParser::rulesSection() {
 }
 
 void RBParser::ruleLine() {
-  m_rule = CRuleStrings();
+  // A record with no texts, enabled, count 1; the text array keeps the room
+  // of the line before, so that rule lines of equal length allocate only the
+  // copy that the list keeps.
+  m_rule.m_terms.clear();
+  m_rule.m_enabled = true;
+  m_rule.m_count = 1;
   if (peek() == '#') {
     expect('#');
     m_rule.m_enabled = false;

@@ -35,10 +35,4 @@ double parseDecimal(const char* first, const char* last);
 
 }  // namespace kyn::detail
 
-// Until the rule-base scanner's sources name these two with their namespace,
-// they are declared at global scope for them too. Only declared: the symbols
-// stay those of kyn::detail.
-using kyn::detail::formatGeneral;
-using kyn::detail::parseDecimal;
-
 #endif

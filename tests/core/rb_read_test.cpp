@@ -494,6 +494,23 @@ TEST(RBRead, EqualRuleLinesStaySeparate) {
   EXPECT_EQ(2, rb->getRuleCount());
 }
 
+TEST(RBRead, EachRuleLineStartsAfresh) {
+  // A disabled line before an enabled one, and lines of different lengths
+  // in both orders: each rule has its own flag and exactly its own texts.
+  std::unique_ptr<CRuleBase> rb =
+      load(fixture({{36, "#\"ve sm\" | \"bi\""}, {37, " \"slow\" | \"sm\"\n\"me\" | \"me\""}}));
+  ASSERT_EQ(3, rb->getRuleCount());
+  EXPECT_EQ(0, rb->m_ruleEnabled[0]);
+  EXPECT_NE(0, rb->m_ruleEnabled[1]);
+  EXPECT_NE(0, rb->m_ruleEnabled[2]);
+  const std::vector<std::string> first = {"ve sm", "bi"};
+  const std::vector<std::string> second = {"slow", "sm"};
+  const std::vector<std::string> third = {"me", "me"};
+  EXPECT_EQ(first, rb->getRuleStrings(0).m_terms);
+  EXPECT_EQ(second, rb->getRuleStrings(1).m_terms);
+  EXPECT_EQ(third, rb->getRuleStrings(2).m_terms);
+}
+
 TEST(RBRead, DescriptionForms) {
   std::unique_ptr<CRuleBase> rb = load(fixture({{2, ""}, {3, "!END_COMMENT!"}, {4, ""}}));
   EXPECT_STREQ("", rb->m_description);

@@ -181,6 +181,9 @@ TEST(RBLexer, MethodNameTakesBlanksAndLosesToEarlyKeywords) {
   EXPECT_EQ("type", t[2].value);
   t = scanHeader("DefuzzMethod=newer one");
   EXPECT_EQ("newer one", t[2].value);
+  // An underscore may begin it, as it may an identifier.
+  t = scanHeader("DefuzzMethod=_a b\n");
+  EXPECT_EQ("_a b", t[2].value);
 }
 
 TEST(RBLexer, LineValues) {
@@ -381,5 +384,200 @@ TEST(RBLexer, StreamErrorIsFatal) {
   } catch (const syntax_rb& e) {
     EXPECT_STREQ("YY_INPUT() in flex scanner failed", e.what());
     EXPECT_EQ(1, e.m_position);
+  }
+}
+
+namespace {
+
+const char kHeaderPrefix[] = "!COMMENT!\n\n!END_COMMENT!\n";
+
+// A place in a file, entered by the text before it.
+struct Place {
+  const char* name;
+  std::string prefix;
+  int startCondition;  // the scanner's after the prefix
+};
+
+const Place kPlaces[] = {
+    {"file start", "", SC_INITIAL},
+    {"header", kHeaderPrefix, SC_HEADER},
+    {"variable block", std::string(kHeaderPrefix) + "AntVariable1\n", SC_VARIABLE},
+    {"user-term block", std::string(kHeaderPrefix) + "AntVariable1\nUserTerm\n", SC_USER_TERM},
+    {"rules section", std::string(kHeaderPrefix) + "RULES\n", SC_RULES},
+    {"method name", std::string(kHeaderPrefix) + "DefuzzMethod=", SC_METHOD_NAME},
+};
+
+// Where a word is a keyword.
+enum Reach {
+  EVERYWHERE,         // keywords listed before the method name: they win a tie with it
+  BESIDE_METHOD_NAME  // keywords listed after it: a method name of the same length wins
+};
+
+struct WordCase {
+  const char* word;
+  int token;
+  Reach reach;
+};
+
+const WordCase kEverywhereWords[] = {
+    {"TypeOfDescription", RB_TYPE_OF_DESCRIPTION, EVERYWHERE},
+    {"linguistic", RB_LINGUISTIC, EVERYWHERE},
+    {"new", RB_NEW, EVERYWHERE},
+    {"takagi_sugeno", RB_TAKAGI_SUGENO, EVERYWHERE},
+    {"singleton", RB_SINGLETON, EVERYWHERE},
+    {"InfMethod", RB_INF_METHOD, EVERYWHERE},
+    {"DefuzzMethod", RB_DEFUZZ_METHOD, EVERYWHERE},
+    {"UseFuzzyFilter", RB_USE_FUZZY_FILTER, EVERYWHERE},
+    {"true", RB_BOOLEAN, EVERYWHERE},
+    {"false", RB_BOOLEAN, EVERYWHERE},
+    {"NumberOfAntecedentVariables", RB_NUMBER_OF_ANTECEDENT_VARIABLES, EVERYWHERE},
+    {"NumberOfSuccedentVariables", RB_NUMBER_OF_SUCCEDENT_VARIABLES, EVERYWHERE},
+    {"NumberOfRules", RB_NUMBER_OF_RULES, EVERYWHERE},
+    {"AntVariable1", RB_ANT_VARIABLE, EVERYWHERE},
+    {"SucVariable20", RB_SUC_VARIABLE, EVERYWHERE},
+    {"RULES", RB_RULES, EVERYWHERE},
+    {"settings", RB_SETTINGS, BESIDE_METHOD_NAME},
+    {"context", RB_CONTEXT, BESIDE_METHOD_NAME},
+    {"discretization", RB_DISCRETIZATION, BESIDE_METHOD_NAME},
+    {"discretization_left", RB_DISCRETIZATION_LEFT, BESIDE_METHOD_NAME},
+    {"lingparams", RB_LINGPARAMS, BESIDE_METHOD_NAME},
+    {"End_AntVariable3", RB_END_ANT_VARIABLE, BESIDE_METHOD_NAME},
+    {"End_SucVariable0", RB_END_SUC_VARIABLE, BESIDE_METHOD_NAME},
+    {"UserTerm", RB_USER_TERM, BESIDE_METHOD_NAME},
+    {"user_hedges", RB_USER_HEDGES, BESIDE_METHOD_NAME},
+    {"end_user_hedges", RB_END_USER_HEDGES, BESIDE_METHOD_NAME},
+    {"End_UserTerm", RB_END_USER_TERM, BESIDE_METHOD_NAME},
+    {"type", RB_TYPE, BESIDE_METHOD_NAME},
+    {"parameters", RB_PARAMETERS, BESIDE_METHOD_NAME},
+    {"quadratic", RB_QUADRATIC, BESIDE_METHOD_NAME},
+    {"triang", RB_TRIANG, BESIDE_METHOD_NAME},
+    {"trapezoid", RB_TRAPEZOID, BESIDE_METHOD_NAME},
+};
+
+// The first token of `body` scanned at the place.
+Tok firstTokenAt(const Place& place, const std::string& body) {
+  const size_t before = scan(place.prefix).size() - 1;  // without the end of the input
+  std::istringstream in(place.prefix + body);
+  RBLexer lexer(&in);
+  RBValue value;
+  for (size_t i = 0; i < before; ++i) {
+    lexer.lex(&value);
+    free(value.m_text);
+  }
+  // (The first scan sets the start condition.)
+  if (before > 0) {
+    EXPECT_EQ(place.startCondition, lexer.m_startCondition) << place.name;
+  }
+  const int code = lexer.lex(&value);
+  Tok t{code,
+        lexer.m_text,
+        value.m_text ? value.m_text : "",
+        lexer.m_line,
+        value.m_integer,
+        value.m_real,
+        lexer.m_startConditionStack.size()};
+  free(value.m_text);
+  return t;
+}
+
+}  // namespace
+
+TEST(RBLexer, EveryKeywordAtEveryPlace) {
+  for (const Place& place : kPlaces) {
+    for (const WordCase& w : kEverywhereWords) {
+      const bool lost = w.reach == BESIDE_METHOD_NAME && place.startCondition == SC_METHOD_NAME;
+      Tok t = firstTokenAt(place, std::string(w.word) + "\n");
+      EXPECT_EQ(lost ? RB_IDENT : w.token, t.code) << w.word << " in the " << place.name;
+      EXPECT_EQ(w.word, t.text) << w.word << " in the " << place.name;
+      // One more letter makes any of them an identifier.
+      t = firstTokenAt(place, std::string(w.word) + "x\n");
+      EXPECT_EQ(RB_IDENT, t.code) << w.word << "x in the " << place.name;
+      EXPECT_EQ(std::string(w.word) + "x", t.value) << w.word << "x in the " << place.name;
+    }
+    // "name" only in variable and user-term blocks, "END_RULES" only in the
+    // rules section; the comment markers everywhere.
+    const int sc = place.startCondition;
+    const bool inBlock = sc == SC_VARIABLE || sc == SC_USER_TERM;
+    EXPECT_EQ(inBlock ? RB_NAME : RB_IDENT, firstTokenAt(place, "name\n").code) << place.name;
+    EXPECT_EQ(sc == SC_RULES ? RB_END_RULES : RB_IDENT, firstTokenAt(place, "END_RULES\n").code)
+        << place.name;
+    EXPECT_EQ(RB_COMMENT_CLOSE, firstTokenAt(place, "!END_COMMENT!\n").code) << place.name;
+    EXPECT_EQ(RB_COMMENT_OPEN, firstTokenAt(place, "!COMMENT!\n").code) << place.name;
+  }
+}
+
+TEST(RBLexer, AStartConditionOfNoBlockHasOnlyThePatternsOfEveryBlock) {
+  std::istringstream in(std::string(kHeaderPrefix) + "name { } settings END_RULES \n x");
+  RBLexer lexer(&in);
+  RBValue value;
+  for (int i = 0; i < 3; ++i) lexer.lex(&value), free(value.m_text);
+  lexer.pushState(SC_METHOD_NAME + 40);
+  std::vector<int> seen;
+  int code;
+  do {
+    code = lexer.lex(&value);
+    free(value.m_text);
+    seen.push_back(code);
+  } while (code != RB_END);
+  // "{" is skipped only in the header and in blocks, "}" everywhere; blanks
+  // and the newline are skipped, "name" and "END_RULES" are identifiers.
+  const std::vector<int> expected = {RB_IDENT, '{', RB_SETTINGS, RB_IDENT, RB_IDENT, RB_END};
+  EXPECT_EQ(expected, seen);
+  EXPECT_EQ(SC_METHOD_NAME + 40, lexer.m_startCondition);
+}
+
+namespace {
+
+// A token scanned where it begins a few characters before the end of the
+// first read from the stream (8192 characters) and ends after it.
+struct StraddleCase {
+  const char* what;
+  std::string prefix;  // enters the place; blanks follow it up to the token
+  std::string text;    // the token and what follows it
+  size_t at;           // where in text the token begins
+  size_t index;        // the token's place among those of text
+  int code;
+  std::string value;  // its text value, or its number written out
+};
+
+const int kFirstRead = 8192;
+
+}  // namespace
+
+TEST(RBLexer, TokensAcrossTheEndOfAReadAreWhole) {
+  const std::string variable = std::string(kHeaderPrefix) + "AntVariable1\n";
+  const std::string rules = std::string(kHeaderPrefix) + "RULES\n";
+  const StraddleCase cases[] = {
+      {"keyword", kHeaderPrefix, "discretization_left x", 0, 0, RB_DISCRETIZATION_LEFT, ""},
+      {"keyword that is a longer one's start", kHeaderPrefix, "discretization x", 0, 0,
+       RB_DISCRETIZATION, ""},
+      {"numbered keyword", kHeaderPrefix, "End_SucVariable-75 x", 0, 0, RB_END_SUC_VARIABLE, ""},
+      {"identifier", kHeaderPrefix, "End_SucVariable-x7 x", 0, 0, RB_IDENT, "End_SucVariable-x7"},
+      {"real", kHeaderPrefix, "-12.5E-2 x", 0, 0, RB_REAL, "-0.125"},
+      {"integer", kHeaderPrefix, "1234567 x", 0, 0, RB_INTEGER, "1234567"},
+      {"quoted text", rules, "'a quoted text' |", 0, 0, RB_QSTRING, "a quoted text"},
+      {"method name", std::string(kHeaderPrefix) + "DefuzzMethod=", "Smooth Deffuz Ling Expr\nx", 0,
+       0, RB_IDENT, "Smooth Deffuz Ling Expr"},
+      {"line value", variable, "name=a line value \nsettings", 5, 2, RB_LINE_TEXT, "a line value "},
+      {"comment marker", kHeaderPrefix, "!END_COMMENT! x", 0, 0, RB_COMMENT_CLOSE, ""},
+  };
+  for (const StraddleCase& c : cases) {
+    const size_t length = c.text.find_first_of(" \n|", c.at + 1) - c.at;
+    for (size_t before = 0; before <= length; ++before) {
+      // The token's first character lands `before` characters ahead of the
+      // end of the first read.
+      const size_t blanks = kFirstRead - before - c.prefix.size() - c.at;
+      const std::vector<Tok> prefixTokens = scan(c.prefix);
+      const std::vector<Tok> t = scan(c.prefix + std::string(blanks, ' ') + c.text);
+      const Tok& token = t.at(prefixTokens.size() - 1 + c.index);
+      EXPECT_EQ(c.code, token.code) << c.what << ", " << before << " characters before";
+      if (c.code == RB_REAL) {
+        EXPECT_EQ(std::stod(c.value), token.real) << c.what;
+      } else if (c.code == RB_INTEGER) {
+        EXPECT_EQ(std::stoi(c.value), token.integer) << c.what;
+      } else if (!c.value.empty()) {
+        EXPECT_EQ(c.value, token.value) << c.what << ", " << before << " characters before";
+      }
+    }
   }
 }
