@@ -4,6 +4,9 @@
 #ifndef KYN_TESTS_BLOCKS_MODEL_RUNNER_H
 #define KYN_TESTS_BLOCKS_MODEL_RUNNER_H
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,17 @@ inline int countSteps(const std::string& values) {
   int n = 1;
   for (char c : values) n += c == ',';
   return n;
+}
+
+// Sink rows equal the expected ones, each degree within 1e-9.
+inline void expectRows(const std::vector<std::vector<double>>& rows,
+                       const std::vector<std::vector<double>>& expected) {
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t s = 0; s < rows.size(); ++s) {
+    ASSERT_EQ(rows[s].size(), expected[s].size()) << "step " << s;
+    for (std::size_t i = 0; i < rows[s].size(); ++i)
+      EXPECT_NEAR(rows[s][i], expected[s][i], 1e-9) << "step " << s << ", level " << i;
+  }
 }
 
 // Runs the model and returns the rows of sink `sink`. Block errors leave as

@@ -12,20 +12,9 @@
 namespace {
 
 using kyn::sim::loadModelFile;
+using kyntest::expectRows;
 using kyntest::runSink;
 using kyntest::setDoubleParam;
-
-const double kTol = 1e-9;
-
-void expectRows(const std::vector<std::vector<double>>& rows,
-                const std::vector<std::vector<double>>& expected) {
-  ASSERT_EQ(rows.size(), expected.size());
-  for (std::size_t s = 0; s < rows.size(); ++s) {
-    ASSERT_EQ(rows[s].size(), expected[s].size()) << "step " << s;
-    for (std::size_t i = 0; i < rows[s].size(); ++i)
-      EXPECT_NEAR(rows[s][i], expected[s][i], kTol) << "step " << s << ", level " << i;
-  }
-}
 
 std::string path(const char* relative) { return std::string(KYN_SOURCE_DIR) + "/" + relative; }
 

@@ -15,6 +15,7 @@ namespace {
 
 using kyn::sim::BlockHarness;
 using kyn::sim::makeParam;
+using kyntest::expectRows;
 using kyntest::parameterMessage;
 using kyntest::runError;
 using kyntest::runSink;
@@ -22,16 +23,6 @@ using kyntest::systemModel;
 using kyntest::SystemSpec;
 
 const std::vector<std::string>& kDirs = kyntest::pluginDirs();
-
-void expectRows(const std::vector<std::vector<double>>& rows,
-                const std::vector<std::vector<double>>& expected) {
-  ASSERT_EQ(rows.size(), expected.size());
-  for (std::size_t s = 0; s < rows.size(); ++s) {
-    ASSERT_EQ(rows[s].size(), expected[s].size()) << "step " << s;
-    for (std::size_t i = 0; i < rows[s].size(); ++i)
-      EXPECT_NEAR(rows[s][i], expected[s][i], 1e-9) << "step " << s << ", level " << i;
-  }
-}
 
 TEST(PelmetBlock, Declarations) {
   BlockHarness h("pelmet", kyntest::realParams(0, 100), kDirs);
