@@ -16,7 +16,10 @@
 
 #include "support/stamp.h"
 
+class CBasicSettings;
+class CFuzzySet;
 class CLingVariable;
+class CSettings;
 
 namespace kyn::detail {
 
@@ -43,6 +46,12 @@ class CContextState {
   // Writes var's state as a sequence of words into out (emptied first).
   // Returns false when the state cannot be described.
   bool describe(const CLingVariable& var, std::vector<uint64_t>& out);
+  // The part of describe for the user terms of a basic context.
+  bool describeUserTerms(const CBasicSettings& basic, std::vector<uint64_t>& out);
+  // Finds the kinds of the context (m_contextKinds) unless they are known.
+  void findContextKinds(const CSettings* context, const std::type_info* type);
+  // The kind of user term t's set (TERM_*), found unless it is known.
+  int termKind(int t, const CFuzzySet* set, const std::type_info* type);
 
   Scope m_scope;
   CStamp m_stamp;                   // empty until the first refresh
