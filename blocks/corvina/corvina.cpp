@@ -107,7 +107,7 @@ static void mdlOutputs(SimStruct* S, int_T) {
   kyn::WInferenceInputVector* vector = static_cast<kyn::WInferenceInputVector*>(work[1]);
 
   bool badMagic = false;
-  std::vector<kyn::WrapperBase*> inputs(2);
+  std::vector<kyn::WrapperBase*>& inputs = kyn::stepInputs(2);
   inputs[0] = kyn::decodeHandle(ssGetInputPortRealSignal(S, 0), S, &badMagic);
   inputs[1] = vector;
 

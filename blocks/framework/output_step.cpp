@@ -1,10 +1,19 @@
 #include "framework/output_step.h"
 
+#include <algorithm>
+
 #include "framework/handle.h"
 
 namespace kyn {
 
 NodeBase* nodeOf(SimStruct* S) { return static_cast<NodeBase*>(ssGetPWork(S)[0]); }
+
+std::vector<WrapperBase*>& stepInputs(std::size_t count) {
+  static std::vector<WrapperBase*> inputs;
+  inputs.resize(count);
+  std::fill(inputs.begin(), inputs.end(), nullptr);
+  return inputs;
+}
 
 const char* const NO_NODE_MESSAGE = "The block has no node: its start failed.";
 

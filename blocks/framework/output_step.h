@@ -3,6 +3,7 @@
 #ifndef KYN_BLOCKS_OUTPUT_STEP_H
 #define KYN_BLOCKS_OUTPUT_STEP_H
 
+#include <cstddef>
 #include <vector>
 
 #include "simstruc.h"
@@ -15,6 +16,13 @@ namespace kyn {
 // The node in pointer work element 0 (null before mdlStart or after a
 // failed one).
 NodeBase* nodeOf(SimStruct* S);
+
+// The input vector a block fills and hands to runNodeStep: count null
+// elements in storage kept from call to call, so that a step in steady state
+// takes nothing from the heap. There is one per plug-in, and the next call
+// reuses it: the host calls one block method at a time on its simulation
+// thread, and a node reads its inputs only during process.
+std::vector<WrapperBase*>& stepInputs(std::size_t count);
 
 // Calls the node's process with inputs and encodes output element 0 to
 // output port 0. Any error ends in the error status through report; the

@@ -87,8 +87,8 @@ static void mdlStart(SimStruct* S) {
 static void mdlOutputs(SimStruct* S, int_T) {
   const int n = ssGetOutputPortWidth(S, 0);
   bool badMagic = false;
-  std::vector<kyn::WrapperBase*> inputs(
-      1, kyn::decodeHandle(ssGetInputPortRealSignal(S, 0), S, &badMagic));
+  std::vector<kyn::WrapperBase*>& inputs = kyn::stepInputs(1);
+  inputs[0] = kyn::decodeHandle(ssGetInputPortRealSignal(S, 0), S, &badMagic);
   if (badMagic) return;  // the error status holds "Bad magic number."
   // The degrees go out as plain doubles; those written before an error keep
   // their new values.

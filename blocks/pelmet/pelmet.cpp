@@ -58,8 +58,8 @@ static void mdlStart(SimStruct* S) {
 
 static void mdlOutputs(SimStruct* S, int_T) {
   bool badMagic = false;
-  std::vector<kyn::WrapperBase*> inputs(
-      1, kyn::decodeHandle(ssGetInputPortRealSignal(S, 0), S, &badMagic));
+  std::vector<kyn::WrapperBase*>& inputs = kyn::stepInputs(1);
+  inputs[0] = kyn::decodeHandle(ssGetInputPortRealSignal(S, 0), S, &badMagic);
   if (badMagic) return;  // the error status holds "Bad magic number."
   kyn::runNodeStep(S, inputs, kyn::reportLibraryException);
 }

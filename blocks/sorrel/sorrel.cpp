@@ -64,7 +64,9 @@ static void mdlOutputs(SimStruct* S, int_T) {
   }
   // A plain double, not a handle: no magic number to test.
   input->m_value = ssGetInputPortRealSignal(S, 0)[0];
-  kyn::runNodeStep(S, std::vector<kyn::WrapperBase*>(1, input), kyn::reportLibraryException);
+  std::vector<kyn::WrapperBase*>& inputs = kyn::stepInputs(1);
+  inputs[0] = input;
+  kyn::runNodeStep(S, inputs, kyn::reportLibraryException);
 }
 
 static void mdlTerminate(SimStruct* S) { kyn::terminateNode(S, true); }

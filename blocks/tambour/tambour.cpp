@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "simstruc.h"
 
@@ -76,7 +75,7 @@ static void mdlStart(SimStruct* S) {
 static void mdlOutputs(SimStruct* S, int_T) {
   // Read as the block always has, and not used.
   if (ssGetSFcnParamsCount(S) >= 1) (void)mxGetNumberOfElements(ssGetSFcnParam(S, 0));
-  kyn::runNodeStep(S, std::vector<kyn::WrapperBase*>(), kyn::reportLibraryException);
+  kyn::runNodeStep(S, kyn::stepInputs(0), kyn::reportLibraryException);
 }
 
 static void mdlTerminate(SimStruct* S) { kyn::terminateNode(S, false); }

@@ -83,33 +83,17 @@ void setParams(BlockRecord& b, const std::vector<ParamPtr>& params) {
   b.S.kynSFcnParams = b.paramPtrs.data();
 }
 
-bool invokeMethod(BlockRecord& b, const std::function<void()>& method, std::string& text) {
-  b.S.kynErrorStatus = nullptr;
-  b.hostError.clear();
-  b.refusal.clear();
+bool methodThrew(std::string& text) {
   try {
-    method();
+    throw;
   } catch (const MexError& e) {
     text = e.text().empty() ? "error without a message" : e.text();
-    return true;
   } catch (const std::exception& e) {
     text = std::string("an exception left the method: ") + e.what();
-    return true;
   } catch (...) {
     text = "an exception left the method";
-    return true;
   }
-  // The status text is copied at once: a block only has to keep it alive
-  // until the host has read it.
-  if (b.S.kynErrorStatus) {
-    text = b.S.kynErrorStatus;
-    return true;
-  }
-  if (!b.refusal.empty()) {
-    text = b.refusal;
-    return true;
-  }
-  return false;
+  return true;
 }
 
 bool allocateWork(BlockRecord& b) {

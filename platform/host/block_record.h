@@ -2,7 +2,6 @@
 #ifndef KYN_HOST_BLOCK_RECORD_H
 #define KYN_HOST_BLOCK_RECORD_H
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +55,7 @@ struct BlockRecord {
   bool inSizes = false;   // inside mdlInitializeSizes: port counts may be set
   bool initialized = false;
   bool terminated = false;
+  bool everyStep = false;  // a sample time that hits at every step (inherited or continuous)
 
   const std::string& name() const { return def->name; }
   bool isBuiltin() const { return builtin != nullptr; }
@@ -70,10 +70,36 @@ void attachSimStruct(BlockRecord& b, const char* modelName);
 // Makes params the block's dialog parameters.
 void setParams(BlockRecord& b, const std::vector<ParamPtr>& params);
 
+// Call inside a catch (...) block: the text of the exception in flight.
+// Always true, the method having failed.
+bool methodThrew(std::string& text);
+
 // Runs one method of the block and tells whether it reported an error, with
 // its text: the error status (copied at once), a mexErrMsgTxt text, a
-// declaration the host refused, or an exception that left the method.
-bool invokeMethod(BlockRecord& b, const std::function<void()>& method, std::string& text);
+// declaration the host refused, or an exception that left the method. A
+// template, so that the call of every step is made directly.
+template <class Method>
+bool invokeMethod(BlockRecord& b, Method&& method, std::string& text) {
+  b.S.kynErrorStatus = nullptr;
+  b.hostError.clear();
+  b.refusal.clear();
+  try {
+    method();
+  } catch (...) {
+    return methodThrew(text);
+  }
+  // The status text is copied at once: a block only has to keep it alive
+  // until the host has read it.
+  if (b.S.kynErrorStatus) {
+    text = b.S.kynErrorStatus;
+    return true;
+  }
+  if (!b.refusal.empty()) {
+    text = b.refusal;
+    return true;
+  }
+  return false;
+}
 
 // Zero-filled work vectors of the sizes the block declared; false when a size
 // is out of range.

@@ -204,6 +204,7 @@ void Simulation::run(int steps) {
 }
 
 bool Simulation::sampleHit(const BlockRecord& b, double t) const {
+  if (b.everyStep) return true;
   for (int_T j = 0; j < b.S.kynNumSampleTimes; ++j) {
     double ts = b.S.kynSampleTimes[j];
     double offset = b.S.kynOffsetTimes[j];
@@ -516,6 +517,7 @@ void Simulation::initializeSampleTimes() {
       if (ts < 0.0 && ts != INHERITED_SAMPLE_TIME) fail(which + " is negative");
       if (ts > 0.0 && !(offset >= 0.0 && offset < ts))
         fail(which + ": the offset must lie in [0, sample time)");
+      if (ts <= 0.0) b->everyStep = true;  // inherited or continuous
     }
   }
 }

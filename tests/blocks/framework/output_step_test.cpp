@@ -67,6 +67,22 @@ TEST(OutputStep, WritesTheHandleOfOutputZero) {
   EXPECT_EQ(kyn::decodeHandle(b.block.y(), b.block.S()), b.node->m_value);
 }
 
+TEST(OutputStep, StepInputsAreNullEveryTimeInStorageKeptFromCallToCall) {
+  // What one step's caller left in the vector never reaches the next one,
+  // and a step in steady state takes nothing from the heap.
+  kyn::WDouble value(1.0);
+  std::vector<WrapperBase*>& first = kyn::stepInputs(2);
+  first[0] = first[1] = &value;
+  const WrapperBase* const* storage = first.data();
+  for (std::size_t count : {std::size_t{1}, std::size_t{0}, std::size_t{2}}) {
+    std::vector<WrapperBase*>& inputs = kyn::stepInputs(count);
+    EXPECT_EQ(&inputs, &first);
+    EXPECT_EQ(inputs, std::vector<WrapperBase*>(count, nullptr)) << count << " inputs";
+    if (count) inputs[0] = &value;
+  }
+  EXPECT_EQ(kyn::stepInputs(2).data(), storage);
+}
+
 TEST(OutputStep, ErrorsEndInTheStatusWithTextsThatOutliveTheException) {
   struct Case {
     Failure failure;
