@@ -9,7 +9,8 @@ namespace kyn {
 NodeBase* nodeOf(SimStruct* S) { return static_cast<NodeBase*>(ssGetPWork(S)[0]); }
 
 std::vector<WrapperBase*>& stepInputs(std::size_t count) {
-  static std::vector<WrapperBase*> inputs;
+  // One per thread: two simulations on two threads of a host never share it.
+  thread_local std::vector<WrapperBase*> inputs;
   inputs.resize(count);
   std::fill(inputs.begin(), inputs.end(), nullptr);
   return inputs;

@@ -19,9 +19,10 @@ NodeBase* nodeOf(SimStruct* S);
 
 // The input vector a block fills and hands to runNodeStep: count null
 // elements in storage kept from call to call, so that a step in steady state
-// takes nothing from the heap. There is one per plug-in, and the next call
-// reuses it: the host calls one block method at a time on its simulation
-// thread, and a node reads its inputs only during process.
+// takes nothing from the heap. There is one per plug-in and thread, and the
+// next call on that thread reuses it: the host calls one block method at a
+// time on its simulation thread, and a node reads its inputs only during
+// process.
 std::vector<WrapperBase*>& stepInputs(std::size_t count);
 
 // Calls the node's process with inputs and encodes output element 0 to
