@@ -28,20 +28,10 @@
 #include <nlohmann/json.hpp>
 
 #include "alloc_counter.h"
+#include "block_system.h"
 #include "model.h"
 #include "simulation.h"
 #include "sink_report.h"
-
-#include "corvina/corvina_node.h"
-#include "framework/inference_inputs.h"
-#include "framework/inference_result.h"
-#include "framework/inference_settings.h"
-#include "framework/rules.h"
-#include "framework/w_double.h"
-#include "levels/levels_node.h"
-#include "pelmet/pelmet_node.h"
-#include "sorrel/sorrel_node.h"
-#include "tambour/tambour_node.h"
 
 namespace {
 
@@ -99,54 +89,17 @@ std::vector<double> sourcePairs() {
   return pairs;
 }
 
-// The heater's nodes wired as its blocks are: two input variables, the rule
-// base, the inference, the output variable and the levels.
-class HeaterNodes {
- public:
-  HeaterNodes()
-      : m_rules(ruleBasePath()),
-        m_inference(blockOfKind("corvina")["params"][0].get<int>() - 1),
-        m_output(blockOfKind("pelmet")["params"][0].get<double>(),
-                 blockOfKind("pelmet")["params"][1].get<double>()),
-        m_vector(0) {
-    for (int k = 0; k < 2; ++k) {
-      const json& params = blockOfKind("sorrel", k)["params"];
-      m_inputs.emplace_back(new kyn::Sorrel(params[0].get<double>(), params[1].get<double>()));
-      m_values.emplace_back(new kyn::WDouble(0));
-      m_vector.m_items.push_back(m_inputs.back()->m_inputVariable);
-    }
-    m_inferenceInputs = {m_rules.m_rules, &m_vector};
-    m_outputInputs = {m_inference.m_settings};
-    m_levelsInputs = {m_output.m_result};
+// The heater's nodes wired as its blocks are, with the model's parameters.
+BlockSystem heaterNodes() {
+  std::vector<std::pair<double, double>> inputs;
+  for (int k = 0; k < 2; ++k) {
+    const json& params = blockOfKind("sorrel", k)["params"];
+    inputs.emplace_back(params[0].get<double>(), params[1].get<double>());
   }
-
-  void step(const double* x) {
-    for (std::size_t k = 0; k < m_inputs.size(); ++k) {
-      m_values[k]->m_value = x[k];
-      m_valueInputs[0] = m_values[k].get();
-      m_inputs[k]->process(m_valueInputs);
-    }
-    m_rules.process(m_noInputs);
-    m_inference.process(m_inferenceInputs);
-    m_output.process(m_outputInputs);
-    m_levels.process(m_levelsInputs);
-    benchmark::DoNotOptimize(m_levels.m_outputs.data());
-  }
-
- private:
-  kyn::Tambour m_rules;
-  kyn::Corvina m_inference;
-  kyn::Pelmet m_output;
-  kyn::Levels m_levels;
-  kyn::WInputVariableVector m_vector;
-  std::vector<std::unique_ptr<kyn::Sorrel>> m_inputs;
-  std::vector<std::unique_ptr<kyn::WDouble>> m_values;
-  std::vector<kyn::WrapperBase*> m_valueInputs{nullptr};
-  std::vector<kyn::WrapperBase*> m_noInputs;
-  std::vector<kyn::WrapperBase*> m_inferenceInputs;
-  std::vector<kyn::WrapperBase*> m_outputInputs;
-  std::vector<kyn::WrapperBase*> m_levelsInputs;
-};
+  const json& output = blockOfKind("pelmet")["params"];
+  return BlockSystem(ruleBasePath(), blockOfKind("corvina")["params"][0].get<int>() - 1, inputs,
+                     output[0].get<double>(), output[1].get<double>());
+}
 
 kyn::sim::SimOptions hostOptions() {
   kyn::sim::SimOptions options;
@@ -193,7 +146,7 @@ void measureRuns(benchmark::State& state, Prepare prepare, Run run) {
 void inProcess(benchmark::State& state) {
   const std::vector<double> pairs = sourcePairs();
   const int count = static_cast<int>(pairs.size() / 2);
-  HeaterNodes nodes;
+  BlockSystem nodes = heaterNodes();
   measureRuns(
       state, [] { return 0; },
       [&](int, int steps) {

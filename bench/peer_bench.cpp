@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "alloc_counter.h"
+#include "block_system.h"
 #include "inference/defuzz.h"
 #include "inference/inference_methods.h"
 #include "parser_expression/hedge_model.h"
@@ -25,16 +26,6 @@
 #include "peer_report.h"
 #include "rb_read.h"
 #include "rulebase/rulebase_base.h"
-
-#include "corvina/corvina_node.h"
-#include "framework/inference_inputs.h"
-#include "framework/inference_result.h"
-#include "framework/inference_settings.h"
-#include "framework/w_double.h"
-#include "levels/levels_node.h"
-#include "pelmet/pelmet_node.h"
-#include "sorrel/sorrel_node.h"
-#include "tambour/tambour_node.h"
 
 namespace {
 
@@ -107,68 +98,22 @@ void evaluateFuzzylite(benchmark::State& state) {
 
 // --- one model step as the blocks run it ---------------------------------------
 
-// The nodes of one inference system, wired as a model wires their blocks:
-// input variables, rule base, inference, output variable and levels.
-class System {
- public:
-  System(const std::string& path, int methodRow, std::vector<std::pair<double, double>> inputs,
-         double low, double high, int levels)
-      : m_rules(path), m_inference(methodRow), m_output(low, high), m_vector(0), m_levels(levels) {
-    for (const auto& range : inputs) {
-      m_inputs.emplace_back(new kyn::Sorrel(range.first, range.second));
-      m_values.emplace_back(new kyn::WDouble(0));
-      m_vector.m_items.push_back(m_inputs.back()->m_inputVariable);
-    }
-    m_rulesInputs = {m_rules.m_rules, &m_vector};
-    m_outputInputs = {m_inference.m_settings};
-    m_levelsInputs = {m_output.m_result};
-  }
-
-  // One step with the crisp inputs x (one per input variable).
-  void step(const double* x) {
-    for (std::size_t k = 0; k < m_inputs.size(); ++k) {
-      m_values[k]->m_value = x[k];
-      m_valueInputs[0] = m_values[k].get();
-      m_inputs[k]->process(m_valueInputs);
-    }
-    m_inference.process(m_rulesInputs);
-    m_output.process(m_outputInputs);
-    m_levelsNode.process(m_levelsInputs);
-    if (static_cast<int>(m_levelsNode.m_outputs.size()) != m_levels) std::abort();
-  }
-
-  CRuleBase* ruleBase() { return m_rules.m_rules->m_ruleBase; }
-  const kyn::Levels& levels() const { return m_levelsNode; }
-
- private:
-  kyn::Tambour m_rules;
-  kyn::Corvina m_inference;
-  kyn::Pelmet m_output;
-  kyn::Levels m_levelsNode;
-  kyn::WInputVariableVector m_vector;
-  std::vector<std::unique_ptr<kyn::Sorrel>> m_inputs;
-  std::vector<std::unique_ptr<kyn::WDouble>> m_values;
-  std::vector<kyn::WrapperBase*> m_valueInputs{nullptr};
-  std::vector<kyn::WrapperBase*> m_rulesInputs;
-  std::vector<kyn::WrapperBase*> m_outputInputs;
-  std::vector<kyn::WrapperBase*> m_levelsInputs;
-  int m_levels;
-};
-
 void modelStepKyn(benchmark::State& state) {
   // Method number 3: disjunctive fuzzy approximation with the minimum.
-  System system(g_trianglePath, 2, {{0, 1}, {0, 1}}, 0, 1, 5);
+  BlockSystem system(g_trianglePath, 2, {{0, 1}, {0, 1}}, 0, 1);
   const std::vector<double> inputs = triangleInputs();
   measure(state, static_cast<int>(inputs.size() / 2), [&](int i) { system.step(&inputs[2 * i]); });
+  if (system.levels().m_outputs.size() != 5) std::abort();
 }
 
 // --- one step of the heater example --------------------------------------------
 
 void heaterStepKyn(benchmark::State& state) {
   // Method number 1: perception-based logical deduction, as heater.json.
-  System system(heaterPath(), 0, {{10, 26}, {0, 5}}, 0, 100, 3);
+  BlockSystem system(heaterPath(), 0, {{10, 26}, {0, 5}}, 0, 100);
   measure(state, static_cast<int>(kHeaterInputs.size() / 2),
           [&](int i) { system.step(&kHeaterInputs[2 * i]); });
+  if (system.levels().m_outputs.size() != 3) std::abort();
 }
 
 void heaterStepFuzzylite(benchmark::State& state) {
