@@ -18,7 +18,7 @@
 
 #include "parser_expression/hedge_model.h"
 #include "rb_read.h"
-#include "rbfile/rb_read_lexer.h"
+#include "rbfile/detail/rb_read_lexer.h"
 #include "rulebase/rulebase_base.h"
 
 namespace {

@@ -32,14 +32,12 @@ set(KYN_CMAKE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kyn)
 # subdirectory use in the same way.
 set(KYN_PUBLIC_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include)
 
-# The reader's scanner and parser and the inference methods' internals (their
-# shared helpers, the rule table and the point loops) stay inside; the
-# reader's error class is public (rb_read.h throws it).
+# Internal headers live in detail/ folders (the reader's scanner and parser,
+# the inference methods' shared helpers, the rule table, the point loops, the
+# number texts and the file replacement) and stay inside.
 file(GLOB_RECURSE kyn_core_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/core
      ${PROJECT_SOURCE_DIR}/core/*.h)
-list(FILTER kyn_core_headers EXCLUDE REGEX
-     "^rbfile/|^inference/(inference_detail|rule_table|grid_kernels)\\.h$")
-list(APPEND kyn_core_headers rbfile/rb_read_error.h)
+list(FILTER kyn_core_headers EXCLUDE REGEX "(^|/)detail/")
 file(GLOB kyn_framework_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/blocks
      ${PROJECT_SOURCE_DIR}/blocks/framework/*.h)
 file(GLOB kyn_platform_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/platform/include

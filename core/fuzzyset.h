@@ -8,5 +8,6 @@
 #include "fuzzyset/fuzzyset_bothsided.h"
 #include "fuzzyset/fuzzyset_discrete.h"
 #include "fuzzyset/fuzzyset_param.h"
+#include "fuzzyset/shape_classification.h"
 
 #endif

@@ -5,9 +5,9 @@
 #define KYN_INFERENCE_H
 
 #include "fuzzyset/fuzzyset_discrete.h"
+#include "fuzzyset/shape_classification.h"
 #include "inference/defuzz.h"
 #include "inference/inference_methods.h"
-#include "inference/inference_shape.h"
-#include "inference/inference_types.h"
+#include "rulebase/method_types.h"
 
 #endif

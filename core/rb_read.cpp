@@ -5,7 +5,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "rbfile/rb_read_parser.h"
+#include "rbfile/detail/rb_read_parser.h"
 #include "rulebase/rulebase_base.h"
 
 void readRuleBase(CRuleBase* rb, std::istream* in, CExprModel* model) {

@@ -20,9 +20,9 @@
 #include "rulebase/rule_value.h"
 #include "rulebase/rulebase_base.h"
 #include "rulebase/rulebase_variable.h"
-#include "support/file_replacement.h"
+#include "support/detail/file_replacement.h"
+#include "support/detail/number_text.h"
 #include "support/kassert.h"
-#include "support/number_text.h"
 
 namespace {
 

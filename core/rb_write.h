@@ -12,7 +12,7 @@
 #ifndef KYN_RB_WRITE_H
 #define KYN_RB_WRITE_H
 
-#include "inference/inference_types.h"
+#include "rulebase/method_types.h"
 #include "rulebase/rulebase_base.h"  // CRuleBase::save, write and writeVariable
 
 // The key of the first row of g_allInfMethods whose function is `function`;

@@ -2,7 +2,7 @@
 #ifndef KYN_RULEBASE_H
 #define KYN_RULEBASE_H
 
-#include "inference/inference_types.h"
+#include "rulebase/method_types.h"
 #include "rulebase/rule_value.h"
 #include "rulebase/rulebase_base.h"
 #include "rulebase/rulebase_rulelist.h"

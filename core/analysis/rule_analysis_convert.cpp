@@ -16,7 +16,7 @@
 #include "rulebase/rulebase_base.h"
 #include "rulebase/rulebase_rulelist.h"
 #include "rulebase/rulebase_variable.h"
-#include "support/number_text.h"
+#include "support/detail/number_text.h"
 
 namespace {
 

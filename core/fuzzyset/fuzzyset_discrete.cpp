@@ -7,6 +7,7 @@
 #include <ostream>
 #include <typeinfo>
 
+#include "fuzzyset/detail/grid_degrees.h"
 #include "fuzzyset/fuzzyset_bothsided.h"
 #include "support/kassert.h"
 
@@ -34,9 +35,7 @@ bool kyn::detail::degreesReadInPlace(const CFuzzyDiscreteSet& set) {
   return type == typeid(CFuzzyDiscreteSet) || type == typeid(CFuzzyDiscreteBothsidedSet);
 }
 
-void CFuzzyDiscreteSet::throwIndexOutOfGrid() {
-  throw std::runtime_error("assertion failed: index[i] < m_membNum[i]");
-}
+void CFuzzyDiscreteSet::throwIndexOutOfGrid() { kyn::detail::throwBeyondGrid(); }
 
 CFuzzyDiscreteSet::CFuzzyDiscreteSet(int n, const double* values, double univLow, double univHigh)
     : CFuzzySet(univLow, univHigh), m_membNum(nullptr), m_values(nullptr), m_totalMembNum(n) {

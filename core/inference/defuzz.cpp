@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "fuzzyset/fuzzyset_discrete.h"
+#include "fuzzyset/shape_classification.h"
 #include "inference/defuzz.h"
-#include "inference/inference_detail.h"
-#include "inference/inference_shape.h"
+#include "inference/detail/method_support.h"
 #include "lingset/lingset_base.h"
 #include "rulebase/rulebase_base.h"
 
-using namespace inference_detail;
+using namespace kyn::detail;
 
 namespace {
 
@@ -120,7 +120,7 @@ double strictPosition(ShapeKind kind, const CFuzzyDiscreteSet& set, const Succed
 
 }  // namespace
 
-namespace inference_detail {
+namespace kyn::detail {
 
 double defuzzifySuccedent(CRuleBase* rb, int i, const CFuzzyDiscreteSet& set, DefuzzKind kind) {
   const SuccedentGrid g(rb, i);
@@ -173,7 +173,7 @@ double defuzzifyResult(CRuleBase* rb, CFuzzyDiscreteSet* set, DefuzzKind kind) {
   return defuzzifySuccedent(rb, 0, *sets[0], kind);
 }
 
-}  // namespace inference_detail
+}  // namespace kyn::detail
 
 namespace {
 
@@ -229,7 +229,6 @@ void MeanOfMaxima(CRuleBase* rb, CFuzzyDiscreteSet** sets, double* out) {
 }
 
 // A plain cast keeps the table constant-initialised (no start-up code).
-#define KYN_METHOD(f) reinterpret_cast<MethodFunction>(&f)
 
 const CMethodEntry g_defuzzMethods[7] = {
     {"SimpleCenterOfGravity", KYN_METHOD(SimpleCenterOfGravity), "SimpleCOG",

@@ -10,7 +10,7 @@
 #ifndef KYN_DEFUZZ_H
 #define KYN_DEFUZZ_H
 
-#include "inference/inference_types.h"
+#include "rulebase/method_types.h"
 
 class CRuleBase;
 class CFuzzyDiscreteSet;

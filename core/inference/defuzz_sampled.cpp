@@ -12,12 +12,12 @@
 #include "fuzzyset/fuzzyset_discrete.h"
 #include "fuzzyset/fuzzyset_param.h"
 #include "inference/defuzz.h"
-#include "inference/inference_detail.h"
+#include "inference/detail/method_support.h"
 #include "inference/inference_methods.h"
 #include "lingset/lingset_base.h"
 #include "rulebase/rulebase_base.h"
 
-using namespace inference_detail;
+using namespace kyn::detail;
 
 namespace {
 

@@ -15,17 +15,17 @@
 
 #include "fuzzyset/fuzzyset_bothsided.h"
 #include "fuzzyset/fuzzyset_discrete.h"
-#include "inference/grid_kernels.h"
-#include "inference/inference_detail.h"
+#include "inference/detail/method_support.h"
 #include "inference/inference_methods.h"
-#include "inference/rule_table.h"
 #include "lingset/lingset_base.h"
 #include "lingset/lingset_bothsided.h"
 #include "lingset/lingset_new.h"
+#include "rulebase/detail/rule_table.h"
 #include "rulebase/rulebase_base.h"
+#include "support/detail/grid_kernels.h"
 #include "support/kassert.h"
 
-using namespace inference_detail;
+using namespace kyn::detail;
 
 namespace {
 
@@ -303,7 +303,7 @@ CFuzzyDiscreteSet* LZadInfCrispLuk(CRuleBase* rb, const double* inputs) {
   return FunctionalApproximation(rb, inputs, 2);
 }
 
-namespace inference_detail {
+namespace kyn::detail {
 
 bool inferCrispInto(CRuleBase* rb, InferenceFunction method, const double* inputs,
                     CFuzzyDiscreteSet*& set) {
@@ -338,4 +338,4 @@ bool inferCrispInto(CRuleBase* rb, InferenceFunction method, const double* input
   return true;
 }
 
-}  // namespace inference_detail
+}  // namespace kyn::detail

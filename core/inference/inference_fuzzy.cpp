@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "fuzzyset/fuzzyset_discrete.h"
-#include "inference/inference_detail.h"
+#include "inference/detail/method_support.h"
 #include "inference/inference_methods.h"
-#include "inference/rule_table.h"
+#include "rulebase/detail/rule_table.h"
 #include "rulebase/rulebase_base.h"
 #include "support/kassert.h"
 
-using namespace inference_detail;
+using namespace kyn::detail;
 
 bool NextIndexTuple(int n, const int* sizes, int* tuple) {
   for (int k = 0; k < n; ++k) {

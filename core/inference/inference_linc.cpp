@@ -6,15 +6,15 @@
 
 #include "fuzzyset/fuzzyset_base.h"
 #include "fuzzyset/fuzzyset_discrete.h"
-#include "inference/inference_detail.h"
+#include "inference/detail/method_support.h"
 #include "inference/inference_methods.h"
-#include "inference/rule_table.h"
 #include "lingset/lingset_base.h"
+#include "rulebase/detail/rule_table.h"
 #include "rulebase/rule_value.h"
 #include "rulebase/rulebase_base.h"
 #include "rulebase/rulebase_variable.h"
 
-using namespace inference_detail;
+using namespace kyn::detail;
 
 double LLinCInfCrisp(CRuleBase* rb, const double* inputs) {
   rb->setInputs(inputs);

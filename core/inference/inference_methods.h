@@ -9,7 +9,7 @@
 #ifndef KYN_INFERENCE_METHODS_H
 #define KYN_INFERENCE_METHODS_H
 
-#include "inference/inference_types.h"
+#include "rulebase/method_types.h"
 
 class C2ArgOper;
 class CFuzzyDiscreteSet;

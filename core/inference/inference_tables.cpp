@@ -1,9 +1,8 @@
 // The inference method tables: the names under which rule-base files and the
 // blocks choose an inference method.
+#include "inference/defuzz.h"
+#include "inference/detail/method_support.h"
 #include "inference/inference_methods.h"
-
-// A plain cast keeps the tables constant-initialised (no start-up code).
-#define KYN_METHOD(f) reinterpret_cast<MethodFunction>(&f)
 
 const CMethodEntry g_crispInfMethods[5] = {
     {"Logical_Deduction", KYN_METHOD(LLogInfPreCrisp), "LLogInfPreCrisp",
@@ -39,3 +38,13 @@ const CMethodEntry g_takagiSugenoMethod[1] = {
     {"Takagi-Sugeno Inference", KYN_METHOD(LLinCInfCrisp), "LLinCInfCrisp",
      "Takagi-Sugeno Inference"},
 };
+
+namespace kyn::detail {
+
+InferenceFunction defaultInferenceMethod(int typeOfDescription) {
+  return typeOfDescription == 1 ? kyn::takagiSugenoInference() : &LLogInfPreCrisp;
+}
+
+DefuzzFunction defaultDefuzzMethod() { return &SimpDefuzzLingExpression; }
+
+}  // namespace kyn::detail

@@ -10,7 +10,7 @@
 #include "fuzzyset/fuzzyset_base.h"
 #include "fuzzyset/fuzzyset_bothsided.h"
 #include "fuzzyset/fuzzyset_discrete.h"
-#include "inference/inference_shape.h"
+#include "fuzzyset/shape_classification.h"
 #include "parser_expression/expression_base.h"
 #include "parser_expression/hedge_model.h"
 #include "support/counted_ptr.h"

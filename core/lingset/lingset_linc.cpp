@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "support/detail/number_text.h"
 #include "support/kassert.h"
-#include "support/number_text.h"
 #include "support/text_util.h"
 
 CLinCSettings::CLinCSettings() : CSettings(0.0, 1.0) {}

@@ -11,7 +11,7 @@
 #include "fuzzyset/fuzzyset_base.h"
 #include "fuzzyset/fuzzyset_discrete.h"
 #include "fuzzyset/fuzzyset_param.h"
-#include "inference/inference_shape.h"
+#include "fuzzyset/shape_classification.h"
 #include "parser_expression/FEParser.h"
 #include "parser_expression/expr.h"
 #include "parser_expression/expression_base.h"

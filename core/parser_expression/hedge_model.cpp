@@ -8,8 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "support/file_replacement.h"
-#include "support/number_text.h"
+#include "support/detail/file_replacement.h"
+#include "support/detail/number_text.h"
 
 CHedge::CHedge(const std::string& name, const std::string& abbrev, double p1, double p2, double p3)
     : m_name(name), m_abbrev(abbrev), m_weight(p1 + p3), m_params{p1, p2, p3} {}

@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "fuzzyset/fuzzyset_discrete.h"
-#include "inference/defuzz.h"
-#include "inference/rule_table.h"
 #include "lingset/lingset_base.h"
+#include "rulebase/detail/rule_table.h"
 #include "rulebase/rule_value.h"
 #include "support/kassert.h"
 
@@ -24,7 +23,7 @@ void CRuleBase::setDefaults() {
   m_pbldHigh = 0.99;
   m_pbldLow = 0.2;
   m_infMethod = nullptr;
-  m_defuzzMethod = &SimpDefuzzLingExpression;
+  m_defuzzMethod = kyn::detail::defaultDefuzzMethod();
   m_inputValues = nullptr;
   m_smoothResolution = 100;
   m_ruleSpecificity = nullptr;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "array.h"
-#include "inference/inference_types.h"
+#include "rulebase/method_types.h"
 #include "rulebase/rulebase_rulelist.h"
 #include "rulebase/rulebase_variable.h"
 #include "support/stamp.h"
@@ -27,7 +27,7 @@ class CSettings;
 class CUniverse;
 class CValue;
 
-namespace inference_detail {
+namespace kyn::detail {
 class RuleTable;
 }
 
@@ -202,10 +202,10 @@ class CRuleBase {
   char* m_fired;                   // owned (new[]), per rule: 1 when it fired
   char* m_ruleEnabled;             // owned (new[]), per rule: 0 for a disabled rule
   // The inference methods' view of the prepared rules with their working
-  // buffers (inference/rule_table.h): owned, null until an inference builds
+  // buffers (rulebase/detail/rule_table.h): owned, null until an inference builds
   // it, marked for building again by ruleValuesChanged; only the inference
   // methods read it.
-  inference_detail::RuleTable* m_ruleTable;
+  kyn::detail::RuleTable* m_ruleTable;
   // The set that computeOutput infers into and hands to the defuzzification,
   // kept from call to call: owned, never marked temporary.
   CFuzzyDiscreteSet* m_outputSet;

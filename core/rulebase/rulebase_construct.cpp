@@ -5,11 +5,11 @@
 
 #include "array.h"
 #include "fuzzyset/universe.h"
-#include "inference/inference_methods.h"
 #include "lingset/lingset_base.h"
 #include "lingset/lingset_bothsided.h"
 #include "lingset/lingset_linc.h"
 #include "lingset/lingset_new.h"
+#include "rulebase/method_types.h"
 #include "rulebase/rulebase_base.h"
 #include "rulebase/rulebase_rulelist.h"
 #include "rulebase/rulebase_variable.h"
@@ -80,7 +80,7 @@ void CRuleBase::build(CExprModel* model, int nVars, char** names, int* roles,
     appendVariable(roles[i] == 0 ? m_antecedents : m_succedents,
                    newVariable(names[i], std::move(context), points, left));
   }
-  m_infMethod = &LLogInfPreCrisp;
+  m_infMethod = kyn::detail::defaultInferenceMethod(0);
   sizeRuleBuffers(0);
   sizeInputs();  // one item per antecedent actually added
   m_name = strdup("Default name");
@@ -105,12 +105,12 @@ void CRuleBase::buildStarting(int type, CExprModel* model) {
   rule.m_terms.push_back("me");
   if (type == 0) {
     appendVariable(m_succedents, newVariable("Y", newUnitContext(model), 301, 0));
-    m_infMethod = &LLogInfPreCrisp;
+    m_infMethod = kyn::detail::defaultInferenceMethod(0);
     rule.m_terms.push_back("me");
   } else {
     appendVariable(m_succedents,
                    newVariable("Y", std::unique_ptr<CSettings>(new CLinCSettings()), 301, 0));
-    m_infMethod = kyn::takagiSugenoInference();
+    m_infMethod = kyn::detail::defaultInferenceMethod(1);
     rule.m_terms.push_back("0.5");
   }
   CRuleList list(true);

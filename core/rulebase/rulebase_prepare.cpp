@@ -3,8 +3,8 @@
 #include <cstring>
 #include <memory>
 
-#include "inference/rule_table.h"
 #include "lingset/lingset_base.h"
+#include "rulebase/detail/rule_table.h"
 #include "rulebase/rule_value.h"
 #include "rulebase/rulebase_base.h"
 #include "rulebase/rulebase_variable.h"

@@ -5,9 +5,9 @@
 
 #include "fuzzyset/fuzzyset_bothsided.h"
 #include "fuzzyset/fuzzyset_discrete.h"
-#include "inference/grid_kernels.h"
 #include "lingset/lingset_basic.h"
 #include "rulebase/rulebase_variable.h"
+#include "support/detail/grid_kernels.h"
 
 namespace kyn {
 
@@ -61,8 +61,8 @@ void CUserTermLevels::match(const CLingVariable& var, const CFuzzyDiscreteSet& s
   }
   const int nTerms = context->getUserTermCount();
   for (int t = 0; t < nTerms; ++t)
-    out.push_back(inference_detail::intersectionHeight(
-        &m_samples[static_cast<size_t>(t) * n], degrees, m_ranges[2 * t], m_ranges[2 * t + 1]));
+    out.push_back(kyn::detail::intersectionHeight(&m_samples[static_cast<size_t>(t) * n], degrees,
+                                                  m_ranges[2 * t], m_ranges[2 * t + 1]));
 }
 
 }  // namespace kyn

@@ -10,9 +10,9 @@
 
 #include "fuzzyset/fuzzyset_bothsided.h"
 #include "fuzzyset/fuzzyset_discrete.h"
+#include "fuzzyset/shape_classification.h"
 #include "inference/defuzz.h"
 #include "inference/inference_methods.h"
-#include "inference/inference_shape.h"
 #include "parser_expression/hedge_model.h"
 #include "rb_read.h"
 #include "rulebase/rulebase_base.h"

@@ -13,11 +13,11 @@
 
 #include "fuzzyset/fuzzyset_bothsided.h"
 #include "fuzzyset/fuzzyset_discrete.h"
-#include "inference/inference_types.h"
 #include "lingset/lingset_bothsided.h"
 #include "lingset/lingset_linc.h"
 #include "lingset/lingset_new.h"
 #include "parser_expression/hedge_model.h"
+#include "rulebase/method_types.h"
 #include "rulebase/rule_value.h"
 #include "rulebase/rulebase_base.h"
 #include "rulebase/rulebase_rulelist.h"

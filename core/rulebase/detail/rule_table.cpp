@@ -1,0 +1,184 @@
+#include "rulebase/detail/rule_table.h"
+
+#include <stdexcept>
+
+#include "fuzzyset/detail/grid_degrees.h"
+#include "fuzzyset/fuzzyset_base.h"
+#include "fuzzyset/fuzzyset_discrete.h"
+#include "lingset/lingset_base.h"
+#include "rulebase/rule_value.h"
+#include "rulebase/rulebase_base.h"
+#include "rulebase/rulebase_variable.h"
+
+namespace kyn::detail {
+
+namespace {
+
+[[noreturn]] void throwNotEvaluated() {
+  throw std::runtime_error("The rule values have not been evaluated; prepare the rule base first.");
+}
+
+}  // namespace
+
+RuleTable::RuleTable()
+    : m_nAnt(0),
+      m_nRules(0),
+      m_grid(),
+      m_built(false),
+      m_withConsequents(false),
+      m_gridPoints(0),
+      m_enabled(nullptr),
+      m_fired(nullptr),
+      m_outputContext(nullptr) {}
+
+RuleTable& RuleTable::of(CRuleBase* rb, bool withConsequents) {
+  // The grid first: a rule base without succedent is reported before
+  // anything else.
+  const OutputGrid grid(rb);
+  if (rb->m_ruleTable == nullptr) rb->m_ruleTable = new RuleTable();
+  RuleTable& table = *rb->m_ruleTable;
+  table.m_grid = grid;
+  if (!table.fits(rb, withConsequents)) table.build(rb, withConsequents);
+  return table;
+}
+
+bool RuleTable::fits(CRuleBase* rb, bool withConsequents) const {
+  if (!m_built || (withConsequents && !m_withConsequents)) return false;
+  if (m_nAnt != rb->getAntecedentCount() || m_nRules != rb->getRuleCount()) return false;
+  if (m_enabled != rb->m_ruleEnabled || m_fired != rb->m_fired) return false;
+  if (m_outputContext != rb->getVariable(-1)->m_context) return false;
+  if (m_withConsequents && m_grid.n != m_gridPoints) return false;
+  for (int k = 0; k < m_nAnt; ++k)
+    if (m_antContexts[k] != rb->getVariable(k)->m_context) return false;
+  // A set replaced since the table was built is read again.
+  for (size_t j = 0; j < m_values.size(); ++j) {
+    const int index = m_valueIndex[j];
+    if (index >= rb->m_values.getSize() || rb->getValue(index) != m_values[j] ||
+        m_values[j]->m_fuzzySet != m_valueSets[j] || m_valueSets[j]->m_values != m_valueDegrees[j])
+      return false;
+  }
+  return true;
+}
+
+void RuleTable::build(CRuleBase* rb, bool withConsequents) {
+  m_built = false;
+  m_nAnt = rb->getAntecedentCount();
+  m_nRules = rb->getRuleCount();
+  m_enabled = rb->m_ruleEnabled;
+  m_fired = rb->m_fired;
+  if (m_nRules > 0 && (m_enabled == nullptr || rb->m_fired == nullptr)) throwNotEvaluated();
+
+  m_values.clear();
+  m_valueSets.clear();
+  m_valueDegrees.clear();
+  m_valueIndex.clear();
+  m_slotSets.clear();
+  m_antContexts.resize(m_nAnt);
+  m_newContext.resize(m_nAnt);
+  m_antSets.resize(static_cast<size_t>(m_nAnt) * m_nRules);
+  m_cellSlot.resize(m_antSets.size());
+  // Rules share values: each distinct (antecedent, value) gets one slot, so
+  // that its membership is computed once per inference.
+  for (int k = 0; k < m_nAnt; ++k) {
+    const CLingVariable* var = rb->getVariable(k);
+    m_antContexts[k] = var->m_context;
+    const int kind = var->m_context->getKind();
+    m_newContext[k] = kind == 0 || kind == 1;
+    m_slotOfValue.assign(rb->m_values.getSize(), -1);
+    for (int r = 0; r < m_nRules; ++r) {
+      const int index = var->m_cells.getAt(r);
+      // Antecedent cells are always fuzzy values.
+      const CFuzValue* value = static_cast<const CFuzValue*>(rb->getValue(index));
+      if (value == nullptr || value->m_fuzzySet == nullptr) throwNotEvaluated();
+      if (m_slotOfValue[index] < 0) {
+        m_slotOfValue[index] = static_cast<int>(m_slotSets.size());
+        m_slotSets.push_back(value->m_fuzzySet);
+        m_values.push_back(value);
+        m_valueSets.push_back(value->m_fuzzySet);
+        m_valueDegrees.push_back(value->m_fuzzySet->m_values);
+        m_valueIndex.push_back(index);
+      }
+      m_antSets[r * m_nAnt + k] = value->m_fuzzySet;
+      m_cellSlot[r * m_nAnt + k] = m_slotOfValue[index];
+    }
+  }
+  m_slotDegrees.resize(m_slotSets.size());
+  m_degrees.resize(m_nRules);
+  m_list.resize(m_nRules);
+
+  const CLingVariable* out = rb->getVariable(-1);
+  m_outputContext = out->m_context;
+  m_withConsequents = withConsequents;
+  m_consequents.clear();
+  m_ranges.clear();
+  m_scratch.clear();
+  m_gridPoints = m_grid.n;
+  if (withConsequents) {
+    if (out->m_context->isLinC())
+      throw std::runtime_error(
+          "The inference method needs fuzzy consequents; this rule base has linear-combination "
+          "consequents (Takagi-Sugeno).");
+    m_consequents.resize(m_nRules);
+    m_ranges.resize(2 * static_cast<size_t>(m_nRules));
+    m_slotOfValue.assign(rb->m_values.getSize(), -1);
+    for (int r = 0; r < m_nRules; ++r) {
+      const int index = out->m_cells.getAt(r);
+      const CFuzValue* value = static_cast<const CFuzValue*>(rb->getValue(index));
+      if (value == nullptr || value->m_fuzzySet == nullptr) throwNotEvaluated();
+      if (m_slotOfValue[index] >= 0) {
+        // The same value as an earlier rule: the same degrees and range.
+        const int first = m_slotOfValue[index];
+        m_consequents[r] = m_consequents[first];
+        m_ranges[2 * r] = m_ranges[2 * first];
+        m_ranges[2 * r + 1] = m_ranges[2 * first + 1];
+        continue;
+      }
+      m_slotOfValue[index] = r;
+      m_values.push_back(value);
+      m_valueSets.push_back(value->m_fuzzySet);
+      m_valueDegrees.push_back(value->m_fuzzySet->m_values);
+      m_valueIndex.push_back(index);
+      std::vector<double> scratch;
+      const double* c = gridDegrees(*value->m_fuzzySet, m_grid.n, scratch);
+      if (!scratch.empty()) {
+        m_scratch.push_back(std::move(scratch));
+        c = m_scratch.back().data();
+      }
+      m_consequents[r] = c;
+      int first = 0;
+      while (first < m_grid.n && c[first] == 0) ++first;
+      int last = m_grid.n - 1;
+      while (last >= first && c[last] == 0) --last;
+      m_ranges[2 * r] = first;
+      m_ranges[2 * r + 1] = last;
+    }
+  }
+  m_built = true;
+}
+
+void RuleTable::antecedentDegrees(const double* x, bool newContextsOnly) {
+  for (double& d : m_slotDegrees) d = -1;
+  double* out = m_degrees.data();
+  for (int r = 0; r < m_nRules; ++r) {
+    out[r] = 0;
+    if (!enabled(r)) continue;
+    double a = 1;
+    const int* slots = &m_cellSlot[r * m_nAnt];
+    for (int k = 0; k < m_nAnt; ++k) {
+      if (newContextsOnly && !m_newContext[k]) continue;
+      double m = m_slotDegrees[slots[k]];
+      if (m < 0) {
+        m = static_cast<const CFuzzySet*>(m_slotSets[slots[k]])->membership(&x[k]);
+        m_slotDegrees[slots[k]] = m;
+      }
+      if (m == 0) {
+        a = 0;
+        break;
+      }
+      if (m < a) a = m;
+    }
+    out[r] = a;
+  }
+}
+
+}  // namespace kyn::detail

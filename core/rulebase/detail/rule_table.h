@@ -1,0 +1,93 @@
+// The rules of a prepared rule base as the inference methods read them: per
+// rule the antecedent sets (borrowed from the rule values), the consequent
+// degrees of succedent 0 on its grid and the range of grid points where they
+// are not 0, and the working buffers of one inference. A rule base owns one
+// table (CRuleBase::m_ruleTable); it is built by the first inference after the
+// rules or their values changed (CRuleBase::ruleValuesChanged) and serves
+// every inference after that, so a call reads the rules without allocating.
+#ifndef KYN_RULEBASE_DETAIL_RULE_TABLE_H
+#define KYN_RULEBASE_DETAIL_RULE_TABLE_H
+
+#include <vector>
+
+#include "rulebase/detail/output_grid.h"
+
+class CRuleBase;
+class CFuzzyDiscreteSet;
+class CSettings;
+class CFuzValue;
+
+namespace kyn::detail {
+
+class RuleTable {
+ public:
+  // rb's table, built first when it is missing, was dropped, or no longer
+  // fits rb (other counts, grid, flag buffers or value sets). With
+  // withConsequents false the consequent sets are not read (Takagi-Sugeno).
+  // Throws std::runtime_error for a rule base the set-producing methods
+  // cannot read (no succedent, linear-combination consequents, values not
+  // evaluated) and the indexed read's error for a consequent set with fewer
+  // points than the grid.
+  static RuleTable& of(CRuleBase* rb, bool withConsequents);
+  // Makes the next `of` build the table again (its buffers stay).
+  void invalidate() { m_built = false; }
+
+  // Antecedent degrees of every rule for crisp inputs x into degrees() (one
+  // per rule, 0 for a disabled rule): the minimum of the memberships of x[k]
+  // in the rule's antecedent sets, 0 as soon as one term is 0. With
+  // newContextsOnly, only antecedents in new contexts (kinds 0 and 1) take
+  // part. Each distinct antecedent value is evaluated once.
+  void antecedentDegrees(const double* x, bool newContextsOnly);
+  // The degrees of the last antecedentDegrees, one per rule.
+  double* degrees() { return m_degrees.data(); }
+  // Room for a list of rule indexes, one entry per rule.
+  int* ruleList() { return m_list.data(); }
+
+  const CFuzzyDiscreteSet* antecedentSet(int r, int k) const { return m_antSets[r * m_nAnt + k]; }
+  const double* consequent(int r) const { return m_consequents[r]; }
+  // First and last grid index where consequent r is not 0 (a NaN counts as
+  // not 0); first > last when it is 0 everywhere.
+  int consequentFirst(int r) const { return m_ranges[2 * r]; }
+  int consequentLast(int r) const { return m_ranges[2 * r + 1]; }
+  bool enabled(int r) const { return m_enabled[r] != 0; }
+
+  int m_nAnt;
+  int m_nRules;
+  OutputGrid m_grid;  // read again at every call: the bounds may move
+
+ private:
+  RuleTable();
+  // Whether the table still describes rb (see of).
+  bool fits(CRuleBase* rb, bool withConsequents) const;
+  void build(CRuleBase* rb, bool withConsequents);
+
+  bool m_built;
+  bool m_withConsequents;
+  int m_gridPoints;                             // the grid's points when the consequents were read
+  const char* m_enabled;                        // borrowed: rb's flags
+  const char* m_fired;                          // borrowed: rb's flags (only compared)
+  const CSettings* m_outputContext;             // borrowed (only compared)
+  std::vector<const CSettings*> m_antContexts;  // borrowed (only compared)
+  std::vector<const CFuzzyDiscreteSet*> m_antSets;   // borrowed, rule-major
+  std::vector<int> m_cellSlot;                       // rule-major: distinct (antecedent, value)
+  std::vector<const CFuzzyDiscreteSet*> m_slotSets;  // borrowed, per slot
+  std::vector<double> m_slotDegrees;                 // per slot, -1 until computed
+  std::vector<bool> m_newContext;                    // per antecedent: kind 0 or 1
+  // Every distinct value the table read, with the set it held and that set's
+  // degree buffer (borrowed, only compared: a set whose degrees were
+  // replaced is read again).
+  std::vector<const CFuzValue*> m_values;
+  std::vector<const CFuzzyDiscreteSet*> m_valueSets;
+  std::vector<const double*> m_valueDegrees;
+  std::vector<int> m_valueIndex;               // per value: its slot in rb's table
+  std::vector<const double*> m_consequents;    // borrowed or into m_scratch
+  std::vector<int> m_ranges;                   // per rule: first and last non-zero index
+  std::vector<std::vector<double>> m_scratch;  // copies of sets stored otherwise
+  std::vector<double> m_degrees;               // per rule, of the current inference
+  std::vector<int> m_list;                     // per rule, a list of the current inference
+  std::vector<int> m_slotOfValue;              // build only: per rb value, its slot
+};
+
+}  // namespace kyn::detail
+
+#endif

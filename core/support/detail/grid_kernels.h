@@ -1,0 +1,39 @@
+// The point loops of the crisp inference methods and of matching user terms:
+// one rule (or one term) against the running result over a range of grid
+// points. Each loop is free of branches, so that the compiler turns it into
+// vector code, and computes exactly what the point-by-point definition does:
+// minimum and maximum are exact, and each point sees the rules in the same
+// order. The degree checks of the t-norms are made by the callers before a
+// loop (degreesInRange), not inside it.
+#ifndef KYN_SUPPORT_DETAIL_GRID_KERNELS_H
+#define KYN_SUPPORT_DETAIL_GRID_KERNELS_H
+
+namespace kyn::detail {
+
+// Whether every degree of d[from..to] lies in [0, 1] (a NaN does not).
+bool degreesInRange(const double* d, int from, int to);
+
+// Disjunctive form, one rule of antecedent degree l (0 < l <= 1) and
+// consequent c: at each point of [from, to] where c is not 0 and
+// q = T(l, c) reaches f (ties included), f becomes q. T is the t-norm of
+// the selector: 1 the product, 2 Lukasiewicz, any other the minimum. Returns
+// whether some point was taken (the rule fired).
+bool disjunctiveRule(int tnorm, double l, const double* c, double* f, int from, int to);
+
+// Conjunctive form, one rule of antecedent degree a (0 < a <= 1): at each
+// of the n points where c is not 1 and u is not 0, the Lukasiewicz
+// implication p = min(1, 1 - a + c) replaces u when it is smaller. Returns
+// whether it replaced some point (the rule fired).
+bool conjunctiveRule(double a, const double* c, double* u, int n);
+
+// Logical deduction, one listed rule of antecedent degree a with the list's
+// head degree v: u = min(u, x) at each of the n points, with x = 1 where c
+// is 1, 1 - v where c is 0 and min(1, 1 - a + c) elsewhere.
+void deductionRule(double a, double v, const double* c, double* u, int n);
+
+// The largest min(a[j], b[j]) over j in [from, to], at least 0.
+double intersectionHeight(const double* a, const double* b, int from, int to);
+
+}  // namespace kyn::detail
+
+#endif
