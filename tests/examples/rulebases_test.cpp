@@ -32,6 +32,9 @@ struct Line {
   std::string file, infMethod, defuzzMethod;
 };
 
+// Shown in test listings in place of the object's bytes.
+void PrintTo(const Line& line, std::ostream* os) { *os << line.file; }
+
 // The rows of the README's table: file | contexts | InfMethod | DefuzzMethod | also shows.
 std::vector<Line> readmeLines() {
   std::ifstream in(kDir + "README.md");

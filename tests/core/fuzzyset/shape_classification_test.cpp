@@ -46,6 +46,15 @@ struct OneSidedCase {
   double value;  // ShapeToCrispValue over [0, n - 1] from the simple classification
 };
 
+// Shown in test listings in place of the object's bytes.
+void PrintTo(const OneSidedCase& c, std::ostream* os) {
+  const char* sep = "degrees ";
+  for (double d : c.degrees) {
+    *os << sep << d;
+    sep = " ";
+  }
+}
+
 class OneSidedShapes : public ::testing::TestWithParam<OneSidedCase> {};
 
 TEST_P(OneSidedShapes, ClassifiesAndMapsToTheGrid) {
