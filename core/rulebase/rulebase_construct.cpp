@@ -16,22 +16,7 @@
 
 namespace {
 
-struct FreeText {
-  void operator()(char* text) const { std::free(text); }
-};
-
-// A new variable named by a strdup copy of `name`, over `context`. Until the
-// variable holds them, the copy and the context belong to this function, so
-// neither leaks when an allocation fails.
-std::unique_ptr<CLingVariable> newVariable(const char* name, std::unique_ptr<CSettings> context,
-                                           int points, int leftPoints) {
-  std::unique_ptr<char, FreeText> ownName(strdup(name));
-  std::unique_ptr<CLingVariable> var(
-      new CLingVariable(ownName.get(), context.get(), points, leftPoints));
-  ownName.release();
-  context.release();
-  return var;
-}
+using kyn::detail::newVariable;
 
 // Appends var to one of the rule base's variable arrays; the array owns it
 // only once it holds it.
