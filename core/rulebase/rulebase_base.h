@@ -239,4 +239,13 @@ class CRuleBase {
   bool m_specificityStale;
 };
 
+namespace kyn::detail {
+
+// The signed index of variable number j when a rule base's variables are
+// counted antecedents first (0 to nAnt - 1), then succedents, so that one
+// loop over all nAnt + nSuc variables serves both kinds.
+inline int signedVariableIndex(int j, int nAnt) { return j < nAnt ? j : ~(j - nAnt); }
+
+}  // namespace kyn::detail
+
 #endif
