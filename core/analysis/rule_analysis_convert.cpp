@@ -201,7 +201,8 @@ bool CRuleBase::mergeConflicts() {
   bool evaluable = true;
   for (int k = -getSuccedentCount(); k < nAnt; ++k) {
     const CSettings* c = getVariable(k)->m_context;
-    if (c == nullptr || (c->getKind() != 0 && c->getKind() != 1)) evaluable = false;
+    if (c == nullptr || (c->getKind() != CONTEXT_NEW && c->getKind() != CONTEXT_NEW_BOTHSIDED))
+      evaluable = false;
   }
   if (evaluable) {
     setRules(list);

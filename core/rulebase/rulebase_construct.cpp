@@ -65,7 +65,7 @@ void CRuleBase::build(CExprModel* model, int nVars, char** names, int* roles,
     appendVariable(roles[i] == 0 ? m_antecedents : m_succedents,
                    newVariable(names[i], std::move(context), points, left));
   }
-  m_infMethod = kyn::detail::defaultInferenceMethod(0);
+  m_infMethod = kyn::detail::defaultInferenceMethod(DESCRIPTION_LINGUISTIC);
   sizeRuleBuffers(0);
   sizeInputs();  // one item per antecedent actually added
   m_name = strdup("Default name");
@@ -88,14 +88,14 @@ void CRuleBase::buildStarting(int type, CExprModel* model) {
   appendVariable(m_antecedents, newVariable("X", newUnitContext(model), 301, 0));
   CRuleStrings rule;
   rule.m_terms.push_back("me");
-  if (type == 0) {
+  if (type == DESCRIPTION_LINGUISTIC) {
     appendVariable(m_succedents, newVariable("Y", newUnitContext(model), 301, 0));
-    m_infMethod = kyn::detail::defaultInferenceMethod(0);
+    m_infMethod = kyn::detail::defaultInferenceMethod(DESCRIPTION_LINGUISTIC);
     rule.m_terms.push_back("me");
   } else {
     appendVariable(m_succedents,
                    newVariable("Y", std::unique_ptr<CSettings>(new CLinCSettings()), 301, 0));
-    m_infMethod = kyn::detail::defaultInferenceMethod(1);
+    m_infMethod = kyn::detail::defaultInferenceMethod(DESCRIPTION_TAKAGI_SUGENO);
     rule.m_terms.push_back("0.5");
   }
   CRuleList list(true);
