@@ -91,8 +91,7 @@ int main() {
   // grid points are 0, 2, 6 and 10. The right-hand count comes first.
   const double degrees[] = {0, 1, 0.5, 0};
   CFuzzyDiscreteBothsidedSet twoSided(3, 2, degrees, 0, 10, 2);
-  for (double p : {1.0, 4.0})
-    std::printf("two-sided set at %g: %g\n", p, twoSided.membership(&p));
+  for (double p : {1.0, 4.0}) std::printf("two-sided set at %g: %g\n", p, twoSided.membership(&p));
   // [two-sided]
 
   // [alpha-cuts]

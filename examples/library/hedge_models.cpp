@@ -4,8 +4,8 @@
 // are written to the current folder.
 #include <cstdio>
 #include <exception>
-#include <ios>
 #include <fstream>
+#include <ios>
 #include <iostream>
 #include <memory>
 #include <sstream>

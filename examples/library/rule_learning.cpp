@@ -78,7 +78,7 @@ int main() {
     // [bounds]
     std::istringstream text(kTwoRules);
     std::unique_ptr<CRuleBase> rb(loadRuleBase(text, "two rules", CExprModel::getDefault()));
-    CRuleList list(*rb);  // the rules of the rule base, in order
+    CRuleList list(*rb);                 // the rules of the rule base, in order
     list.applyBounds(rb.get(), 12, 13);  // inputs "at least", outputs "at most"
     std::cout << "bounded:\n" << list;
     list.removeBounds(rb.get());

@@ -94,8 +94,8 @@ struct RunResult {
 };
 
 RunResult runIn(const WorkDir& dir, const std::string& command) {
-  const std::string line = "cd '" + dir.path().string() + "' && " + command +
-                           " > stdout.txt 2> stderr.txt";
+  const std::string line =
+      "cd '" + dir.path().string() + "' && " + command + " > stdout.txt 2> stderr.txt";
   RunResult run;
   const int raw = std::system(line.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -142,8 +142,8 @@ class ModelWithPlugins : public testing::TestWithParam<PluginModel> {};
 TEST_P(ModelWithPlugins, PrintsItsExpectedOutput) {
   const PluginModel& m = GetParam();
   WorkDir dir;
-  RunResult run = runIn(dir, "'" KYN_KYNSIM "' " + std::string(m.model) +
-                           " --plugins '" KYN_EXAMPLE_PLUGIN_DIR "'");
+  RunResult run = runIn(
+      dir, "'" KYN_KYNSIM "' " + std::string(m.model) + " --plugins '" KYN_EXAMPLE_PLUGIN_DIR "'");
   EXPECT_EQ(0, run.status) << run.err;
   expectSameOutput(readFile(kSource + "/" + m.expected), run.out);
 }
