@@ -57,8 +57,10 @@ int main() {
     // [add a hedge]
 
     // [remove a hedge]
-    // A hedge is removed by the model's own pointer to it.
-    model.removeHedge(model.m_hedges[model.indexOf("roughly", 1)]);
+    // A hedge is removed by the model's own pointer to it (a copy, which
+    // stays valid while the model's list changes).
+    refc::CountedPtr<CHedge> roughly = model.m_hedges[model.indexOf("roughly", 1)];
+    model.removeHedge(roughly);
     std::printf("after removing roughly: %zu\n", model.m_hedges.size());
     // [remove a hedge]
 
