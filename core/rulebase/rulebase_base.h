@@ -28,8 +28,9 @@ class CUniverse;
 class CValue;
 
 namespace kyn::detail {
+class CValueIndex;
 class RuleTable;
-}
+}  // namespace kyn::detail
 
 class CRuleBase {
  public:
@@ -218,6 +219,10 @@ class CRuleBase {
   CDynPtrArray& arrayOf(int i) { return i >= 0 ? m_antecedents : m_succedents; }
   // Deletes every value and empties every cell array and the value table.
   void clearValues();
+  // addValue finds texts through m_valueIndex between these two calls, which
+  // frame one installation of cells; outside them it scans the table.
+  void beginValueIndex();
+  void endValueIndex();
   // setRulesByRows and setRulesByColumns: the same steps on either layout.
   void installRules(char** table, int nRules, bool byRows);
   // Gives the per-rule buffers and the input array the current sizes.
@@ -227,6 +232,11 @@ class CRuleBase {
   void build(CExprModel* model, int nVars, char** names, int* roles, const CUniverse* ranges,
              int points);
   void buildStarting(int type, CExprModel* model);
+
+  // Finds a text's shared value while cells are installed (installRules,
+  // appendAntecedent): owned, created on first use, empty between
+  // installations.
+  kyn::detail::CValueIndex* m_valueIndex;
 
   int m_inputCount;   // items of m_inputValues
   int m_ruleBuffers;  // entries of the three per-rule buffers
