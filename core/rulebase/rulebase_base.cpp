@@ -11,6 +11,7 @@
 
 #include "fuzzyset/fuzzyset_discrete.h"
 #include "lingset/lingset_base.h"
+#include "rulebase/detail/prepared_state.h"
 #include "rulebase/detail/rule_table.h"
 #include "rulebase/detail/value_index.h"
 #include "rulebase/rule_value.h"
@@ -37,6 +38,7 @@ void CRuleBase::setDefaults() {
   m_ruleTable = nullptr;
   m_outputSet = nullptr;
   m_valueIndex = nullptr;
+  m_prepared = nullptr;
 }
 
 CRuleBase::CRuleBase() { setDefaults(); }
@@ -50,7 +52,8 @@ void CRuleBase::releaseAll() {
   m_outputSet = nullptr;
   delete m_valueIndex;
   m_valueIndex = nullptr;
-  m_stateStamps.clear();
+  delete m_prepared;
+  m_prepared = nullptr;
   free(m_description);
   free(m_name);
   delete[] m_ruleSpecificity;
