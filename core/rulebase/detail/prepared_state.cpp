@@ -25,8 +25,7 @@ bool CValueState::shapeOf(const CFuzzyDiscreteSet& set, Shape& shape) {
   shape.temp = set.m_temp;
   if (*shape.type == typeid(CFuzzyDiscreteBothsidedSet)) {
     const CFuzzyDiscreteBothsidedSet& both = static_cast<const CFuzzyDiscreteBothsidedSet&>(set);
-    if (both.m_leftMembNum == nullptr || both.m_rightMembNum == nullptr ||
-        both.m_center == nullptr)
+    if (both.m_leftMembNum == nullptr || both.m_rightMembNum == nullptr || both.m_center == nullptr)
       return false;
     shape.left = both.m_leftMembNum[0];
     shape.right = both.m_rightMembNum[0];

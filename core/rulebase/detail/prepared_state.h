@@ -70,7 +70,8 @@ struct CPreparedState {
   std::vector<CVariableState> variables;  // per variable, antecedents then succedents
   std::vector<CStamp> stamps;             // their stamps at the last preparation
   std::vector<CValueState> values;        // per slot of the value table
-  // Per antecedent, the cells the kept specificities were computed from.
+  // Per variable (antecedents, then succedents), the cells at the last
+  // preparation.
   std::vector<std::vector<int>> cells;
   std::vector<double> specificity;  // per rule, as the last computation gave them
   bool specificityKept = false;     // specificity holds a computation's results
