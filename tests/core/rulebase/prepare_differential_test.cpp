@@ -208,9 +208,8 @@ CLingVariable* buildVariable(const VariableState& state, CExprModel* model) {
     // Made over a universe the constructors accept, then given the state's
     // own fields: a changed term's parameters may lie outside its universe.
     CFuzzyParamSet* set =
-        t.trapezoid
-            ? static_cast<CFuzzyParamSet*>(new CFuzzyTrapezoidSet(0, 0.25, 0.5, 1, 0, 1))
-            : new CFuzzyTriangSet(0, 0.5, 1, 0, 1);
+        t.trapezoid ? static_cast<CFuzzyParamSet*>(new CFuzzyTrapezoidSet(0, 0.25, 0.5, 1, 0, 1))
+                    : new CFuzzyTriangSet(0, 0.5, 1, 0, 1);
     set->m_universe->getBounds(0) = CInterval{t.low, t.high};
     if (t.trapezoid) {
       CFuzzyTrapezoidSet* z = static_cast<CFuzzyTrapezoidSet*>(set);
@@ -347,12 +346,31 @@ std::vector<std::string> observe(CRuleBase& rb, bool prepare) {
 
 // --- the changes ------------------------------------------------------------------
 
-const char* const kOneSidedTexts[] = {
-    "sm",        "ve sm",        "me",         "ro me",       "bi",       "ex bi",
-    "ml ze",     "ze",           "qr me",      "not sm",      "sm or me", "about 5",
-    "ve sm and ro me", "atl sm", "atm ve bi",  "ignor",       "ty me",    "ml bi",
-    "very small", "roughly medium", "more or less big", "small", "big", "extremely big"};
-const char* const kTwoSidedTexts[] = {"-bi",   "+sm", "-ve sm", "-ml me", "ze",     "ro ze",
+const char* const kOneSidedTexts[] = {"sm",
+                                      "ve sm",
+                                      "me",
+                                      "ro me",
+                                      "bi",
+                                      "ex bi",
+                                      "ml ze",
+                                      "ze",
+                                      "qr me",
+                                      "not sm",
+                                      "sm or me",
+                                      "about 5",
+                                      "ve sm and ro me",
+                                      "atl sm",
+                                      "atm ve bi",
+                                      "ignor",
+                                      "ty me",
+                                      "ml bi",
+                                      "very small",
+                                      "roughly medium",
+                                      "more or less big",
+                                      "small",
+                                      "big",
+                                      "extremely big"};
+const char* const kTwoSidedTexts[] = {"-bi",     "+sm", "-ve sm",     "-ml me", "ze",    "ro ze",
                                       "not -sm", "+bi", "-sm or -me", "+ex bi", "ml ze", "+ro me"};
 
 // Hedges and atomic terms that the texts above combine.
@@ -362,7 +380,9 @@ const char* const kPairs[][2] = {{"ve", "sm"}, {"ro", "me"}, {"ex", "bi"}, {"ml"
 struct Sequence {
   explicit Sequence(unsigned seed) : random(seed) {}
 
-  double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); }
+  double uniform(double a, double b) {
+    return std::uniform_real_distribution<double>(a, b)(random);
+  }
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
   bool chance(double p) { return uniform(0, 1) < p; }
 
@@ -441,7 +461,8 @@ void changeGeometry(Sequence& q) {
       break;
     case 4:
       if (both) {
-        both->m_leftUniv.getBounds(0).high = q.uniform(both->m_leftTypical + 0.1, c.m_typical - 0.1);
+        both->m_leftUniv.getBounds(0).high =
+            q.uniform(both->m_leftTypical + 0.1, c.m_typical - 0.1);
         q.trace += " centre";
       } else {
         c.m_typical = q.uniform(low + 0.1, high - 0.1);
@@ -556,7 +577,8 @@ void changeHedgeModel(Sequence& q) {
   // Mostly a hedge the texts use.
   const int used = m.indexOf(kPairs[q.pick(sizeof kPairs / sizeof *kPairs)][0], 1);
   // Held, so that a way back outlives the hedge's removal from the model.
-  const refc::CountedPtr<CHedge> held = m.m_hedges[used >= 0 && q.chance(0.7) ? used : q.pick(nHedges)];
+  const refc::CountedPtr<CHedge> held =
+      m.m_hedges[used >= 0 && q.chance(0.7) ? used : q.pick(nHedges)];
   CHedge& h = *held;
   switch (q.pick(10)) {
     case 0: {  // shape parameters in place, weight left as it was
@@ -748,7 +770,8 @@ void changeRules(Sequence& q) {
       break;
     case 1:
     case 2: {
-      const int row = q.pick(static_cast<int>(sizeof g_crispInfMethods / sizeof *g_crispInfMethods));
+      const int row =
+          q.pick(static_cast<int>(sizeof g_crispInfMethods / sizeof *g_crispInfMethods));
       rb.m_infMethod = g_crispInfMethods[row].inference();
       const int defuzzRows[3] = {0, 1, 2};
       rb.m_defuzzMethod = g_defuzzMethods[defuzzRows[q.pick(3)]].defuzzification();
