@@ -36,25 +36,6 @@ bool CStateWords::end() {
   return same;
 }
 
-void CStateWords::putBytes(const char* bytes, size_t length) {
-  put(length);
-  const size_t words = (length + 7) / 8;
-  while (m_limit - m_next < static_cast<ptrdiff_t>(words)) grow();
-  if (words > 0) {
-    m_next[words - 1] = 0;
-    std::memcpy(m_next, bytes, length);
-    m_next += words;
-  }
-}
-
-void CStateWords::putText(const char* text) {
-  if (text == nullptr) {
-    put(~uint64_t(0));
-    return;
-  }
-  putBytes(text, std::strlen(text));
-}
-
 namespace {
 
 // Kinds of a context (bits).
@@ -131,8 +112,11 @@ void putDiscrete(CStateWords& words, const CFuzzyDiscreteSet& set) {
 }  // namespace
 
 void putTermSet(CStateWords& words, const CFuzzySet* set, CKindCache& cache) {
-  words.putPointer(set);
-  if (set == nullptr) return;
+  // What the set is matters, not where it lives.
+  if (set == nullptr) {
+    words.put(0);
+    return;
+  }
   const std::type_info* type = &typeid(*set);
   words.putPointer(type);
   const int kind = cachedKind(cache, set, type, [&] { return setKind(*type); });
@@ -315,8 +299,10 @@ void CVariableState::describeVocabulary(const CBasicSettings& basic) {
   if (static_cast<int>(m_termSets.size()) != nTerms) m_termSets.resize(nTerms);
   for (int t = 0; t < nTerms; ++t) {
     const CUserTerm* term = basic.getUserTerm(t);
-    m_words.putPointer(term);
-    if (term == nullptr) continue;
+    if (term == nullptr) {
+      m_words.put(~uint64_t(1));  // no text length nor null text
+      continue;
+    }
     // The parser knows a user term by its first name.
     m_words.putText(term->m_names != nullptr ? term->m_names[0] : nullptr);
     putTermSet(m_words, term->m_set, m_termSets[t]);
@@ -327,11 +313,11 @@ void CVariableState::describeVocabulary(const CBasicSettings& basic) {
   if (static_cast<int>(m_operators.size()) != nOps) m_operators.resize(nOps);
   for (int i = 0; i < nOps; ++i) {
     const CNamedBinaryOper* op = static_cast<const CNamedBinaryOper*>(basic.m_binaryOps.getAt(i));
-    m_words.putPointer(op);
-    if (op == nullptr) continue;
-    const C2ArgOper* oper = op->m_oper;
-    m_words.putPointer(oper);
-    if (oper == nullptr) continue;
+    const C2ArgOper* oper = op != nullptr ? op->m_oper : nullptr;
+    if (oper == nullptr) {
+      m_words.put(0);
+      continue;
+    }
     const std::type_info* type = &typeid(*oper);
     m_words.putPointer(type);
     const int kind = cachedKind(m_operators[i], oper, type, [&] { return operatorKind(*type); });
@@ -362,8 +348,7 @@ bool CTermSetsState::same(const CBasicSettings& context, const uint64_t* extra, 
   if (static_cast<int>(m_termSets.size()) != nTerms) m_termSets.resize(nTerms);
   for (int t = 0; t < nTerms; ++t) {
     const CUserTerm* term = context.getUserTerm(t);
-    m_words.putPointer(term);
-    if (term != nullptr) putTermSet(m_words, term->m_set, m_termSets[t]);
+    putTermSet(m_words, term != nullptr ? term->m_set : nullptr, m_termSets[t]);
   }
   return m_words.end();
 }

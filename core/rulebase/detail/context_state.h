@@ -76,7 +76,12 @@ class CStateWords {
   }
   void putPointer(const void* p) { put(reinterpret_cast<uintptr_t>(p)); }
   // A text's content (its address does not matter); null differs from "".
-  void putText(const char* text);
+  void putText(const char* text) {
+    if (text == nullptr)
+      put(~uint64_t(0));
+    else
+      putBytes(text, std::strlen(text));
+  }
   void putText(const std::string& text) { putBytes(text.data(), text.size()); }
   // A universe's dimension and bounds; null differs from every universe.
   void putUniverse(const CUniverse* universe);
@@ -89,7 +94,20 @@ class CStateWords {
   void forget() { m_previous = false; }
 
  private:
-  void putBytes(const char* bytes, size_t length);
+  void putBytes(const char* bytes, size_t length) {
+    put(length);
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, bytes + i, 8);
+      put(w);
+    }
+    if (i == length) return;
+    uint64_t w = 0;
+    for (size_t k = 0; i + k < length; ++k)
+      w |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[i + k])) << (8 * k);
+    put(w);
+  }
   void grow();
 
   std::vector<uint64_t> m_words;    // the last complete description

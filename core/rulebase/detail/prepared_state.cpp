@@ -9,6 +9,12 @@
 
 namespace kyn::detail {
 
+namespace {
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
 bool CValueState::shapeOf(const CFuzzyDiscreteSet& set, Shape& shape) {
   shape.type = &typeid(set);
   const CUniverse* universe = set.m_universe;
@@ -20,10 +26,11 @@ bool CValueState::shapeOf(const CFuzzyDiscreteSet& set, Shape& shape) {
   shape.high = universe->m_bounds[0].high;
   shape.membNum = set.m_membNum;
   shape.points = set.m_membNum[0];
-  if (set.m_totalMembNum != shape.points) return false;
+  if (set.m_totalMembNum != shape.points || shape.points < 1) return false;
   shape.values = set.m_values;
   shape.temp = set.m_temp;
-  if (*shape.type == typeid(CFuzzyDiscreteBothsidedSet)) {
+  shape.twoSided = *shape.type == typeid(CFuzzyDiscreteBothsidedSet);
+  if (shape.twoSided) {
     const CFuzzyDiscreteBothsidedSet& both = static_cast<const CFuzzyDiscreteBothsidedSet&>(set);
     if (both.m_leftMembNum == nullptr || both.m_rightMembNum == nullptr || both.m_center == nullptr)
       return false;
@@ -36,23 +43,30 @@ bool CValueState::shapeOf(const CFuzzyDiscreteSet& set, Shape& shape) {
   return *shape.type == typeid(CFuzzyDiscreteSet);
 }
 
-bool CValueState::sameShape(const Shape& a, const Shape& b) {
-  // Bounds compared by their bits, as every number of a state is.
-  return a.type == b.type && a.universe == b.universe &&
-         std::memcmp(&a.low, &b.low, sizeof a.low) == 0 &&
-         std::memcmp(&a.high, &b.high, sizeof a.high) == 0 && a.membNum == b.membNum &&
-         a.points == b.points && a.values == b.values && a.temp == b.temp && a.left == b.left &&
-         a.right == b.right && std::memcmp(&a.centre, &b.centre, sizeof a.centre) == 0;
+bool CValueState::sameShape(const CFuzzyDiscreteSet& set) const {
+  const Shape& s = m_shape;
+  if (&typeid(set) != s.type) return false;
+  const CUniverse* universe = set.m_universe;
+  if (universe != s.universe || universe->m_dim != 1 || universe->m_bounds == nullptr) return false;
+  // Numbers compared by their bits, as every number of a state is.
+  if (!sameBits(universe->m_bounds[0].low, s.low) || !sameBits(universe->m_bounds[0].high, s.high))
+    return false;
+  if (set.m_membNum != s.membNum || set.m_membNum[0] != s.points ||
+      set.m_totalMembNum != s.points || set.m_values != s.values || set.m_temp != s.temp)
+    return false;
+  if (!s.twoSided) return true;
+  const CFuzzyDiscreteBothsidedSet& both = static_cast<const CFuzzyDiscreteBothsidedSet&>(set);
+  return both.m_leftMembNum != nullptr && both.m_rightMembNum != nullptr &&
+         both.m_center != nullptr && both.m_leftMembNum[0] == s.left &&
+         both.m_rightMembNum[0] == s.right && sameBits(both.m_center[0], s.centre);
 }
 
 bool CValueState::holds(const CFuzValue& value, const CStamp& stamp) {
-  if (m_value != &value || stamp.isNone() || stamp != m_stamp) return false;
+  if (m_value != &value || stamp != m_stamp || stamp.isNone()) return false;
+  const CFuzzyDiscreteSet* set = value.m_fuzzySet;
+  if (set == nullptr || set != m_set || !sameShape(*set)) return false;
   const char* text = value.m_text;
   if (text == nullptr || std::strcmp(text, m_text.c_str()) != 0) return false;
-  const CFuzzyDiscreteSet* set = value.m_fuzzySet;
-  if (set == nullptr || set != m_set) return false;
-  Shape shape;
-  if (!shapeOf(*set, shape) || !sameShape(shape, m_shape)) return false;
   return std::memcmp(set->m_values, m_degrees.data(), m_degrees.size() * sizeof(double)) == 0;
 }
 

@@ -51,6 +51,7 @@ class CValueState {
     int points = 0;
     const double* values = nullptr;
     bool temp = false;
+    bool twoSided = false;
     int left = 0;  // two-sided sets: the parts' points and the centre
     int right = 0;
     double centre = 0;
@@ -58,7 +59,9 @@ class CValueState {
   // The shape of set; false when it is not one an evaluation makes (a
   // one-dimensional plain or two-sided discrete set).
   static bool shapeOf(const CFuzzyDiscreteSet& set, Shape& shape);
-  static bool sameShape(const Shape& a, const Shape& b);
+  // Whether set still has the shape recorded (its class compared by the
+  // address of its type record, which the recording took from the same set).
+  bool sameShape(const CFuzzyDiscreteSet& set) const;
 
   const CFuzzyDiscreteSet* m_set = nullptr;
   Shape m_shape;
