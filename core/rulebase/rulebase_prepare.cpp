@@ -95,27 +95,35 @@ void CRuleBase::prepareSpecificities(bool changed) {
   // inference methods' table of the rules must follow.
   const int nVars = nAnt + getSuccedentCount();
   bool cellsChanged = false;
-  if (static_cast<int>(p.cells.size()) != nVars) {
-    p.cells.resize(static_cast<size_t>(nVars));
-    cellsChanged = true;
-  }
-  for (int j = 0; j < nVars; ++j) {
-    const CLingVariable* var = getVariable(j < nAnt ? j : ~(j - nAnt));
-    const CDynArray<int>& cells = var->m_cells;
-    std::vector<int>& kept = p.cells[j];
-    const size_t size = static_cast<size_t>(cells.getSize());
-    if (kept.size() != size ||
-        (size > 0 && std::memcmp(kept.data(), cells.m_pData, size * sizeof(int)) != 0)) {
-      kept.assign(cells.m_pData, cells.m_pData + size);
+  try {
+    if (static_cast<int>(p.cells.size()) != nVars) {
+      p.cells.resize(static_cast<size_t>(nVars));
       cellsChanged = true;
     }
-    // Contexts other than the new ones rank cells by their own rules, which
-    // are not described here.
-    if (j >= nAnt) continue;
-    const int kind = var->m_context != nullptr ? var->m_context->getKind() : -1;
-    if (kind != 0 && kind != 1) recompute = true;
+    for (int j = 0; j < nVars; ++j) {
+      const CLingVariable* var = getVariable(j < nAnt ? j : ~(j - nAnt));
+      const CDynArray<int>& cells = var->m_cells;
+      std::vector<int>& kept = p.cells[j];
+      const size_t size = static_cast<size_t>(cells.getSize());
+      if (kept.size() != size ||
+          (size > 0 && std::memcmp(kept.data(), cells.m_pData, size * sizeof(int)) != 0)) {
+        cellsChanged = true;
+        kept.assign(cells.m_pData, cells.m_pData + size);
+      }
+      // Contexts other than the new ones rank cells by their own rules,
+      // which are not described here.
+      if (j >= nAnt) continue;
+      const int kind = var->m_context != nullptr ? var->m_context->getKind() : -1;
+      if (kind != 0 && kind != 1) recompute = true;
+    }
+  } catch (...) {
+    // Copies half made would hide a change from the next preparation.
+    p.cells.clear();
+    p.specificityKept = false;
+    throw;
   }
   if (cellsChanged) {
+    p.specificityKept = false;
     ruleValuesChanged();
     recompute = true;
   }
