@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -166,6 +167,54 @@ void BM_LoadDistinctCells(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadDistinctCells)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
+// For instruction counts under callgrind, which are steadier than times on a
+// shared machine: `--calls=N --work=W` makes N calls of one work and exits
+// (W: prepare, match or step, then /0 for the controller or /1 for the heater).
+// The count of 2N calls less that of N, divided by N, is one call.
+int countCalls(long calls, const std::string& work) {
+  const int which = work.size() > 2 && work.compare(work.size() - 2, 2, "/1") == 0 ? 1 : 0;
+  const std::string name = work.substr(0, work.find('/'));
+  std::unique_ptr<CRuleBase> rb = ruleBase(which);
+  const std::vector<double> pairs = inputPairs(*rb, 1);
+  double x[2] = {pairs[0], pairs[1]};
+  rb->computeOutput(x);
+  const CLingVariable& output = *rb->getVariable(-1);
+  std::vector<double> levels;
+  double sum = 0;
+  for (long i = 0; i < calls; ++i) {
+    if (name == "prepare") {
+      rb->prepare();
+    } else if (name == "match") {
+      matchUserTerms(output, *rb->m_outputSet, levels);
+      sum += levels[0];
+    } else if (name == "step") {
+      x[0] = pairs[0];
+      x[1] = pairs[1];
+      rb->prepare();
+      sum += rb->computeOutput(x);
+      sum += matchUserTerms(output, *rb->m_outputSet)[0];
+    } else {
+      std::fprintf(stderr, "unknown work %s\n", work.c_str());
+      return 2;
+    }
+  }
+  std::printf("%s: %ld calls (%g)\n", work.c_str(), calls, sum);
+  return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  long calls = 0;
+  std::string work;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.compare(0, 8, "--calls=") == 0) calls = std::atol(arg.c_str() + 8);
+    if (arg.compare(0, 7, "--work=") == 0) work = arg.substr(7);
+  }
+  if (calls > 0) return countCalls(calls, work);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

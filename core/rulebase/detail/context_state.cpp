@@ -182,6 +182,8 @@ void putTermSet(CStateWords& words, const CFuzzySet* set, CKindCache& cache) {
 
 namespace {
 
+// The weights of hedges and atomic terms rank expressions (approximation,
+// specificity of records); no rule value's set or specificity reads them.
 void describeModel(CStateWords& words, const CExprModel& model) {
   words.put(model.m_defaultHedge);
   words.put(model.m_hedges.size());
@@ -191,7 +193,6 @@ void describeModel(CStateWords& words, const CExprModel& model) {
     if (hedge == nullptr) continue;
     words.putText(hedge->m_name);
     words.putText(hedge->m_abbrev);
-    words.putDouble(hedge->m_weight);
     for (double p : hedge->m_params) words.putDouble(p);
   }
   words.put(model.m_atomics.size());
@@ -201,7 +202,6 @@ void describeModel(CStateWords& words, const CExprModel& model) {
     if (atomic == nullptr) continue;
     words.putText(atomic->m_name);
     words.putText(atomic->m_abbrev);
-    words.putDouble(atomic->m_weight);
     words.put(static_cast<uint64_t>(atomic->m_horizon));
     words.put(atomic->m_hedges.size());
     for (const refc::CountedPtr<CHedge>& allowed : atomic->m_hedges)

@@ -7,12 +7,12 @@
 // the parser, builder factory and expression context the texts go through;
 // the user terms (the names the parser knows them by, their sets with their
 // universes and parameters or degrees); the connectives' operations; and the
-// hedge model (names, abbreviations, shape parameters, weights, horizon kinds,
-// the hedges each atomic term allows and the default hedge). Nothing is
-// trusted to be announced: every field is read and compared at every
-// preparation, however it was written, so the description is written word by
-// word and compared with the last one as it goes (CStateWords), without
-// building anything while nothing changed.
+// hedge model (names, abbreviations, shape parameters, horizon kinds, the
+// hedges each atomic term allows and the default hedge). Nothing is trusted to
+// be announced: every field is read at every preparation, however it was
+// written. A description is a sequence of words written into a scratch buffer
+// and compared as a whole with the last one (CStateWords); nothing is kept
+// anew while nothing changed.
 #ifndef KYN_RULEBASE_DETAIL_CONTEXT_STATE_H
 #define KYN_RULEBASE_DETAIL_CONTEXT_STATE_H
 
