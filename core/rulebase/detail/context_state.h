@@ -139,8 +139,8 @@ inline void CStateWords::putUniverse(const CUniverse* universe) {
 // type stay the same, so that a description does not test its class again at
 // every preparation.
 struct CKindCache {
-  const void* object = nullptr;
-  const std::type_info* type = nullptr;
+  const void* object = nullptr;          // the object the kind is for (only compared)
+  const std::type_info* type = nullptr;  // its dynamic type then (only compared)
   int kind = 0;
 };
 
@@ -157,7 +157,7 @@ class CModelStates {
 
  private:
   struct Entry {
-    const CExprModel* model;
+    const CExprModel* model;  // borrowed from the contexts, only compared
     unsigned long round;
     CStateWords words;
     CStamp stamp;

@@ -571,6 +571,44 @@ void changeUserTerms(Sequence& q) {
   }
 }
 
+// An atomic term allows a hedge the texts use, or no longer does, or
+// another hedge takes its place in the list.
+void toggleAllowedHedge(Sequence& q) {
+  CExprModel& m = *q.s.model;
+  const int nHedges = static_cast<int>(m.m_hedges.size());
+  std::vector<const char* const*> inUse;
+  for (const auto& pair : kPairs)
+    for (int k = 0; k < q.s.rb->m_values.getSize(); ++k) {
+      const CValue* v = q.s.rb->getValue(k);
+      if (v && std::strstr(v->m_text, (std::string(pair[0]) + " " + pair[1]).c_str())) {
+        inUse.push_back(pair);
+        break;
+      }
+    }
+  const char* const* pair = inUse.empty() ? kPairs[q.pick(sizeof kPairs / sizeof *kPairs)]
+                                          : inUse[q.pick(static_cast<int>(inUse.size()))];
+  const int hi = m.indexOf(pair[0], 1), ai = m.indexOf(pair[1], 0);
+  if (hi < 0 || ai < 0) return;
+  CAtomicTerm& a = *m.m_atomics[ai];
+  const refc::CountedPtr<CHedge> hedge = m.m_hedges[hi];
+  for (size_t i = 0; i < a.m_hedges.size(); ++i)
+    if (a.m_hedges[i].get() == hedge.get()) {
+      if (q.chance(0.5)) {
+        a.m_hedges.erase(a.m_hedges.begin() + i);
+        q.undo.push_back([&a, hedge] { a.m_hedges.push_back(hedge); });
+      } else {  // another hedge in its place: the list keeps its length
+        a.m_hedges[i] = m.m_hedges[(hi + 1) % nHedges];
+        q.undo.push_back([&a, i, hedge] {
+          if (i < a.m_hedges.size()) a.m_hedges[i] = hedge;
+        });
+      }
+      q.trace += " allowed-hedges";
+      return;
+    }
+  a.m_hedges.push_back(hedge);
+  q.trace += " allowed-hedges";
+}
+
 void changeHedgeModel(Sequence& q) {
   CExprModel& m = *q.s.model;
   const int nHedges = static_cast<int>(m.m_hedges.size());
@@ -605,40 +643,9 @@ void changeHedgeModel(Sequence& q) {
       q.undo.push_back([held] { held->m_name[0] ^= 0x20; });
       q.trace += " hedge-name";
       break;
-    case 4: {  // an atomic term allows a hedge the texts use, or no longer does
-      std::vector<const char* const*> inUse;
-      for (const auto& pair : kPairs)
-        for (int k = 0; k < q.s.rb->m_values.getSize(); ++k) {
-          const CValue* v = q.s.rb->getValue(k);
-          if (v && std::strstr(v->m_text, (std::string(pair[0]) + " " + pair[1]).c_str())) {
-            inUse.push_back(pair);
-            break;
-          }
-        }
-      const char* const* pair = inUse.empty() ? kPairs[q.pick(sizeof kPairs / sizeof *kPairs)]
-                                              : inUse[q.pick(static_cast<int>(inUse.size()))];
-      const int hi = m.indexOf(pair[0], 1), ai = m.indexOf(pair[1], 0);
-      if (hi < 0 || ai < 0) return;
-      CAtomicTerm& a = *m.m_atomics[ai];
-      const refc::CountedPtr<CHedge> hedge = m.m_hedges[hi];
-      for (size_t i = 0; i < a.m_hedges.size(); ++i)
-        if (a.m_hedges[i].get() == hedge.get()) {
-          if (q.chance(0.5)) {
-            a.m_hedges.erase(a.m_hedges.begin() + i);
-            q.undo.push_back([&a, hedge] { a.m_hedges.push_back(hedge); });
-          } else {  // another hedge in its place: the list keeps its length
-            a.m_hedges[i] = m.m_hedges[(hi + 1) % nHedges];
-            q.undo.push_back([&a, i, hedge] {
-              if (i < a.m_hedges.size()) a.m_hedges[i] = hedge;
-            });
-          }
-          q.trace += " allowed-hedges";
-          return;
-        }
-      a.m_hedges.push_back(hedge);
-      q.trace += " allowed-hedges";
+    case 4:
+      toggleAllowedHedge(q);
       break;
-    }
     case 5:
       m.m_defaultHedge = m.m_defaultHedge == 3u ? 5u : 3u;
       q.trace += " default-hedge";
