@@ -1,5 +1,6 @@
 #include "rulebase/detail/prepared_state.h"
 
+#include <array>
 #include <cstring>
 #include <typeinfo>
 
@@ -12,6 +13,40 @@ namespace kyn::detail {
 namespace {
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Blocks of the two degrees that fill most of a set, to compare stretches of
+// a set with (they stay in the nearest cache, unlike copies of every set).
+const int kBlock = 512;
+
+constexpr std::array<double, kBlock> filled(double value) {
+  std::array<double, kBlock> block{};
+  for (size_t i = 0; i < block.size(); ++i) block[i] = value;
+  return block;
+}
+
+constexpr std::array<double, kBlock> kZeros = filled(0.0);
+constexpr std::array<double, kBlock> kOnes = filled(1.0);
+
+// Whether the count degrees are all `one ? 1 : 0`, bit for bit.
+bool allEqual(const double* degrees, int count, bool one) {
+  const double* block = one ? kOnes.data() : kZeros.data();
+  for (int i = 0; i < count; i += kBlock) {
+    const int n = count - i < kBlock ? count - i : kBlock;
+    if (std::memcmp(degrees + i, block, sizeof(double) * n) != 0) return false;
+  }
+  return true;
+}
+
+// The length of the stretch of 0 or of 1 (bit for bit) that begins at
+// degrees[0] and runs in steps of `step` for at most count degrees; 0 when
+// degrees[0] is neither. `one` tells which.
+int stretch(const double* degrees, int count, int step, bool& one) {
+  one = sameBits(degrees[0], 1.0);
+  if (!one && !sameBits(degrees[0], 0.0)) return 0;
+  int n = 1;
+  while (n < count && sameBits(degrees[n * step], degrees[0])) ++n;
+  return n;
+}
 
 }  // namespace
 
@@ -67,7 +102,16 @@ bool CValueState::holds(const CFuzValue& value, const CStamp& stamp) {
   if (set == nullptr || set != m_set || !sameShape(*set)) return false;
   const char* text = value.m_text;
   if (text == nullptr || std::strcmp(text, m_text.c_str()) != 0) return false;
-  return std::memcmp(set->m_values, m_degrees.data(), m_degrees.size() * sizeof(double)) == 0;
+  return sameDegrees(set->m_values);
+}
+
+bool CValueState::sameDegrees(const double* degrees) const {
+  const int n = m_shape.points;
+  const int middle = static_cast<int>(m_degrees.size());
+  return allEqual(degrees, m_lead, m_leadOne) &&
+         (middle == 0 ||
+          std::memcmp(degrees + m_lead, m_degrees.data(), sizeof(double) * middle) == 0) &&
+         allEqual(degrees + (n - m_trail), m_trail, m_trailOne);
 }
 
 void CValueState::record(const CFuzValue& value, const CStamp& stamp) {
@@ -75,7 +119,11 @@ void CValueState::record(const CFuzValue& value, const CStamp& stamp) {
   const CFuzzyDiscreteSet* set = value.m_fuzzySet;
   if (set == nullptr || value.m_text == nullptr || stamp.isNone()) return;
   if (!shapeOf(*set, m_shape)) return;
-  m_degrees.assign(set->m_values, set->m_values + m_shape.points);
+  const double* degrees = set->m_values;
+  const int n = m_shape.points;
+  m_lead = stretch(degrees, n, 1, m_leadOne);
+  m_trail = m_lead < n ? stretch(degrees + (n - 1), n - m_lead, -1, m_trailOne) : 0;
+  m_degrees.assign(degrees + m_lead, degrees + (n - m_trail));
   m_text = value.m_text;
   m_set = set;
   m_stamp = stamp;

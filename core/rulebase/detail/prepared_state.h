@@ -63,8 +63,19 @@ class CValueState {
   // address of its type record, which the recording took from the same set).
   bool sameShape(const CFuzzyDiscreteSet& set) const;
 
+  // Whether degrees, m_shape.points of them, are those recorded.
+  bool sameDegrees(const double* degrees) const;
+
   const CFuzzyDiscreteSet* m_set = nullptr;
   Shape m_shape;
+  // The degrees, kept compact: the sets of evaluative expressions and user
+  // terms mostly begin and end with long stretches of 0 or 1, which are kept
+  // as their lengths (m_lead of m_leadOne ? 1 : 0 at the start, m_trail of
+  // m_trailOne ? 1 : 0 at the end); m_degrees holds the stretch between.
+  int m_lead = 0;
+  int m_trail = 0;
+  bool m_leadOne = false;
+  bool m_trailOne = false;
   std::vector<double> m_degrees;
 };
 
