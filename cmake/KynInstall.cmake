@@ -52,6 +52,10 @@ foreach(root core blocks platform/include platform/host)
   string(APPEND manifest "root|${PROJECT_SOURCE_DIR}/${root}\n")
 endforeach()
 set(kyn_header_sources)
+# The written copies, declared as the command's by-products so that the
+# build tool rebuilds whatever includes a copy the command has just changed
+# (an example program, say) in the same build.
+set(kyn_header_copies)
 # KYN_PUBLIC_HEADERS: "<name inside the library>|<path below kyn/>" of every
 # public header, for the test of the header tree.
 set(KYN_PUBLIC_HEADERS)
@@ -59,6 +63,7 @@ macro(kyn_manifest_headers root prefix)
   foreach(file ${ARGN})
     string(APPEND manifest "${PROJECT_SOURCE_DIR}/${root}/${file}|${prefix}${file}\n")
     list(APPEND kyn_header_sources ${PROJECT_SOURCE_DIR}/${root}/${file})
+    list(APPEND kyn_header_copies ${KYN_PUBLIC_INCLUDE_DIR}/kyn/${prefix}${file})
     list(APPEND KYN_PUBLIC_HEADERS "${file}|${prefix}${file}")
   endforeach()
 endmacro()
@@ -72,6 +77,7 @@ file(CONFIGURE OUTPUT ${manifest_file} CONTENT "${manifest}")
 set(stamp ${PROJECT_BINARY_DIR}/kyn_public_headers.stamp)
 add_custom_command(
   OUTPUT ${stamp}
+  BYPRODUCTS ${kyn_header_copies}
   COMMAND ${CMAKE_COMMAND} -DMANIFEST=${manifest_file} -DOUTPUT_DIR=${KYN_PUBLIC_INCLUDE_DIR}/kyn
           -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/KynPublicHeaders.cmake
   DEPENDS ${kyn_header_sources} ${manifest_file} ${PROJECT_SOURCE_DIR}/cmake/KynPublicHeaders.cmake

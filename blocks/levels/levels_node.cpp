@@ -28,7 +28,7 @@ void Levels::computeLevels(const WInferenceResult& result) {
   if (rb->getSuccedentCount() == 0)
     throw std::runtime_error("Levels: the rule base has no succedent variable");
 
-  m_termLevels.match(*rb->getVariable(-1), *result.m_set, m_degrees);
+  matchUserTerms(*rb->getVariable(-1), *result.m_set, m_degrees);
   const std::vector<double>& degrees = m_degrees;
   for (std::size_t i = degrees.size(); i < m_outputs.size(); ++i) delete m_outputs[i];
   m_outputs.resize(degrees.size(), nullptr);

@@ -5,8 +5,6 @@
 
 #include <vector>
 
-#include "rulebase/user_term_levels.h"
-
 #include "framework/node_base.h"
 
 namespace kyn {
@@ -26,9 +24,8 @@ class Levels : public NodeBase {
   void computeLevels(const WInferenceResult& result);
 
  private:
-  // The user terms' samples, kept from step to step while the output
-  // variable's user terms stay the same, and the degrees of the last step.
-  CUserTermLevels m_termLevels;
+  // The degrees of the last step (the output variable keeps the user
+  // terms' samples from step to step).
   std::vector<double> m_degrees;
 };
 

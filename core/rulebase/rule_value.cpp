@@ -16,8 +16,7 @@
 #include "support/counted_ptr.h"
 #include "support/kassert.h"
 
-CValue::CValue(char* text, int varIndex)
-    : m_text(text), m_varIndex(varIndex), m_refCount(0), m_preparedStamp() {}
+CValue::CValue(char* text, int varIndex) : m_text(text), m_varIndex(varIndex), m_refCount(0) {}
 
 CValue::~CValue() { free(m_text); }
 
@@ -39,7 +38,6 @@ CFuzValue::CFuzValue(char* text, int varIndex)
 CFuzValue::~CFuzValue() { delete m_fuzzySet; }
 
 void CFuzValue::evaluate(CRuleBase* rb) {
-  m_preparedStamp = kyn::detail::CStamp();
   rb->ruleValuesChanged();
   delete m_fuzzySet;
   m_fuzzySet = nullptr;
@@ -79,11 +77,19 @@ void CFuzValue::evaluate(CRuleBase* rb) {
   m_fuzzySet = set;
 }
 
-double CFuzValue::specificity(CSettings* context, bool& ignored) {
+double CFuzValue::specificity(CSettings* context, bool& ignored, bool kept) {
+  if (!kept) {
+    refc::CountedPtr<ELingExprBase> expr = context->m_parser->parse(m_text);
+    const ELingExprBase& node = *expr;  // a null expression throws NullPointerException*
+    ignored = node.m_type == EXPR_IGNOR;
+    if (ignored) return -1.0;
+    return node.getWeight() + (m_fuzzySet != nullptr ? m_fuzzySet->relativeCount(0.7, 0.3) : 0.0);
+  }
   if (!m_parsed) {
     refc::CountedPtr<ELingExprBase> expr = context->m_parser->parse(m_text);
-    m_ignored = expr->m_type == EXPR_IGNOR;
-    m_weight = expr->getWeight();
+    const ELingExprBase& node = *expr;
+    m_ignored = node.m_type == EXPR_IGNOR;
+    m_weight = node.getWeight();
     m_parsed = true;
   }
   ignored = m_ignored;
@@ -104,7 +110,6 @@ CLinCValue::CLinCValue(char* text, int varIndex, int coefCount)
 CLinCValue::~CLinCValue() { delete[] m_coefs; }
 
 void CLinCValue::evaluate(CRuleBase* rb) {
-  m_preparedStamp = kyn::detail::CStamp();
   CLinCSettings* context = dynamic_cast<CLinCSettings*>(rb->getVariable(m_varIndex)->m_context);
   KYN_ASSERT(context != NULL);
   if (context == nullptr) return;

@@ -6,10 +6,6 @@
 #ifndef KYN_RULE_VALUE_H
 #define KYN_RULE_VALUE_H
 
-#include <string>
-
-#include "support/stamp.h"
-
 class CRuleBase;
 class CSettings;
 class CFuzzyDiscreteSet;
@@ -31,24 +27,9 @@ class CValue {
   virtual int addRef();
   virtual int release();
 
-  // Whether the payload is that of the text as it stands in the state
-  // `stamp` of its variable's context (kyn::detail::CContextState::refresh): true only
-  // after CRuleBase::prepare evaluated the value in that state and the text
-  // has not changed since.
-  bool isPreparedFor(const kyn::detail::CStamp& stamp) const {
-    return m_preparedStamp == stamp && !stamp.isNone() && m_text != nullptr &&
-           m_preparedText == m_text;
-  }
-
   char* m_text;    // owned (free)
   int m_varIndex;  // signed index of the variable whose context evaluates the text
   int m_refCount;  // number of cells that name the value
-
-  // Set by CRuleBase::prepare after an evaluation that succeeded: the state
-  // stamp and the text it was made from. An evaluation clears the stamp
-  // first, so a value evaluated outside prepare is evaluated again there.
-  kyn::detail::CStamp m_preparedStamp;
-  std::string m_preparedText;
 };
 
 // An evaluative expression sampled on its variable's grid.
@@ -66,9 +47,12 @@ class CFuzValue : public CValue {
   // context (`context`, the value's own) is a new one: the expression's
   // weight plus the relative count (0.7, 0.3) of its set. Sets `ignored` for
   // the don't-care expression, which counts -1 and resets the rule's
-  // specificity. The expression is the one evaluate parsed; a value not yet
-  // evaluated is parsed here, and a missing set counts 0.
-  double specificity(CSettings* context, bool& ignored);
+  // specificity. A missing set counts 0. With `kept`, the expression is the
+  // one evaluate parsed (a value not yet evaluated is parsed here) and the
+  // share is computed once per evaluation: CRuleBase::prepare asks so for
+  // values it has just found unchanged. Otherwise the text is parsed and the
+  // set read as they are now.
+  double specificity(CSettings* context, bool& ignored, bool kept);
 
   CFuzzyDiscreteSet* m_fuzzySet;  // owned; null until the first evaluation
 

@@ -11,7 +11,9 @@
 
 #include "fuzzyset/fuzzyset_discrete.h"
 #include "lingset/lingset_base.h"
+#include "rulebase/detail/prepared_state.h"
 #include "rulebase/detail/rule_table.h"
+#include "rulebase/detail/value_index.h"
 #include "rulebase/rule_value.h"
 #include "support/kassert.h"
 
@@ -35,6 +37,8 @@ void CRuleBase::setDefaults() {
   m_specificityStale = true;
   m_ruleTable = nullptr;
   m_outputSet = nullptr;
+  m_valueIndex = nullptr;
+  m_prepared = nullptr;
 }
 
 CRuleBase::CRuleBase() { setDefaults(); }
@@ -46,7 +50,10 @@ void CRuleBase::releaseAll() {
   m_ruleTable = nullptr;
   delete m_outputSet;
   m_outputSet = nullptr;
-  m_stateStamps.clear();
+  delete m_valueIndex;
+  m_valueIndex = nullptr;
+  delete m_prepared;
+  m_prepared = nullptr;
   free(m_description);
   free(m_name);
   delete[] m_ruleSpecificity;
@@ -176,14 +183,17 @@ void CRuleBase::appendAntecedent(CLingVariable* var, int source) {
   var->m_cells.setSize(nCells);
   int r = 0;
   try {
+    beginValueIndex();
     for (; r < nCells; ++r) {
       const char* text = getValue(src->m_cells.getAt(r))->m_text;
       var->m_cells.setAt(r, addValue(text, index));
     }
   } catch (...) {
     var->m_cells.setSize(r);  // only cells that hold a reference
+    endValueIndex();
     throw;
   }
+  endValueIndex();
   prepare();
 }
 
@@ -205,15 +215,27 @@ int CRuleBase::addValue(const char* text, int i) {
   const int points = var->getPointCount();
   const int n = m_values.getSize();
 
-  // Same text, same context object and same grid give the same payload.
-  for (int k = 0; k < n; ++k) {
+  // Same text, same context object and same grid give the same payload; the
+  // first such value in table order is shared.
+  auto shares = [&](int k) {
     CValue* value = getValue(k);
-    if (value == nullptr || strcmp(text, value->m_text) != 0) continue;
+    if (value == nullptr || strcmp(text, value->m_text) != 0) return false;
     CLingVariable* owner = getVariable(value->m_varIndex);
-    if (owner->m_context == context && owner->getPointCount() == points) {
-      value->addRef();
-      return k;
-    }
+    return owner->m_context == context && owner->getPointCount() == points;
+  };
+  const bool indexed = m_valueIndex != nullptr && m_valueIndex->active();
+  if (indexed) {
+    for (int k = m_valueIndex->first(text); k >= 0; k = m_valueIndex->next(k))
+      if (shares(k)) {
+        getValue(k)->addRef();
+        return k;
+      }
+  } else {
+    for (int k = 0; k < n; ++k)
+      if (shares(k)) {
+        getValue(k)->addRef();
+        return k;
+      }
   }
 
   std::unique_ptr<CValue> value;
@@ -225,9 +247,21 @@ int CRuleBase::addValue(const char* text, int i) {
   // construction fails has freed the text it was given already.
   value->m_text = strdup(text);
   if (value->m_text == nullptr) throw std::bad_alloc();
+  // Listed before the table holds it: a failure in between leaves no value
+  // that no cell names (an installation that fails ends the index anyway).
+  if (indexed) m_valueIndex->add(n, value->m_text);
   m_values.putAt(n, value.get());
   value.release()->addRef();
   return n;
+}
+
+void CRuleBase::beginValueIndex() {
+  if (m_valueIndex == nullptr) m_valueIndex = new kyn::detail::CValueIndex();
+  m_valueIndex->begin(m_values);
+}
+
+void CRuleBase::endValueIndex() {
+  if (m_valueIndex != nullptr) m_valueIndex->end();
 }
 
 void CRuleBase::clearValues() {
@@ -265,6 +299,7 @@ void CRuleBase::installRules(char** table, int nRules, bool byRows) {
 
   // Values are numbered antecedent by antecedent, then succedent by
   // succedent, each in rule order.
+  beginValueIndex();
   for (int j = 0; j < nAnt + nSuc; ++j) {
     const int index = j < nAnt ? j : ~(j - nAnt);
     CDynArray<int>& cells = getVariable(index)->m_cells;
@@ -276,9 +311,11 @@ void CRuleBase::installRules(char** table, int nRules, bool byRows) {
       // Only cells that hold a reference may stay: the variable's removal
       // releases every cell it holds.
       cells.setSize(r);
+      endValueIndex();
       throw;
     }
   }
+  endValueIndex();
 
   m_fired = new char[nRules]();
   m_ruleSpecificity = new double[nRules]();

@@ -28,8 +28,10 @@ class CUniverse;
 class CValue;
 
 namespace kyn::detail {
+struct CPreparedState;
+class CValueIndex;
 class RuleTable;
-}
+}  // namespace kyn::detail
 
 // What the consequents of a rule base are (CRuleBase::m_typeOfDescription,
 // the file key TypeOfDescription).
@@ -113,16 +115,18 @@ class CRuleBase {
   // Evaluates every value, computes the rule specificities and sizes the
   // input array and the per-rule buffers. Run before every inference whose
   // contexts or rules changed (the output variable block runs it every step).
-  // A fuzzy value keeps its set while its text and its variable's grid and
-  // context state (CContextState) are those of its last evaluation here: it
-  // is the set a new evaluation would give. Whoever writes the degrees of a
-  // value's set in place (rather than through setValues) calls
-  // ruleValuesChanged() before the next inference.
+  // What it leaves is what evaluating every value anew would leave, however
+  // the rule base, its contexts, their hedge model or the values' sets were
+  // changed since the last call; only the work differs: a value is evaluated
+  // again when its text, its variable's grid or context state, or its set as
+  // the last evaluation left it has changed (rulebase/detail/prepared_state.h).
   void prepare();
   // Drops what the inference methods derived from the values' sets (the rule
-  // table); the next inference builds it again. The rule installation, the
-  // removal of a variable and every value evaluation call it.
+  // table), so that the next inference builds it again. Whoever changes the
+  // values' sets may call it to say so early; no result depends on it.
   void ruleValuesChanged();
+  // Computes the specificity of every rule from its antecedent cells as they
+  // are now (each text parsed, each set's relative count read).
   void computeRuleSpecificity();
   // Copies one 8-byte item per antecedent from `inputs` (borrowed) into
   // m_inputValues.
@@ -226,22 +230,39 @@ class CRuleBase {
   CDynPtrArray& arrayOf(int i) { return i >= 0 ? m_antecedents : m_succedents; }
   // Deletes every value and empties every cell array and the value table.
   void clearValues();
+  // addValue finds texts through m_valueIndex between these two calls, which
+  // frame one installation of cells; outside them it scans the table.
+  void beginValueIndex();
+  void endValueIndex();
   // setRulesByRows and setRulesByColumns: the same steps on either layout.
   void installRules(char** table, int nRules, bool byRows);
   // Gives the per-rule buffers and the input array the current sizes.
   void sizeRuleBuffers(int nRules);
   void sizeInputs();
+  // prepare's parts: the variables' states (true when one changed since the
+  // last preparation), the values, the specificities.
+  bool refreshVariableStates();
+  bool evaluateValues();
+  void prepareSpecificities(bool changed);
+  // computeRuleSpecificity; with `kept`, from the shares the values keep
+  // from their last evaluation (prepare, after finding them unchanged).
+  void computeSpecificities(bool kept);
   // The bodies of the variable-building constructors.
   void build(CExprModel* model, int nVars, char** names, int* roles, const CUniverse* ranges,
              int points);
   void buildStarting(int type, CExprModel* model);
 
+  // Finds a text's shared value while cells are installed (installRules,
+  // appendAntecedent): owned, created on first use, empty between
+  // installations.
+  kyn::detail::CValueIndex* m_valueIndex;
+
   int m_inputCount;   // items of m_inputValues
   int m_ruleBuffers;  // entries of the three per-rule buffers
 
-  // Per variable (antecedents, then succedents) the state stamp that the
-  // last prepare saw.
-  std::vector<kyn::detail::CStamp> m_stateStamps;
+  // What the last preparation made and from what: owned, created by the
+  // first preparation.
+  kyn::detail::CPreparedState* m_prepared;
   // The specificities must be computed at the next prepare even if no value
   // changes: rules were installed or removed, or the buffers were made anew.
   bool m_specificityStale;

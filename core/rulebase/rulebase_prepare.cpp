@@ -2,59 +2,139 @@
 // specificities, buffers) and handing it its inputs.
 #include <cstring>
 #include <memory>
+#include <typeinfo>
+#include <vector>
 
 #include "lingset/lingset_base.h"
+#include "rulebase/detail/prepared_state.h"
 #include "rulebase/detail/rule_table.h"
 #include "rulebase/rule_value.h"
 #include "rulebase/rulebase_base.h"
 #include "rulebase/rulebase_variable.h"
 
 void CRuleBase::prepare() {
-  // A fuzzy value's set depends on its text, its variable's grid and the
-  // state of its context; a value whose text and state are those of its last
-  // evaluation here holds the set a new evaluation would make. The states
-  // are compared afresh every time: the output variable block rewrites the
-  // bounds at every step, mostly with the same numbers.
+  if (m_prepared == nullptr) m_prepared = new kyn::detail::CPreparedState();
+  bool changed = refreshVariableStates();
+  changed |= evaluateValues();
+  sizeRuleBuffers(getRuleCount());
+  prepareSpecificities(changed);
+  sizeInputs();
+}
+
+bool CRuleBase::refreshVariableStates() {
+  // The states are compared afresh every time: the output variable block
+  // rewrites the bounds at every step, mostly with the same numbers.
+  kyn::detail::CPreparedState& p = *m_prepared;
+  const int nAnt = getAntecedentCount();
+  const int n = nAnt + getSuccedentCount();
+  p.variables.resize(static_cast<size_t>(n));
+  p.stamps.resize(static_cast<size_t>(n));
+  p.models.beginRound();
+  bool changed = false;
+  for (int j = 0; j < n; ++j) {
+    const CLingVariable* var = getVariable(j < nAnt ? j : ~(j - nAnt));
+    const kyn::detail::CStamp stamp = p.variables[j].refresh(*var, p.models);
+    changed |= stamp != p.stamps[j];
+    p.stamps[j] = stamp;
+  }
+  p.models.endRound();
+  return changed;
+}
+
+bool CRuleBase::evaluateValues() {
+  kyn::detail::CPreparedState& p = *m_prepared;
   const int nAnt = getAntecedentCount();
   const int nSuc = getSuccedentCount();
-  m_stateStamps.resize(static_cast<size_t>(nAnt + nSuc));
+  const int nValues = m_values.getSize();
+  p.values.resize(static_cast<size_t>(nValues));
   bool changed = false;
-  for (int j = 0; j < nAnt + nSuc; ++j) {
-    CLingVariable* var = getVariable(j < nAnt ? j : ~(j - nAnt));
-    const kyn::detail::CStamp stamp = var->m_preparedState.refresh(*var);
-    changed |= stamp != m_stateStamps[j];
-    m_stateStamps[j] = stamp;
-  }
-
   // Shared values are evaluated once, however many cells name them.
-  for (int k = 0; k < m_values.getSize(); ++k) {
+  for (int k = 0; k < nValues; ++k) {
     CValue* value = getValue(k);
-    if (value == nullptr) continue;
+    kyn::detail::CValueState& state = p.values[k];
+    if (value == nullptr) {
+      state.forget();
+      continue;
+    }
+    // Only sets are kept from one preparation to the next; coefficients are
+    // read again each time. (The class is compared exactly: a class derived
+    // from CFuzValue may make its sets otherwise.)
+    CFuzValue* fuzzy =
+        typeid(*value) == typeid(CFuzValue) ? static_cast<CFuzValue*>(value) : nullptr;
+    if (fuzzy == nullptr) {
+      value->evaluate(this);
+      continue;
+    }
     // A value whose variable index is off the arrays gets no stamp: its
     // evaluation reports the index.
     const int i = value->m_varIndex;
     const bool known = i >= 0 ? i < nAnt : ~i < nSuc;
     const kyn::detail::CStamp stamp =
-        known ? m_stateStamps[i >= 0 ? i : nAnt + ~i] : kyn::detail::CStamp();
-    if (value->isPreparedFor(stamp) && static_cast<CFuzValue*>(value)->m_fuzzySet != nullptr)
-      continue;
+        known ? p.stamps[i >= 0 ? i : nAnt + ~i] : kyn::detail::CStamp();
+    if (state.holds(*fuzzy, stamp)) continue;
     changed = true;
+    state.forget();
     value->evaluate(this);
-    // Only sets are kept from one preparation to the next; coefficients are
-    // read again each time.
-    if (dynamic_cast<CFuzValue*>(value) != nullptr) {
-      value->m_preparedStamp = stamp;
-      value->m_preparedText = value->m_text;
-    }
+    state.record(*fuzzy, stamp);
   }
-  sizeRuleBuffers(getRuleCount());
-  // The specificities follow from the values' sets and texts and the
-  // antecedents' context kinds: computed again when one of them may have
-  // changed, or when the rules were installed since the last preparation.
-  if (changed || m_specificityStale) computeRuleSpecificity();
-  sizeInputs();
-  // The rule table follows the values: an evaluation drops it, an unchanged
-  // rule base keeps it.
+  return changed;
+}
+
+void CRuleBase::prepareSpecificities(bool changed) {
+  // The specificities follow from the antecedents' cells, the values' sets
+  // and texts and the antecedents' context kinds: computed again when one of
+  // them may have changed, otherwise restored from the last computation
+  // (whatever was written into the buffer since).
+  kyn::detail::CPreparedState& p = *m_prepared;
+  const int nRules = getRuleCount();
+  const int nAnt = getAntecedentCount();
+  bool recompute = changed || m_specificityStale || !p.specificityKept ||
+                   static_cast<int>(p.specificity.size()) != nRules;
+  // The cells of every variable: a cell written directly (not through the
+  // rule installation) names another value, which the specificities and the
+  // inference methods' table of the rules must follow.
+  const int nVars = nAnt + getSuccedentCount();
+  bool cellsChanged = false;
+  try {
+    if (static_cast<int>(p.cells.size()) != nVars) {
+      p.cells.resize(static_cast<size_t>(nVars));
+      cellsChanged = true;
+    }
+    for (int j = 0; j < nVars; ++j) {
+      const CLingVariable* var = getVariable(j < nAnt ? j : ~(j - nAnt));
+      const CDynArray<int>& cells = var->m_cells;
+      std::vector<int>& kept = p.cells[j];
+      const size_t size = static_cast<size_t>(cells.getSize());
+      if (kept.size() != size ||
+          (size > 0 && std::memcmp(kept.data(), cells.m_pData, size * sizeof(int)) != 0)) {
+        cellsChanged = true;
+        kept.assign(cells.m_pData, cells.m_pData + size);
+      }
+      // Contexts other than the new ones rank cells by their own rules,
+      // which are not described here.
+      if (j >= nAnt) continue;
+      const int kind = var->m_context != nullptr ? var->m_context->getKind() : -1;
+      if (kind != 0 && kind != 1) recompute = true;
+    }
+  } catch (...) {
+    // Copies half made would hide a change from the next preparation.
+    p.cells.clear();
+    p.specificityKept = false;
+    throw;
+  }
+  if (cellsChanged) {
+    p.specificityKept = false;
+    ruleValuesChanged();
+    recompute = true;
+  }
+  if (recompute) {
+    p.specificityKept = false;
+    computeSpecificities(true);
+    p.specificity.assign(m_ruleSpecificity, m_ruleSpecificity + nRules);
+    p.specificityKept = true;
+  } else if (nRules > 0) {
+    memcpy(m_ruleSpecificity, p.specificity.data(), sizeof(double) * nRules);
+  }
 }
 
 void CRuleBase::ruleValuesChanged() {
@@ -100,7 +180,9 @@ void CRuleBase::sizeInputs() {
   m_inputCount = n;
 }
 
-void CRuleBase::computeRuleSpecificity() {
+void CRuleBase::computeRuleSpecificity() { computeSpecificities(false); }
+
+void CRuleBase::computeSpecificities(bool kept) {
   const int nRules = getRuleCount();
   const int nAnt = getAntecedentCount();
   sizeRuleBuffers(nRules);
@@ -119,7 +201,7 @@ void CRuleBase::computeRuleSpecificity() {
           CFuzValue* fuzzy = dynamic_cast<CFuzValue*>(value);
           if (fuzzy == nullptr) break;
           bool ignored = false;
-          double t = fuzzy->specificity(context, ignored);
+          double t = fuzzy->specificity(context, ignored, kept);
           if (ignored) {
             s = s - 1;
             reset = true;
@@ -147,7 +229,7 @@ void CRuleBase::computeRuleSpecificity() {
     }
     m_ruleSpecificity[r] = reset ? 0.0 : s;
   }
-  m_specificityStale = false;
+  if (kept) m_specificityStale = false;
 }
 
 void CRuleBase::setInputs(const double* inputs) {

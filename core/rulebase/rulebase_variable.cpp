@@ -1,13 +1,10 @@
 #include "rulebase/rulebase_variable.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "fuzzyset/fuzzyset_discrete.h"
 #include "lingset/lingset_base.h"
-#include "lingset/lingset_basic.h"
 #include "support/text_util.h"
 
 CLingVariable::CLingVariable(char* name, CSettings* context, int discretization,
@@ -36,24 +33,11 @@ std::unique_ptr<CLingVariable> kyn::detail::newVariable(const char* name,
 
 std::vector<double> matchUserTerms(const CLingVariable& var, const CFuzzyDiscreteSet& set) {
   std::vector<double> degrees;
-  const CBasicSettings* context = dynamic_cast<const CBasicSettings*>(var.m_context);
-  if (context == nullptr) return degrees;
-
-  int n = set.getMembNum(0);
-  int nTerms = context->getUserTermCount();
-  degrees.reserve(nTerms);
-  for (int t = 0; t < nTerms; ++t) {
-    // The term is sampled on the result's own grid, so the two are compared
-    // point by point.
-    CFuzzyDiscreteSet* sample = context->getUserTerm(t)->m_set->toDiscrete(&n);
-    double h = 0.0;
-    for (int j = 0; j < n; ++j) {
-      double a = sample->valueAt(&j);
-      double b = set.valueAt(&j);
-      h = std::max(h, std::min(a, b));
-    }
-    delete sample;
-    degrees.push_back(h);
-  }
+  var.m_termLevels.match(var, set, degrees);
   return degrees;
+}
+
+void matchUserTerms(const CLingVariable& var, const CFuzzyDiscreteSet& set,
+                    std::vector<double>& out) {
+  var.m_termLevels.match(var, set, out);
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "array.h"
-#include "rulebase/context_state.h"
+#include "rulebase/user_term_levels.h"
 
 class CSettings;
 class CFuzzyDiscreteSet;
@@ -41,16 +41,22 @@ class CLingVariable {
   CSettings* m_context;      // owned, unless a rule base detaches it first
   CDynArray<int> m_cells;    // per rule: index into the rule base's value table
 
-  // The state of the grid and context in which CRuleBase::prepare last
-  // evaluated the variable's rule values (see CRuleBase::prepare).
-  kyn::detail::CContextState m_preparedState;
+  // The user terms' samples of matchUserTerms, kept from call to call.
+  mutable kyn::CUserTermLevels m_termLevels;
 };
 
 // The height of the intersection of each user term of the variable's context
 // with `set`, both read on the set's grid: one degree per user term, in
 // user-term order. Empty when the context has no user terms (no context, or
-// one that keeps none, such as a linear-combination context).
+// one that keeps none, such as a linear-combination context). The terms are
+// sampled where the set's degrees lie: at the points of the variable's
+// two-sided grid when the set has that grid's size, otherwise evenly over
+// each term's universe; the samples are kept in the variable
+// (CLingVariable::m_termLevels) while the terms and the grid stay the same.
 std::vector<double> matchUserTerms(const CLingVariable& var, const CFuzzyDiscreteSet& set);
+// The same into out (emptied first), which keeps its room from call to call.
+void matchUserTerms(const CLingVariable& var, const CFuzzyDiscreteSet& set,
+                    std::vector<double>& out);
 
 namespace kyn::detail {
 

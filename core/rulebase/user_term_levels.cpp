@@ -1,30 +1,52 @@
 #include "rulebase/user_term_levels.h"
 
+#include <cstring>
 #include <memory>
 #include <typeinfo>
 
 #include "fuzzyset/fuzzyset_bothsided.h"
 #include "fuzzyset/fuzzyset_discrete.h"
 #include "lingset/lingset_basic.h"
+#include "lingset/lingset_new.h"
+#include "rulebase/detail/context_state.h"
 #include "rulebase/rulebase_variable.h"
 #include "support/detail/grid_kernels.h"
 
 namespace kyn {
 
-CUserTermLevels::CUserTermLevels()
-    : m_terms(kyn::detail::CContextState::USER_TERMS), m_stamp(), m_points(-1) {}
+namespace {
 
-void CUserTermLevels::sample(const CLingVariable& var, int n) {
-  const CBasicSettings* context = static_cast<const CBasicSettings*>(var.m_context);
-  const int nTerms = context->getUserTermCount();
+uint64_t bitsOf(double x) {
+  uint64_t w;
+  std::memcpy(&w, &x, sizeof w);
+  return w;
+}
+
+}  // namespace
+
+CUserTermLevels::CUserTermLevels() : m_terms(nullptr), m_valid(false) {}
+
+CUserTermLevels::~CUserTermLevels() { delete m_terms; }
+
+void CUserTermLevels::sample(const CLingVariable& var, const CBasicSettings& context, int n,
+                             bool twoSided) {
+  const int nTerms = context.getUserTermCount();
   m_samples.assign(static_cast<size_t>(nTerms) * n, 0.0);
   m_ranges.assign(2 * static_cast<size_t>(nTerms), 0);
-  m_points = -1;  // until every term is sampled
   for (int t = 0; t < nTerms; ++t) {
-    // Sampled as matchUserTerms samples it, and read the way it reads it.
-    std::unique_ptr<CFuzzyDiscreteSet> sample(context->getUserTerm(t)->m_set->toDiscrete(&n));
     double* degrees = &m_samples[static_cast<size_t>(t) * n];
-    for (int j = 0; j < n; ++j) degrees[j] = sample->valueAt(&j);
+    const CUserTerm* term = context.getUserTerm(t);
+    m_ranges[2 * t] = n;  // a term without a set meets nothing
+    m_ranges[2 * t + 1] = -1;
+    if (term == nullptr || term->m_set == nullptr) continue;
+    // On a two-sided grid the term is sampled at the grid's points, as the
+    // context discretises it for the rule cells that name it; elsewhere on
+    // the set's own points.
+    std::unique_ptr<CFuzzyDiscreteSet> sampled(
+        twoSided ? static_cast<CNewLSettings&>(const_cast<CBasicSettings&>(context))
+                       .discretizeUserTerm(t, var.m_discretization, var.m_discretizationLeft)
+                 : term->m_set->toDiscrete(&n));
+    for (int j = 0; j < n; ++j) degrees[j] = sampled->valueAt(&j);
     // Points where the term is 0 cannot raise the height.
     int first = 0;
     while (first < n && degrees[first] == 0) ++first;
@@ -33,21 +55,45 @@ void CUserTermLevels::sample(const CLingVariable& var, int n) {
     m_ranges[2 * t] = first;
     m_ranges[2 * t + 1] = last;
   }
-  m_points = n;
 }
 
 void CUserTermLevels::match(const CLingVariable& var, const CFuzzyDiscreteSet& set,
                             std::vector<double>& out) {
   out.clear();
-  const CBasicSettings* context = dynamic_cast<const CBasicSettings*>(var.m_context);
+  if (m_terms == nullptr) m_terms = new kyn::detail::CTermSetsState();
+  bool twoSided = false;
+  const CBasicSettings* context = m_terms->basic(var.m_context, twoSided);
   if (context == nullptr) return;
 
+  // The grid the samples are taken on, as words of the samples' state: the
+  // result's points and, for the context's two-sided grid, its parts and
+  // bounds and the context's class, which discretises the terms.
   const int n = set.getMembNum(0);
-  const kyn::detail::CStamp stamp = m_terms.refresh(var);
-  if (stamp != m_stamp || n != m_points) {
-    m_stamp = kyn::detail::CStamp();
-    sample(var, n);
-    m_stamp = stamp;
+  uint64_t grid[8];
+  int words = 0;
+  grid[words++] = static_cast<uint64_t>(n);
+  if (twoSided) {
+    const double low = context->getUnivLow();
+    const double centre = context->getCentre();
+    const double high = context->getUnivHigh();
+    const int right = var.m_discretization;
+    const int left = var.m_discretizationLeft;
+    // A result of the grid's size lies on it; any other is read on its own
+    // points, as is a grid the context could not make.
+    twoSided = right >= 2 && left >= 2 && right + left - 1 == n && low < centre && centre < high;
+    if (twoSided) {
+      grid[words++] = reinterpret_cast<uintptr_t>(&typeid(*context));
+      grid[words++] = static_cast<uint64_t>(right);
+      grid[words++] = bitsOf(low);
+      grid[words++] = bitsOf(centre);
+      grid[words++] = bitsOf(high);
+    }
+  }
+  grid[words++] = twoSided ? 1 : 0;
+  if (!m_terms->same(*context, grid, words) || !m_valid) {
+    m_valid = false;
+    sample(var, *context, n, twoSided);
+    m_valid = true;
   }
 
   // The set's degrees as a flat array: plain and two-sided sets keep their
@@ -60,6 +106,7 @@ void CUserTermLevels::match(const CLingVariable& var, const CFuzzyDiscreteSet& s
     degrees = m_degrees.data();
   }
   const int nTerms = context->getUserTermCount();
+  out.reserve(nTerms);
   for (int t = 0; t < nTerms; ++t)
     out.push_back(kyn::detail::intersectionHeight(&m_samples[static_cast<size_t>(t) * n], degrees,
                                                   m_ranges[2 * t], m_ranges[2 * t + 1]));

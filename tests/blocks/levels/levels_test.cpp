@@ -111,4 +111,30 @@ TEST(LevelsBlock, DegreesReachTheSignal) {
   EXPECT_EQ(rows[1], (std::vector<double>{0.0, 0.5, 1.0}));
 }
 
+// On a two-sided grid whose centre is not the midpoint the steps differ on
+// the two sides; each user term is sampled at the grid's own points. With
+// the input 0, "sm" holds to degree 1 and "bi" to 0, so the result is the
+// sampled term mid (1 at the point 1, 0 at every other point), whatever kind
+// of set the method returns (logical deduction a two-sided one, fuzzy
+// approximation a plain one). The levels: neg (-3 -2 -1) is 0 wherever mid
+// is not; mid reaches 1 at the point 1; wide (-1 0.5 3) is (3 - 1) / 2.5 =
+// 0.8 there. Sampling the terms evenly over [-3, 3] instead would read mid
+// and wide at 1.5 and give 0.5 and 0.6.
+TEST(LevelsBlock, TwoSidedOutputWithTheCentreOffTheMidpoint) {
+  for (const char* method : {"1", "3"}) {
+    SCOPED_TRACE(method);
+    SystemSpec spec;
+    spec.values = "[0]";
+    spec.ruleBase = "tests/blocks/levels/data/off_centre.rb";
+    spec.method = method;
+    spec.outputParams = "[-3, 3]";
+    const std::vector<std::vector<double>> rows = runSink(systemModel(spec), "levels");
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0].size(), 3u);
+    EXPECT_EQ(rows[0][0], 0.0);
+    EXPECT_EQ(rows[0][1], 1.0);
+    EXPECT_DOUBLE_EQ(rows[0][2], 0.8);
+  }
+}
+
 }  // namespace

@@ -214,6 +214,38 @@ TEST(RuleBaseValues, ASharedValueOfARemovedVariablePassesToAVariableThatNamesIt)
   EXPECT_EQ(2.0, set->getUnivHigh());
 }
 
+// Appended cells find their values among those already in the table, in
+// table order, and new values go behind the slots a removal left empty.
+TEST(RuleBaseValues, AnAppendedAntecedentSharesTheValuesAlreadyInTheTable) {
+  CRuleBase rb;
+  CSettings* shared = new CNewLSettings(model(), 0, 1, 0.4);
+  addAnt(rb, new CLingVariable(strdup("a"), shared, 5, 0));
+  addAnt(rb, newVar("c", 0, 10, 11));
+  addSuc(rb, newVar("z", 0, 1, 5));
+  installRows(rb, {{"sm", "me", "bi"}, {"bi", "me", "bi"}, {"sm", "me", "me"}});
+  // Values: 0 a:sm, 1 a:bi, 2 c:me, 3 z:bi, 4 z:me.
+  rb.removeVariable(1);
+  ASSERT_EQ(nullptr, rb.getValue(2));
+
+  // Same context object and grid as a: a's values are shared.
+  rb.appendAntecedent(new CLingVariable(strdup("b"), shared, 5, 0), 0);
+  EXPECT_EQ(0, cell(rb, 1, 0));
+  EXPECT_EQ(1, cell(rb, 1, 1));
+  EXPECT_EQ(0, cell(rb, 1, 2));
+  EXPECT_EQ(4, rb.getValue(0)->m_refCount);
+  EXPECT_EQ(2, rb.getValue(1)->m_refCount);
+  EXPECT_EQ(5, rb.m_values.getSize());
+
+  // The same context on another grid: values of its own, behind the table.
+  rb.appendAntecedent(new CLingVariable(strdup("d"), shared, 7, 0), 1);
+  EXPECT_EQ(5, cell(rb, 2, 0));
+  EXPECT_EQ(6, cell(rb, 2, 1));
+  EXPECT_EQ(5, cell(rb, 2, 2));
+  EXPECT_EQ(2, rb.getValue(5)->m_varIndex);
+  EXPECT_EQ(7, rb.m_values.getSize());
+  EXPECT_EQ(7, static_cast<CFuzValue*>(rb.getValue(6))->m_fuzzySet->getMembNum(0));
+}
+
 TEST_F(SmallRuleBase, SetRulesInstallsTextsFlagsAndPreparedValues) {
   rb.setRules(listOf({ruleOf({"sm", "bi", "me"}), ruleOf({"bi", "sm", "me"}, false)}));
   EXPECT_EQ(2, rb.getRuleCount());
