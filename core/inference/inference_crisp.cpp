@@ -56,7 +56,7 @@ void conjunctive(CRuleBase* rb, RuleTable& rules, const double* inputs, double* 
     if (a == 0) continue;
     const double* c = rules.consequent(r);
     bool fired;
-    if ((a >= 0) && (a <= 1) && degreesInRange(c, 0, n - 1)) {
+    if ((a >= 0) && (a <= 1) && rules.groupInRange(rules.groupOf(r))) {
       fired = conjunctiveRule(a, c, u, n);
     } else {
       // A degree out of range: point by point, so that the implication's
@@ -76,13 +76,13 @@ void conjunctive(CRuleBase* rb, RuleTable& rules, const double* inputs, double* 
   countFired(rb, rules.m_nRules);
 }
 
-// Disjunctive form: f starts at 0; each enabled rule of non-zero degree
-// takes the points where its clipped consequent reaches the maximum so far.
-void disjunctive(CRuleBase* rb, RuleTable& rules, const double* inputs, int tnorm, double* f) {
+// Disjunctive form rule by rule: f starts at 0; each enabled rule of
+// non-zero degree takes the points where its clipped consequent reaches the
+// maximum so far.
+void disjunctiveByRule(CRuleBase* rb, RuleTable& rules, int tnorm, double* f) {
   const int n = rules.m_grid.n;
   for (int i = 0; i < n; ++i) f[i] = 0;
   clearFired(rb, rules.m_nRules);
-  rules.antecedentDegrees(inputs, false);
   const double* degree = rules.degrees();
   for (int r = 0; r < rules.m_nRules; ++r) {
     if (!rules.enabled(r)) continue;
@@ -94,8 +94,52 @@ void disjunctive(CRuleBase* rb, RuleTable& rules, const double* inputs, int tnor
     const int from = rules.consequentFirst(r);
     const int to = rules.consequentLast(r);
     // Every consequent degree the t-norm meets is checked first.
-    if (!degreesInRange(c, from, to)) checkDegreeArray(c + from, to - from + 1);
+    if (!rules.groupInRange(rules.groupOf(r))) checkDegreeArray(c + from, to - from + 1);
     if (disjunctiveRule(tnorm, l, c, f, from, to)) rb->m_fired[r] = 1;
+  }
+  countFired(rb, rules.m_nRules);
+}
+
+// Disjunctive form, one pass per consequent group. The t-norms grow with the
+// antecedent degree (also as rounded), so the rules of a group together
+// give the group's consequent clipped at their highest degree: f is the
+// rule-by-rule result. A rule fired when, in the walk rule by rule, it
+// reached the maximum of the rules before it at some point; reaching the
+// final maximum there is enough, since that is at least as high. A rule
+// that does not reach it (a lower degree in a group clipped higher, say)
+// may still have fired earlier in the walk: then the walk is done rule by
+// rule.
+void disjunctive(CRuleBase* rb, RuleTable& rules, const double* inputs, int tnorm, double* f) {
+  rules.antecedentDegrees(inputs, false);
+  const double* degree = rules.degrees();
+  double* level = rules.groupLevels();
+  const int nGroups = rules.groupCount();
+  for (int g = 0; g < nGroups; ++g) level[g] = 0;
+  for (int r = 0; r < rules.m_nRules; ++r) {
+    const double l = degree[r];  // 0 for a disabled rule
+    if (l == 0) continue;
+    const int g = rules.groupOf(r);
+    // Degrees out of range: rule by rule, with the checks where they stand.
+    if (!((l >= 0) && (l <= 1)) || !rules.groupInRange(g))
+      return disjunctiveByRule(rb, rules, tnorm, f);
+    if (l > level[g]) level[g] = l;
+  }
+  const int n = rules.m_grid.n;
+  for (int i = 0; i < n; ++i) f[i] = 0;
+  for (int g = 0; g < nGroups; ++g) {
+    if (level[g] == 0) continue;
+    const int r = rules.groupRule(g);
+    disjunctiveRule(tnorm, level[g], rules.consequent(r), f, rules.consequentFirst(r),
+                    rules.consequentLast(r));
+  }
+  clearFired(rb, rules.m_nRules);
+  for (int r = 0; r < rules.m_nRules; ++r) {
+    const double l = degree[r];
+    if (l == 0) continue;
+    if (!disjunctiveReaches(tnorm, l, rules.consequent(r), f, rules.consequentFirst(r),
+                            rules.consequentLast(r)))
+      return disjunctiveByRule(rb, rules, tnorm, f);
+    rb->m_fired[r] = 1;
   }
   countFired(rb, rules.m_nRules);
 }
@@ -156,14 +200,26 @@ void deduction(CRuleBase* rb, RuleTable& rules, const double* inputs, double* u)
   bool inRange = true;
   for (int q = 0; q < count && inRange; ++q) {
     const double a = degree[list[q]];
-    inRange = (a >= 0) && (a <= 1) && degreesInRange(rules.consequent(list[q]), 0, n - 1);
+    inRange = (a >= 0) && (a <= 1) && rules.groupInRange(rules.groupOf(list[q]));
   }
   if (inRange) {
-    for (int i = 0; i < n; ++i) u[i] = 1;
+    // A rule's values fall as its degree rises (also as rounded), so the
+    // listed rules of one consequent group together give the values of the
+    // highest degree among them: one pass per group.
+    double* level = rules.groupLevels();
+    for (int q = 0; q < count; ++q) level[rules.groupOf(list[q])] = -1;
     for (int q = 0; q < count; ++q) {
       const int r = list[q];
       if (n > 0) rb->m_fired[r] = 1;
-      deductionRule(degree[r], v, rules.consequent(r), u, n);
+      double& l = level[rules.groupOf(r)];
+      if (degree[r] > l) l = degree[r];
+    }
+    for (int i = 0; i < n; ++i) u[i] = 1;
+    for (int q = 0; q < count; ++q) {
+      const int g = rules.groupOf(list[q]);
+      if (level[g] < 0) continue;  // the group's pass is done
+      deductionRule(level[g], v, rules.consequent(list[q]), u, n);
+      level[g] = -1;
     }
   } else {
     // Point by point, with the implication's checks.

@@ -22,12 +22,11 @@ namespace {
 // its parent's level), or, at the root, by the file's own name.
 int levelOf(const std::string& path) {
   static const std::map<std::string, int> folders = {
-      {"support", 0},   {"fuzzyset", 1},  {"parser_expression", 3},
-      {"lingset", 4},   {"rulebase", 5},  {"inference", 6},
-      {"analysis", 6},  {"rbfile", 7},
+      {"support", 0},  {"fuzzyset", 1},  {"parser_expression", 3}, {"lingset", 4},
+      {"rulebase", 5}, {"inference", 6}, {"analysis", 6},          {"rbfile", 7},
   };
   static const std::map<std::string, int> rootFiles = {
-      {"array", 0},    {"fuzzyset", 1},  {"opers", 2}, {"lingset", 4},
+      {"array", 0},    {"fuzzyset", 1},  {"opers", 2},   {"lingset", 4},
       {"rulebase", 5}, {"inference", 6}, {"rb_read", 7}, {"rb_write", 7},
   };
   const fs::path p(path);
@@ -102,8 +101,9 @@ TEST(CoreLayers, PublicHeadersIncludeNoInternalHeader) {
   for (const Include& inc : coreIncludes(coreDir())) {
     const bool fromPublicHeader =
         fs::path(inc.from).extension() == ".h" && inc.from.find("detail/") == std::string::npos;
-    if (fromPublicHeader)
+    if (fromPublicHeader) {
       EXPECT_EQ(inc.to.find("detail/"), std::string::npos) << inc.from << " includes " << inc.to;
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "rulebase/detail/rule_table.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include "fuzzyset/detail/grid_degrees.h"
@@ -9,6 +10,7 @@
 #include "rulebase/rule_value.h"
 #include "rulebase/rulebase_base.h"
 #include "rulebase/rulebase_variable.h"
+#include "support/detail/grid_kernels.h"
 
 namespace kyn::detail {
 
@@ -57,6 +59,18 @@ bool RuleTable::fits(CRuleBase* rb, bool withConsequents) const {
         m_values[j]->m_fuzzySet != m_valueSets[j] || m_valueSets[j]->m_values != m_valueDegrees[j])
       return false;
   }
+  return !m_withConsequents || consequentsUnchanged();
+}
+
+bool RuleTable::consequentsUnchanged() const {
+  const size_t bytes = sizeof(double) * static_cast<size_t>(m_gridPoints);
+  for (size_t g = 0; g < m_groupSets.size(); ++g) {
+    const CFuzzyDiscreteSet* set = m_groupSets[g];
+    const double* now = set->m_values;
+    if (now == nullptr || !degreesReadInPlace(*set))
+      now = gridDegrees(*set, m_gridPoints, m_reread);
+    if (bytes > 0 && std::memcmp(now, m_groupSnapshots[g].data(), bytes) != 0) return false;
+  }
   return true;
 }
 
@@ -72,7 +86,29 @@ void RuleTable::build(CRuleBase* rb, bool withConsequents) {
   m_valueSets.clear();
   m_valueDegrees.clear();
   m_valueIndex.clear();
+  buildAntecedents(rb);
+  m_degrees.resize(m_nRules);
+  m_list.resize(m_nRules);
+
+  const CLingVariable* out = rb->getVariable(-1);
+  m_outputContext = out->m_context;
+  m_withConsequents = withConsequents;
+  m_consequents.clear();
+  m_ranges.clear();
+  m_scratch.clear();
+  m_groupOf.clear();
+  m_groupFirstRule.clear();
+  m_groupInRange.clear();
+  m_groupSets.clear();
+  m_gridPoints = m_grid.n;
+  m_groupLevels.clear();
+  if (withConsequents) buildConsequents(rb);
+  m_built = true;
+}
+
+void RuleTable::buildAntecedents(CRuleBase* rb) {
   m_slotSets.clear();
+  m_slotAntecedent.clear();
   m_antContexts.resize(m_nAnt);
   m_newContext.resize(m_nAnt);
   m_antSets.resize(static_cast<size_t>(m_nAnt) * m_nRules);
@@ -93,6 +129,7 @@ void RuleTable::build(CRuleBase* rb, bool withConsequents) {
       if (m_slotOfValue[index] < 0) {
         m_slotOfValue[index] = static_cast<int>(m_slotSets.size());
         m_slotSets.push_back(value->m_fuzzySet);
+        m_slotAntecedent.push_back(k);
         m_values.push_back(value);
         m_valueSets.push_back(value->m_fuzzySet);
         m_valueDegrees.push_back(value->m_fuzzySet->m_values);
@@ -103,57 +140,60 @@ void RuleTable::build(CRuleBase* rb, bool withConsequents) {
     }
   }
   m_slotDegrees.resize(m_slotSets.size());
-  m_degrees.resize(m_nRules);
-  m_list.resize(m_nRules);
+}
 
+void RuleTable::buildConsequents(CRuleBase* rb) {
   const CLingVariable* out = rb->getVariable(-1);
-  m_outputContext = out->m_context;
-  m_withConsequents = withConsequents;
-  m_consequents.clear();
-  m_ranges.clear();
-  m_scratch.clear();
-  m_gridPoints = m_grid.n;
-  if (withConsequents) {
-    if (out->m_context->isLinC())
-      throw std::runtime_error(
-          "The inference method needs fuzzy consequents; this rule base has linear-combination "
-          "consequents (Takagi-Sugeno).");
-    m_consequents.resize(m_nRules);
-    m_ranges.resize(2 * static_cast<size_t>(m_nRules));
-    m_slotOfValue.assign(rb->m_values.getSize(), -1);
-    for (int r = 0; r < m_nRules; ++r) {
-      const int index = out->m_cells.getAt(r);
-      const CFuzValue* value = static_cast<const CFuzValue*>(rb->getValue(index));
-      if (value == nullptr || value->m_fuzzySet == nullptr) throwNotEvaluated();
-      if (m_slotOfValue[index] >= 0) {
-        // The same value as an earlier rule: the same degrees and range.
-        const int first = m_slotOfValue[index];
-        m_consequents[r] = m_consequents[first];
-        m_ranges[2 * r] = m_ranges[2 * first];
-        m_ranges[2 * r + 1] = m_ranges[2 * first + 1];
-        continue;
-      }
-      m_slotOfValue[index] = r;
-      m_values.push_back(value);
-      m_valueSets.push_back(value->m_fuzzySet);
-      m_valueDegrees.push_back(value->m_fuzzySet->m_values);
-      m_valueIndex.push_back(index);
-      std::vector<double> scratch;
-      const double* c = gridDegrees(*value->m_fuzzySet, m_grid.n, scratch);
-      if (!scratch.empty()) {
-        m_scratch.push_back(std::move(scratch));
-        c = m_scratch.back().data();
-      }
-      m_consequents[r] = c;
-      int first = 0;
-      while (first < m_grid.n && c[first] == 0) ++first;
-      int last = m_grid.n - 1;
-      while (last >= first && c[last] == 0) --last;
-      m_ranges[2 * r] = first;
-      m_ranges[2 * r + 1] = last;
+  if (out->m_context->isLinC())
+    throw std::runtime_error(
+        "The inference method needs fuzzy consequents; this rule base has linear-combination "
+        "consequents (Takagi-Sugeno).");
+  const int n = m_grid.n;
+  m_consequents.resize(m_nRules);
+  m_ranges.resize(2 * static_cast<size_t>(m_nRules));
+  m_groupOf.resize(m_nRules);
+  m_slotOfValue.assign(rb->m_values.getSize(), -1);
+  for (int r = 0; r < m_nRules; ++r) {
+    const int index = out->m_cells.getAt(r);
+    const CFuzValue* value = static_cast<const CFuzValue*>(rb->getValue(index));
+    if (value == nullptr || value->m_fuzzySet == nullptr) throwNotEvaluated();
+    if (m_slotOfValue[index] >= 0) {
+      // The same value as an earlier rule: the same group, degrees and range.
+      const int g = m_slotOfValue[index];
+      const int first = m_groupFirstRule[g];
+      m_groupOf[r] = g;
+      m_consequents[r] = m_consequents[first];
+      m_ranges[2 * r] = m_ranges[2 * first];
+      m_ranges[2 * r + 1] = m_ranges[2 * first + 1];
+      continue;
     }
+    const int g = static_cast<int>(m_groupFirstRule.size());
+    m_slotOfValue[index] = g;
+    m_groupOf[r] = g;
+    m_groupFirstRule.push_back(r);
+    m_values.push_back(value);
+    m_valueSets.push_back(value->m_fuzzySet);
+    m_valueDegrees.push_back(value->m_fuzzySet->m_values);
+    m_valueIndex.push_back(index);
+    std::vector<double> scratch;
+    const double* c = gridDegrees(*value->m_fuzzySet, n, scratch);
+    if (!scratch.empty()) {
+      m_scratch.push_back(std::move(scratch));
+      c = m_scratch.back().data();
+    }
+    m_consequents[r] = c;
+    m_groupSets.push_back(value->m_fuzzySet);
+    if (m_groupSnapshots.size() <= static_cast<size_t>(g)) m_groupSnapshots.emplace_back();
+    m_groupSnapshots[g].assign(c, c + n);
+    m_groupInRange.push_back(degreesInRange(c, 0, n - 1) ? 1 : 0);
+    int first = 0;
+    while (first < n && c[first] == 0) ++first;
+    int last = n - 1;
+    while (last >= first && c[last] == 0) --last;
+    m_ranges[2 * r] = first;
+    m_ranges[2 * r + 1] = last;
   }
-  m_built = true;
+  m_groupLevels.assign(m_groupFirstRule.size(), 0.0);
 }
 
 void RuleTable::antecedentDegrees(const double* x, bool newContextsOnly) {

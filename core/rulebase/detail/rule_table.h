@@ -1,10 +1,16 @@
 // The rules of a prepared rule base as the inference methods read them: per
 // rule the antecedent sets (borrowed from the rule values), the consequent
 // degrees of succedent 0 on its grid and the range of grid points where they
-// are not 0, and the working buffers of one inference. A rule base owns one
-// table (CRuleBase::m_ruleTable); it is built by the first inference after the
-// rules or their values changed (CRuleBase::ruleValuesChanged) and serves
-// every inference after that, so a call reads the rules without allocating.
+// are not 0, and the working buffers of one inference. Rules that share a
+// consequent value form one consequent group, read and checked once. A rule
+// base owns one table (CRuleBase::m_ruleTable); it is built by the first
+// inference after the rules or their values changed
+// (CRuleBase::ruleValuesChanged) and serves every inference after that, so a
+// call reads the rules without allocating. What the table derives from the
+// consequent degrees (their ranges and whether they lie in [0, 1]) stays
+// valid only while the degrees do: the table keeps a copy of the degrees it
+// read and compares it at every call, so degrees written in place into a
+// value's set are read again.
 #ifndef KYN_RULEBASE_DETAIL_RULE_TABLE_H
 #define KYN_RULEBASE_DETAIL_RULE_TABLE_H
 
@@ -51,6 +57,23 @@ class RuleTable {
   int consequentLast(int r) const { return m_ranges[2 * r + 1]; }
   bool enabled(int r) const { return m_enabled[r] != 0; }
 
+  // Consequent groups: rules whose succedent-0 cells name one value.
+  int groupCount() const { return static_cast<int>(m_groupFirstRule.size()); }
+  int groupOf(int r) const { return m_groupOf[r]; }
+  // The first rule of group g: its consequent and range are the group's.
+  int groupRule(int g) const { return m_groupFirstRule[g]; }
+  // Whether every degree of group g's consequent lies in [0, 1] (a NaN does
+  // not).
+  bool groupInRange(int g) const { return m_groupInRange[g] != 0; }
+  // Room for one number per group, for the current inference.
+  double* groupLevels() { return m_groupLevels.data(); }
+
+  // Distinct antecedent values: slot s is one (antecedent, value) pair.
+  int slotCount() const { return static_cast<int>(m_slotSets.size()); }
+  int cellSlot(int r, int k) const { return m_cellSlot[r * m_nAnt + k]; }
+  const CFuzzyDiscreteSet* slotSet(int s) const { return m_slotSets[s]; }
+  int slotAntecedent(int s) const { return m_slotAntecedent[s]; }
+
   int m_nAnt;
   int m_nRules;
   OutputGrid m_grid;  // read again at every call: the bounds may move
@@ -59,7 +82,11 @@ class RuleTable {
   RuleTable();
   // Whether the table still describes rb (see of).
   bool fits(CRuleBase* rb, bool withConsequents) const;
+  // Whether the consequent degrees are still those the table read.
+  bool consequentsUnchanged() const;
   void build(CRuleBase* rb, bool withConsequents);
+  void buildAntecedents(CRuleBase* rb);
+  void buildConsequents(CRuleBase* rb);
 
   bool m_built;
   bool m_withConsequents;
@@ -73,6 +100,7 @@ class RuleTable {
   std::vector<const CFuzzyDiscreteSet*> m_slotSets;  // borrowed, per slot
   std::vector<double> m_slotDegrees;                 // per slot, -1 until computed
   std::vector<bool> m_newContext;                    // per antecedent: kind 0 or 1
+  std::vector<int> m_slotAntecedent;                 // per slot, its antecedent
   // Every distinct value the table read, with the set it held and that set's
   // degree buffer (borrowed, only compared: a set whose degrees were
   // replaced is read again).
@@ -86,6 +114,15 @@ class RuleTable {
   std::vector<double> m_degrees;               // per rule, of the current inference
   std::vector<int> m_list;                     // per rule, a list of the current inference
   std::vector<int> m_slotOfValue;              // build only: per rb value, its slot
+  std::vector<int> m_groupOf;                  // per rule, its consequent group
+  std::vector<int> m_groupFirstRule;           // per group, its first rule
+  std::vector<char> m_groupInRange;            // per group: degrees in [0, 1]
+  // Per group, the set it was read from (borrowed), and a copy of the
+  // degrees as read.
+  std::vector<const CFuzzyDiscreteSet*> m_groupSets;
+  std::vector<std::vector<double>> m_groupSnapshots;
+  std::vector<double> m_groupLevels;     // per group, of the current inference
+  mutable std::vector<double> m_reread;  // degrees of a set not stored in place
 };
 
 }  // namespace kyn::detail

@@ -33,7 +33,42 @@ bool disjunctive(TNorm t, const double* c, double* f, int from, int to) {
   return took != 0;
 }
 
+// Whether some point of [from, to] passes the test of `disjunctive`; blocks
+// of eight points run without branches, and the first block that passes
+// ends the search.
+template <class TNorm>
+bool reaches(TNorm t, const double* c, const double* f, int from, int to) {
+  int i = from;
+  for (; i + 7 <= to; i += 8) {
+    double hit = 0;
+    for (int q = 0; q < 8; ++q) {
+      const double ci = c[i + q];
+      hit = (ci != 0) & (t(ci) >= f[i + q]) ? 1.0 : hit;
+    }
+    if (hit != 0) return true;
+  }
+  for (; i <= to; ++i)
+    if ((c[i] != 0) & (t(c[i]) >= f[i])) return true;
+  return false;
+}
+
 }  // namespace
+
+bool disjunctiveReaches(int tnorm, double l, const double* c, const double* f, int from, int to) {
+  switch (tnorm) {
+    case 1:
+      return reaches([l](double ci) { return l * ci; }, c, f, from, to);
+    case 2:
+      return reaches(
+          [l](double ci) {
+            const double t = l + ci - 1;
+            return t > 0 ? t : 0;
+          },
+          c, f, from, to);
+    default:
+      return reaches([l](double ci) { return ci < l ? ci : l; }, c, f, from, to);
+  }
+}
 
 bool disjunctiveRule(int tnorm, double l, const double* c, double* f, int from, int to) {
   switch (tnorm) {
@@ -74,6 +109,30 @@ void deductionRule(double a, double v, const double* c, double* u, int n) {
     const double d = t < 1 ? t : 1;
     const double x = ci == 1 ? 1 : (ci == 0 ? zero : d);
     u[i] = x < ui ? x : ui;
+  }
+}
+
+void implicationMinimum(double a, const double* c, double* acc, int from, int to, bool first) {
+  const double b = 1 - a;
+  if (first) {
+    for (int j = from; j <= to; ++j) {
+      const double t = b + c[j];
+      acc[j] = t < 1 ? t : 1;
+    }
+    return;
+  }
+  for (int j = from; j <= to; ++j) {
+    const double t = b + c[j];
+    const double p = t < 1 ? t : 1;
+    acc[j] = p < acc[j] ? p : acc[j];
+  }
+}
+
+void lukasiewiczMaximum(double m, const double* acc, double* out, int from, int to) {
+  for (int j = from; j <= to; ++j) {
+    const double t = m + acc[j] - 1;
+    const double v = t > 0 ? t : 0;
+    out[j] = v > out[j] ? v : out[j];
   }
 }
 
