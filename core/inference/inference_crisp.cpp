@@ -144,22 +144,21 @@ void disjunctive(CRuleBase* rb, RuleTable& rules, const double* inputs, int tnor
   countFired(rb, rules.m_nRules);
 }
 
-// Perception-based logical deduction into u (n points).
-void deduction(CRuleBase* rb, RuleTable& rules, const double* inputs, double* u) {
-  const int n = rules.m_grid.n;
+// The selection of perception-based logical deduction: the rules fired to
+// the highest level up to the threshold; among them those with the smallest
+// specificity number (the most specific rules) conclude. Clears the fired
+// flags; the list is the first `count` entries of the rule table's buffer,
+// headed by a rule of degree v.
+void selectRules(CRuleBase* rb, RuleTable& rules, const double* inputs, int& count, double& v) {
   clearFired(rb, rules.m_nRules);
   const double threshold = PerceptionThreshold(rb, inputs);
 
-  // Selection: the rules fired to the highest level up to the threshold;
-  // among them those with the smallest specificity number (the most specific
-  // rules) conclude. The list is the first `count` entries of the rule
-  // table's buffer.
   rules.antecedentDegrees(inputs, true);
   const double* degree = rules.degrees();
   int* list = rules.ruleList();
-  int count = 0;  // rule indexes in list, all of one specificity
+  count = 0;  // rule indexes in list, all of one specificity
   double level = 0;
-  double v = 0;  // degree of the rule heading the list
+  v = 0;
   for (int r = 0; r < rules.m_nRules; ++r) {
     if (!rules.enabled(r)) continue;
     const double b = degree[r];
@@ -188,7 +187,30 @@ void deduction(CRuleBase* rb, RuleTable& rules, const double* inputs, double* u)
       }
     }
   }
+}
 
+// Whether the conclusion of the selected rules is the minimum of their
+// values, one pass per consequent group: every listed degree and consequent
+// lies in [0, 1].
+bool listInRange(RuleTable& rules, int count) {
+  const double* degree = rules.degrees();
+  const int* list = rules.ruleList();
+  bool inRange = true;
+  for (int q = 0; q < count && inRange; ++q) {
+    const double a = degree[list[q]];
+    inRange = (a >= 0) && (a <= 1) && rules.groupInRange(rules.groupOf(list[q]));
+  }
+  return inRange;
+}
+
+// Perception-based logical deduction into u (n points).
+void deduction(CRuleBase* rb, RuleTable& rules, const double* inputs, double* u) {
+  const int n = rules.m_grid.n;
+  int count;
+  double v;  // degree of the rule heading the list
+  selectRules(rb, rules, inputs, count, v);
+  const double* degree = rules.degrees();
+  const int* list = rules.ruleList();
   if (count == 0) {
     for (int i = 0; i < n; ++i) u[i] = 0;
     countFired(rb, rules.m_nRules);
@@ -197,12 +219,7 @@ void deduction(CRuleBase* rb, RuleTable& rules, const double* inputs, double* u)
   // With every degree in [0, 1] no implication is 0 (1 - a + c > 0 where c
   // is not 0), so every point meets every listed rule: each rule is fired
   // and the point's degree is the minimum of the rules' values.
-  bool inRange = true;
-  for (int q = 0; q < count && inRange; ++q) {
-    const double a = degree[list[q]];
-    inRange = (a >= 0) && (a <= 1) && rules.groupInRange(rules.groupOf(list[q]));
-  }
-  if (inRange) {
+  if (listInRange(rules, count)) {
     // A rule's values fall as its degree rises (also as rounded), so the
     // listed rules of one consequent group together give the values of the
     // highest degree among them: one pass per group.
@@ -214,11 +231,12 @@ void deduction(CRuleBase* rb, RuleTable& rules, const double* inputs, double* u)
       double& l = level[rules.groupOf(r)];
       if (degree[r] > l) l = degree[r];
     }
-    for (int i = 0; i < n; ++i) u[i] = 1;
+    bool first = true;
     for (int q = 0; q < count; ++q) {
       const int g = rules.groupOf(list[q]);
       if (level[g] < 0) continue;  // the group's pass is done
-      deductionRule(level[g], v, rules.consequent(list[q]), u, n);
+      deductionRule(level[g], v, rules.consequent(list[q]), u, n, first);
+      first = false;
       level[g] = -1;
     }
   } else {
@@ -360,6 +378,31 @@ CFuzzyDiscreteSet* LZadInfCrispLuk(CRuleBase* rb, const double* inputs) {
 }
 
 namespace kyn::detail {
+
+bool deductionKey(CRuleBase* rb, const double* inputs, std::vector<double>& key) {
+  rb->setInputs(inputs);
+  RuleTable& rules = RuleTable::of(rb, true);
+  const int n = rules.m_grid.n;
+  int count;
+  double v;
+  selectRules(rb, rules, inputs, count, v);
+  if (count > 0 && !listInRange(rules, count)) return false;
+  // The conclusion: all 0 without a listed rule, else the minimum over the
+  // listed consequent groups of their values at the group's highest listed
+  // degree, with v.
+  const double* degree = rules.degrees();
+  const int* list = rules.ruleList();
+  key.clear();
+  key.push_back(count > 0 ? v : -1);
+  for (int q = 0; q < count; ++q) {
+    const int r = list[q];
+    if (n > 0) rb->m_fired[r] = 1;
+    key.push_back(rules.groupOf(r));
+    key.push_back(degree[r]);
+  }
+  countFired(rb, rules.m_nRules);
+  return true;
+}
 
 bool inferCrispInto(CRuleBase* rb, InferenceFunction method, const double* inputs,
                     CFuzzyDiscreteSet*& set) {

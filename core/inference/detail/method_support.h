@@ -68,6 +68,13 @@ class ReleaseTemporaries {
 bool inferCrispInto(CRuleBase* rb, InferenceFunction method, const double* inputs,
                     CFuzzyDiscreteSet*& set);
 
+// Logical deduction (LLogInfPreCrisp) at `inputs` up to its conclusion: the
+// inputs, fired flags and fired count as the inference leaves them, and in
+// `key` what the result's degrees follow from (equal keys, equal degrees, on
+// a rule table that stays the same). Returns false when the degrees do not
+// follow from a key (a degree out of [0, 1]): run the inference instead.
+bool deductionKey(CRuleBase* rb, const double* inputs, std::vector<double>& key);
+
 // Clears the fired flags and count of an inference.
 void clearFired(CRuleBase* rb, int nRules);
 // The fired count from the flags.

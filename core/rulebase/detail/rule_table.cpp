@@ -28,6 +28,8 @@ RuleTable::RuleTable()
       m_grid(),
       m_built(false),
       m_withConsequents(false),
+      m_preset(false),
+      m_holds(0),
       m_gridPoints(0),
       m_enabled(nullptr),
       m_fired(nullptr),
@@ -40,7 +42,9 @@ RuleTable& RuleTable::of(CRuleBase* rb, bool withConsequents) {
   if (rb->m_ruleTable == nullptr) rb->m_ruleTable = new RuleTable();
   RuleTable& table = *rb->m_ruleTable;
   table.m_grid = grid;
-  if (!table.fits(rb, withConsequents)) table.build(rb, withConsequents);
+  const bool trusted =
+      table.m_holds > 0 && table.m_built && (table.m_withConsequents || !withConsequents);
+  if (!trusted && !table.fits(rb, withConsequents)) table.build(rb, withConsequents);
   return table;
 }
 
@@ -76,6 +80,7 @@ bool RuleTable::consequentsUnchanged() const {
 
 void RuleTable::build(CRuleBase* rb, bool withConsequents) {
   m_built = false;
+  m_preset = false;
   m_nAnt = rb->getAntecedentCount();
   m_nRules = rb->getRuleCount();
   m_enabled = rb->m_ruleEnabled;
@@ -110,7 +115,8 @@ void RuleTable::buildAntecedents(CRuleBase* rb) {
   m_slotSets.clear();
   m_slotAntecedent.clear();
   m_antContexts.resize(m_nAnt);
-  m_newContext.resize(m_nAnt);
+  m_otherContext.resize(m_nAnt);
+  m_noContext.assign(m_nAnt, 0);
   m_antSets.resize(static_cast<size_t>(m_nAnt) * m_nRules);
   m_cellSlot.resize(m_antSets.size());
   // Rules share values: each distinct (antecedent, value) gets one slot, so
@@ -119,7 +125,7 @@ void RuleTable::buildAntecedents(CRuleBase* rb) {
     const CLingVariable* var = rb->getVariable(k);
     m_antContexts[k] = var->m_context;
     const int kind = var->m_context->getKind();
-    m_newContext[k] = kind == 0 || kind == 1;
+    m_otherContext[k] = kind == 0 || kind == 1 ? 0 : 1;
     m_slotOfValue.assign(rb->m_values.getSize(), -1);
     for (int r = 0; r < m_nRules; ++r) {
       const int index = var->m_cells.getAt(r);
@@ -197,19 +203,24 @@ void RuleTable::buildConsequents(CRuleBase* rb) {
 }
 
 void RuleTable::antecedentDegrees(const double* x, bool newContextsOnly) {
-  for (double& d : m_slotDegrees) d = -1;
+  double* slotDegrees = m_slotDegrees.data();
+  if (!m_preset)
+    for (size_t s = 0; s < m_slotDegrees.size(); ++s) slotDegrees[s] = -1;
+  m_preset = false;
+  const char* enabled = m_enabled;
+  const char* skip = newContextsOnly ? m_otherContext.data() : m_noContext.data();
   double* out = m_degrees.data();
   for (int r = 0; r < m_nRules; ++r) {
     out[r] = 0;
-    if (!enabled(r)) continue;
+    if (enabled[r] == 0) continue;
     double a = 1;
     const int* slots = &m_cellSlot[r * m_nAnt];
     for (int k = 0; k < m_nAnt; ++k) {
-      if (newContextsOnly && !m_newContext[k]) continue;
-      double m = m_slotDegrees[slots[k]];
+      if (skip[k] != 0) continue;
+      double m = slotDegrees[slots[k]];
       if (m < 0) {
         m = static_cast<const CFuzzySet*>(m_slotSets[slots[k]])->membership(&x[k]);
-        m_slotDegrees[slots[k]] = m;
+        slotDegrees[slots[k]] = m;
       }
       if (m == 0) {
         a = 0;

@@ -38,6 +38,29 @@ class RuleTable {
   // Makes the next `of` build the table again (its buffers stay).
   void invalidate() { m_built = false; }
 
+  // While a Hold lives, `of` trusts the table without comparing it with the
+  // rule base (a caller that runs many inferences in a row on a rule base
+  // that nothing else changes meanwhile); `of` checks it once on entry.
+  class Hold {
+   public:
+    explicit Hold(RuleTable& table) : m_table(table) { ++m_table.m_holds; }
+    ~Hold() { --m_table.m_holds; }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    RuleTable& m_table;
+  };
+
+  // The memberships of the next antecedentDegrees, one per slot, written by
+  // the caller into this buffer in place of computing them from the inputs
+  // (each must be the membership of that input in the slot's set). The next
+  // antecedentDegrees uses them once; a rebuild of the table drops them.
+  double* presetMemberships() {
+    m_preset = true;
+    return m_slotDegrees.data();
+  }
+
   // Antecedent degrees of every rule for crisp inputs x into degrees() (one
   // per rule, 0 for a disabled rule): the minimum of the memberships of x[k]
   // in the rule's antecedent sets, 0 as soon as one term is 0. With
@@ -90,16 +113,19 @@ class RuleTable {
 
   bool m_built;
   bool m_withConsequents;
-  int m_gridPoints;                             // the grid's points when the consequents were read
-  const char* m_enabled;                        // borrowed: rb's flags
-  const char* m_fired;                          // borrowed: rb's flags (only compared)
-  const CSettings* m_outputContext;             // borrowed (only compared)
-  std::vector<const CSettings*> m_antContexts;  // borrowed (only compared)
+  bool m_preset;                     // m_slotDegrees holds the memberships of the next inference
+  int m_holds;                       // live Hold objects
+  int m_gridPoints;                  // the grid's points when the consequents were read
+  const char* m_enabled;             // borrowed: rb's flags
+  const char* m_fired;               // borrowed: rb's flags (only compared)
+  const CSettings* m_outputContext;  // borrowed (only compared)
+  std::vector<const CSettings*> m_antContexts;       // borrowed (only compared)
   std::vector<const CFuzzyDiscreteSet*> m_antSets;   // borrowed, rule-major
   std::vector<int> m_cellSlot;                       // rule-major: distinct (antecedent, value)
   std::vector<const CFuzzyDiscreteSet*> m_slotSets;  // borrowed, per slot
   std::vector<double> m_slotDegrees;                 // per slot, -1 until computed
-  std::vector<bool> m_newContext;                    // per antecedent: kind 0 or 1
+  std::vector<char> m_otherContext;                  // per antecedent: 1 unless kind 0 or 1
+  std::vector<char> m_noContext;                     // per antecedent: 0
   std::vector<int> m_slotAntecedent;                 // per slot, its antecedent
   // Every distinct value the table read, with the set it held and that set's
   // degree buffer (borrowed, only compared: a set whose degrees were
