@@ -54,6 +54,7 @@ void conjunctive(CRuleBase* rb, RuleTable& rules, const double* inputs, double* 
     if (!rules.enabled(r)) continue;
     const double a = degree[r];
     if (a == 0) continue;
+    rules.useGroup(rules.groupOf(r));
     const double* c = rules.consequent(r);
     bool fired;
     if ((a >= 0) && (a <= 1) && rules.groupInRange(rules.groupOf(r))) {
@@ -76,6 +77,21 @@ void conjunctive(CRuleBase* rb, RuleTable& rules, const double* inputs, double* 
   countFired(rb, rules.m_nRules);
 }
 
+// The t-norm of the disjunctive form's selector, as the point loops compute
+// it (grid_kernels.cpp).
+double tnormOf(int tnorm, double l, double c) {
+  switch (tnorm) {
+    case 1:
+      return l * c;
+    case 2: {
+      const double t = l + c - 1;
+      return t > 0 ? t : 0;
+    }
+    default:
+      return c < l ? c : l;
+  }
+}
+
 // Disjunctive form rule by rule: f starts at 0; each enabled rule of
 // non-zero degree takes the points where its clipped consequent reaches the
 // maximum so far.
@@ -89,6 +105,7 @@ void disjunctiveByRule(CRuleBase* rb, RuleTable& rules, int tnorm, double* f) {
     const double l = degree[r];
     if (l == 0) continue;
     KYN_ASSERT((l >= 0) && (l <= 1));
+    rules.useGroup(rules.groupOf(r));
     const double* c = rules.consequent(r);
     // Beyond this range the consequent is 0, where no point is taken.
     const int from = rules.consequentFirst(r);
@@ -119,6 +136,7 @@ void disjunctive(CRuleBase* rb, RuleTable& rules, const double* inputs, int tnor
     const double l = degree[r];  // 0 for a disabled rule
     if (l == 0) continue;
     const int g = rules.groupOf(r);
+    rules.useGroup(g);
     // Degrees out of range: rule by rule, with the checks where they stand.
     if (!((l >= 0) && (l <= 1)) || !rules.groupInRange(g))
       return disjunctiveByRule(rb, rules, tnorm, f);
@@ -136,8 +154,13 @@ void disjunctive(CRuleBase* rb, RuleTable& rules, const double* inputs, int tnor
   for (int r = 0; r < rules.m_nRules; ++r) {
     const double l = degree[r];
     if (l == 0) continue;
-    if (!disjunctiveReaches(tnorm, l, rules.consequent(r), f, rules.consequentFirst(r),
-                            rules.consequentLast(r)))
+    // The consequent's peak first: there a rule of its group's highest
+    // degree usually reaches the maximum.
+    const double* c = rules.consequent(r);
+    const int peak = rules.groupPeak(rules.groupOf(r));
+    const bool atPeak = peak >= 0 && tnormOf(tnorm, l, c[peak]) >= f[peak];
+    if (!atPeak &&
+        !disjunctiveReaches(tnorm, l, c, f, rules.consequentFirst(r), rules.consequentLast(r)))
       return disjunctiveByRule(rb, rules, tnorm, f);
     rb->m_fired[r] = 1;
   }
@@ -196,6 +219,7 @@ bool listInRange(RuleTable& rules, int count) {
   const double* degree = rules.degrees();
   const int* list = rules.ruleList();
   bool inRange = true;
+  for (int q = 0; q < count; ++q) rules.useGroup(rules.groupOf(list[q]));
   for (int q = 0; q < count && inRange; ++q) {
     const double a = degree[list[q]];
     inRange = (a >= 0) && (a <= 1) && rules.groupInRange(rules.groupOf(list[q]));

@@ -98,9 +98,12 @@ struct FuzzyInputs {
 
 // Asserts the range of every consequent that an enabled rule reads.
 void checkConsequents(RuleTable& rules) {
-  for (int r = 0; r < rules.m_nRules; ++r)
-    if (rules.enabled(r) && !rules.groupInRange(rules.groupOf(r)))
+  for (int r = 0; r < rules.m_nRules; ++r) {
+    if (!rules.enabled(r)) continue;
+    rules.useGroup(rules.groupOf(r));
+    if (!rules.groupInRange(rules.groupOf(r)))
       checkDegreeArray(rules.consequent(r), rules.m_grid.n);
+  }
 }
 
 CFuzzyDiscreteSet* newZeroResult(const OutputGrid& grid) {

@@ -1,11 +1,14 @@
 #include "rulebase/detail/rule_table.h"
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "fuzzyset/detail/grid_degrees.h"
 #include "fuzzyset/fuzzyset_base.h"
 #include "fuzzyset/fuzzyset_discrete.h"
+#include "fuzzyset/universe.h"
 #include "lingset/lingset_base.h"
 #include "rulebase/rule_value.h"
 #include "rulebase/rulebase_base.h"
@@ -33,7 +36,8 @@ RuleTable::RuleTable()
       m_gridPoints(0),
       m_enabled(nullptr),
       m_fired(nullptr),
-      m_outputContext(nullptr) {}
+      m_outputContext(nullptr),
+      m_call(0) {}
 
 RuleTable& RuleTable::of(CRuleBase* rb, bool withConsequents) {
   // The grid first: a rule base without succedent is reported before
@@ -44,7 +48,13 @@ RuleTable& RuleTable::of(CRuleBase* rb, bool withConsequents) {
   table.m_grid = grid;
   const bool trusted =
       table.m_holds > 0 && table.m_built && (table.m_withConsequents || !withConsequents);
-  if (!trusted && !table.fits(rb, withConsequents)) table.build(rb, withConsequents);
+  if (trusted) return table;
+  // A new inference: its groups are compared again as it reads them.
+  if (++table.m_call == 0) {
+    table.m_groupStamp.assign(table.m_groupStamp.size(), 0);
+    table.m_call = 1;
+  }
+  if (!table.fits(rb, withConsequents)) table.build(rb, withConsequents);
   return table;
 }
 
@@ -63,19 +73,46 @@ bool RuleTable::fits(CRuleBase* rb, bool withConsequents) const {
         m_values[j]->m_fuzzySet != m_valueSets[j] || m_valueSets[j]->m_values != m_valueDegrees[j])
       return false;
   }
-  return !m_withConsequents || consequentsUnchanged();
+  return !m_withConsequents || copiesUnchanged();
 }
 
-bool RuleTable::consequentsUnchanged() const {
+bool RuleTable::copiesUnchanged() const {
   const size_t bytes = sizeof(double) * static_cast<size_t>(m_gridPoints);
   for (size_t g = 0; g < m_groupSets.size(); ++g) {
     const CFuzzyDiscreteSet* set = m_groupSets[g];
-    const double* now = set->m_values;
-    if (now == nullptr || !degreesReadInPlace(*set))
-      now = gridDegrees(*set, m_gridPoints, m_reread);
+    if (set->m_values != nullptr && degreesReadInPlace(*set)) continue;  // see checkGroup
+    const double* now = gridDegrees(*set, m_gridPoints, m_reread);
     if (bytes > 0 && std::memcmp(now, m_groupSnapshots[g].data(), bytes) != 0) return false;
   }
   return true;
+}
+
+void RuleTable::checkGroup(int g) {
+  m_groupStamp[g] = m_call;
+  // Only sets read in place get here changed: the others are compared in
+  // fits, and the table is built again.
+  const double* c = m_consequents[m_groupFirstRule[g]];
+  const size_t bytes = sizeof(double) * static_cast<size_t>(m_gridPoints);
+  if (bytes > 0 && std::memcmp(c, m_groupSnapshots[g].data(), bytes) != 0) readGroup(g, c);
+}
+
+void RuleTable::readGroup(int g, const double* c) {
+  const int n = m_gridPoints;
+  m_groupSnapshots[g].assign(c, c + n);
+  m_groupInRange[g] = degreesInRange(c, 0, n - 1) ? 1 : 0;
+  int first = 0;
+  while (first < n && c[first] == 0) ++first;
+  int last = n - 1;
+  while (last >= first && c[last] == 0) --last;
+  int peak = first < n ? first : -1;
+  for (int j = first; j <= last; ++j)
+    if (c[j] > c[peak]) peak = j;
+  m_groupPeak[g] = peak;
+  for (int r = m_groupFirstRule[g]; r < m_nRules; ++r) {
+    if (m_groupOf[r] != g) continue;
+    m_ranges[2 * r] = first;
+    m_ranges[2 * r + 1] = last;
+  }
 }
 
 void RuleTable::build(CRuleBase* rb, bool withConsequents) {
@@ -104,6 +141,7 @@ void RuleTable::build(CRuleBase* rb, bool withConsequents) {
   m_groupOf.clear();
   m_groupFirstRule.clear();
   m_groupInRange.clear();
+  m_groupPeak.clear();
   m_groupSets.clear();
   m_gridPoints = m_grid.n;
   m_groupLevels.clear();
@@ -114,6 +152,7 @@ void RuleTable::build(CRuleBase* rb, bool withConsequents) {
 void RuleTable::buildAntecedents(CRuleBase* rb) {
   m_slotSets.clear();
   m_slotAntecedent.clear();
+  m_slotPlain.clear();
   m_antContexts.resize(m_nAnt);
   m_otherContext.resize(m_nAnt);
   m_noContext.assign(m_nAnt, 0);
@@ -136,6 +175,10 @@ void RuleTable::buildAntecedents(CRuleBase* rb) {
         m_slotOfValue[index] = static_cast<int>(m_slotSets.size());
         m_slotSets.push_back(value->m_fuzzySet);
         m_slotAntecedent.push_back(k);
+        const CFuzzyDiscreteSet* set = value->m_fuzzySet;
+        m_slotPlain.push_back(typeid(*set) == typeid(CFuzzyDiscreteSet) &&
+                              set->m_universe != nullptr && set->m_universe->m_dim == 1 &&
+                              set->m_values != nullptr);
         m_values.push_back(value);
         m_valueSets.push_back(value->m_fuzzySet);
         m_valueDegrees.push_back(value->m_fuzzySet->m_values);
@@ -190,16 +233,34 @@ void RuleTable::buildConsequents(CRuleBase* rb) {
     m_consequents[r] = c;
     m_groupSets.push_back(value->m_fuzzySet);
     if (m_groupSnapshots.size() <= static_cast<size_t>(g)) m_groupSnapshots.emplace_back();
-    m_groupSnapshots[g].assign(c, c + n);
-    m_groupInRange.push_back(degreesInRange(c, 0, n - 1) ? 1 : 0);
-    int first = 0;
-    while (first < n && c[first] == 0) ++first;
-    int last = n - 1;
-    while (last >= first && c[last] == 0) --last;
-    m_ranges[2 * r] = first;
-    m_ranges[2 * r + 1] = last;
+    m_groupInRange.push_back(0);
+    m_groupPeak.push_back(-1);
+    readGroup(g, c);
   }
   m_groupLevels.assign(m_groupFirstRule.size(), 0.0);
+  m_groupStamp.assign(m_groupFirstRule.size(), m_call);
+}
+
+double RuleTable::slotMembership(int s, double x) const {
+  const CFuzzyDiscreteSet* set = m_slotSets[s];
+  if (m_slotPlain[s] != 0) {
+    // The arithmetic of CFuzzyDiscreteSet::membership for a plain set on one
+    // dimension, without the call; a point it would refuse goes to it.
+    const CInterval& b = set->m_universe->m_bounds[0];
+    if (b.low <= x && x <= b.high) {
+      const int n = set->m_membNum[0];
+      const double pos = gridPosition(x - b.low, n - 1, b.high - b.low);
+      const double fi = std::floor(pos);
+      if (fi >= 0 && fi < n) {
+        const int i = static_cast<int>(fi);
+        const double* d = set->m_values;
+        if (i + 1 == n) return d[i];
+        const double f = pos - i;
+        return d[i] * (1 - f) + d[i + 1] * f;
+      }
+    }
+  }
+  return static_cast<const CFuzzySet*>(set)->membership(&x);
 }
 
 void RuleTable::antecedentDegrees(const double* x, bool newContextsOnly) {
@@ -219,7 +280,7 @@ void RuleTable::antecedentDegrees(const double* x, bool newContextsOnly) {
       if (skip[k] != 0) continue;
       double m = slotDegrees[slots[k]];
       if (m < 0) {
-        m = static_cast<const CFuzzySet*>(m_slotSets[slots[k]])->membership(&x[k]);
+        m = slotMembership(slots[k], x[k]);
         slotDegrees[slots[k]] = m;
       }
       if (m == 0) {

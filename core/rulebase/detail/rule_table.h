@@ -88,6 +88,15 @@ class RuleTable {
   // Whether every degree of group g's consequent lies in [0, 1] (a NaN does
   // not).
   bool groupInRange(int g) const { return m_groupInRange[g] != 0; }
+  // Before an inference reads group g's consequent (its degrees, range or
+  // range check): compares the degrees with those the table read, once per
+  // inference, and reads them again when they were written in place since.
+  void useGroup(int g) {
+    if (m_groupStamp[g] != m_call) checkGroup(g);
+  }
+  // The first grid index of group g's highest degree (-1 when the consequent
+  // is 0 everywhere).
+  int groupPeak(int g) const { return m_groupPeak[g]; }
   // Room for one number per group, for the current inference.
   double* groupLevels() { return m_groupLevels.data(); }
 
@@ -105,10 +114,15 @@ class RuleTable {
   RuleTable();
   // Whether the table still describes rb (see of).
   bool fits(CRuleBase* rb, bool withConsequents) const;
-  // Whether the consequent degrees are still those the table read.
-  bool consequentsUnchanged() const;
+  // Whether the consequent degrees that are not read in place (copied into
+  // m_scratch) are still those the table read.
+  bool copiesUnchanged() const;
+  void checkGroup(int g);
+  void readGroup(int g, const double* c);
   void build(CRuleBase* rb, bool withConsequents);
   void buildAntecedents(CRuleBase* rb);
+  // The membership of x in slot s's set.
+  double slotMembership(int s, double x) const;
   void buildConsequents(CRuleBase* rb);
 
   bool m_built;
@@ -127,6 +141,7 @@ class RuleTable {
   std::vector<char> m_otherContext;                  // per antecedent: 1 unless kind 0 or 1
   std::vector<char> m_noContext;                     // per antecedent: 0
   std::vector<int> m_slotAntecedent;                 // per slot, its antecedent
+  std::vector<char> m_slotPlain;  // per slot: a plain discrete set on one dimension
   // Every distinct value the table read, with the set it held and that set's
   // degree buffer (borrowed, only compared: a set whose degrees were
   // replaced is read again).
@@ -143,11 +158,14 @@ class RuleTable {
   std::vector<int> m_groupOf;                  // per rule, its consequent group
   std::vector<int> m_groupFirstRule;           // per group, its first rule
   std::vector<char> m_groupInRange;            // per group: degrees in [0, 1]
+  std::vector<int> m_groupPeak;                // per group, see groupPeak
   // Per group, the set it was read from (borrowed), and a copy of the
   // degrees as read.
   std::vector<const CFuzzyDiscreteSet*> m_groupSets;
   std::vector<std::vector<double>> m_groupSnapshots;
   std::vector<double> m_groupLevels;     // per group, of the current inference
+  std::vector<unsigned> m_groupStamp;    // per group, the inference that last checked it
+  unsigned m_call;                       // counts the inferences (calls of `of`)
   mutable std::vector<double> m_reread;  // degrees of a set not stored in place
 };
 
