@@ -5,9 +5,10 @@
 // once per inference; the grid is then walked rule by rule (grid_kernels.h).
 // For every grid point the rules still meet in index order, so results and
 // fired flags are those of a point-by-point walk. The rules come from the
-// rule base's rule table, built once per preparation, and the disjunctive
-// form walks only the points where a rule's consequent is not 0, where alone
-// it can change the result.
+// rule base's rule table, built once per preparation; the disjunctive form
+// and logical deduction walk the grid once per consequent value rather than
+// once per rule, and the disjunctive form only where that consequent is not
+// 0, where alone it can change the result.
 #include <memory>
 #include <stdexcept>
 #include <typeinfo>

@@ -6,10 +6,14 @@
 // points. Both methods are regrouped, with the same results, since minimum
 // and maximum are exact:
 // - sup-min: the supremum over tuples of a minimum of per-antecedent degrees
-//   splits into per-antecedent heights, rule by rule;
+//   splits into per-antecedent heights, one per distinct antecedent value,
+//   and the rules of one consequent value clip it once, at their highest
+//   height;
 // - logical: tuples whose input degree is 0 and rules whose degree at a tuple
-//   is 0 (their implication is 1 everywhere) are passed over, and the tuples
-//   that no rule meets all contribute through their highest input degree.
+//   is 0 (their implication is 1 everywhere) are passed over, the tuples
+//   that no rule meets all contribute through their highest input degree,
+//   and tuples that can raise no point of the result are left out (see
+//   LogicalComposition).
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
@@ -168,7 +172,16 @@ namespace {
 //   below these bounds, and none at all once every point is above them;
 // - each input's indexes are visited by falling degree, so once T(m, 1) is
 //   not above the lowest point, the rest of that input's indexes are not
-//   either.
+//   either;
+// - a rule of degree d bounds v(j) by about m - d + c(j): where the result
+//   already lies above that at every point, or where v can be above 0 only
+//   at points outside the hull of every rule's cut c > d - m, the tuple is
+//   passed over (these tests leave a margin far above the rounding of the
+//   few operations they stand for);
+// - what is left is computed rule by rule, the strongest first, dropping
+//   from both ends the points that can no longer rise.
+// Only the order of visiting changes and tuples that raise no point are left
+// out, so the result is the same to the bit.
 class LogicalComposition {
  public:
   LogicalComposition(const RuleTable& rules, const FuzzyInputs& fuzzy, double* out)
@@ -303,9 +316,9 @@ class LogicalComposition {
     const double outside = lukasiewiczTNorm(m, 1 - degrees[m_byDegree[0]]);
     const int first = m_rules.consequentFirst(strongest);
     const int last = m_rules.consequentLast(strongest);
-    while (lo <= hi && !(m_out[lo] < ((lo >= first && lo <= last) ? inside : outside))) ++lo;
-    while (hi >= lo && !(m_out[hi] < ((hi >= first && hi <= last) ? inside : outside))) --hi;
+    lo = firstBelowBounds(lo, hi, first, last, inside, outside);
     if (lo > hi) return;
+    hi = lastBelowBounds(lo, hi, first, last, inside, outside);
 
     // acc rule by rule over the points that can still rise; the points that
     // cannot are dropped from both ends after each rule.
@@ -325,6 +338,28 @@ class LogicalComposition {
     KYN_ASSERT((a >= 0) && (a <= 1));
     lukasiewiczMaximum(a, acc, m_out, lo, hi);
     lowestAgain();
+  }
+
+  // The first point of [lo, hi] whose result lies below its bound: `inside`
+  // on [first, last], `outside` elsewhere (hi + 1 when none does).
+  int firstBelowBounds(int lo, int hi, int first, int last, double inside, double outside) const {
+    const int a = std::min(hi, first - 1);
+    int j = firstBelow(m_out, lo, a, outside);
+    if (j <= a) return j;
+    const int b = std::min(hi, last);
+    j = firstBelow(m_out, std::max(lo, first), b, inside);
+    if (j <= b) return j;
+    return firstBelow(m_out, std::max(lo, last + 1), hi, outside);
+  }
+  // The last such point (lo - 1 when none does).
+  int lastBelowBounds(int lo, int hi, int first, int last, double inside, double outside) const {
+    const int a = std::max(lo, last + 1);
+    int j = lastBelow(m_out, a, hi, outside);
+    if (j >= a) return j;
+    const int b = std::max(lo, first);
+    j = lastBelow(m_out, b, std::min(hi, last), inside);
+    if (j >= b) return j;
+    return lastBelow(m_out, lo, std::min(hi, first - 1), outside);
   }
 
   // The first index whose consequent degree in group g exceeds alpha (m_n

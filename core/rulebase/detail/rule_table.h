@@ -9,8 +9,9 @@
 // call reads the rules without allocating. What the table derives from the
 // consequent degrees (their ranges and whether they lie in [0, 1]) stays
 // valid only while the degrees do: the table keeps a copy of the degrees it
-// read and compares it at every call, so degrees written in place into a
-// value's set are read again.
+// read and compares a group's degrees with it when an inference first reads
+// that group (useGroup), so degrees written in place into a value's set are
+// read again. Antecedent degrees are read from the sets at every inference.
 #ifndef KYN_RULEBASE_DETAIL_RULE_TABLE_H
 #define KYN_RULEBASE_DETAIL_RULE_TABLE_H
 

@@ -210,6 +210,28 @@ KYN_KERNEL int lastAbove(const double* d, int from, int to, double level) {
   return k;
 }
 
+KYN_KERNEL int firstBelow(const double* d, int from, int to, double level) {
+  int k = from;
+  for (; k + 7 <= to; k += 8) {
+    double hit = 0;
+    for (int q = 0; q < 8; ++q) hit = d[k + q] < level ? 1.0 : hit;
+    if (hit != 0) break;
+  }
+  while (k <= to && !(d[k] < level)) ++k;
+  return k;
+}
+
+KYN_KERNEL int lastBelow(const double* d, int from, int to, double level) {
+  int k = to;
+  for (; k - 7 >= from; k -= 8) {
+    double hit = 0;
+    for (int q = 0; q < 8; ++q) hit = d[k - q] < level ? 1.0 : hit;
+    if (hit != 0) break;
+  }
+  while (k >= from && !(d[k] < level)) --k;
+  return k;
+}
+
 KYN_KERNEL bool nonIncreasingRange(const double* d, int from, int to) {
   int k = from;
   for (; k + 8 <= to; k += 8) {

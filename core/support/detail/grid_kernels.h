@@ -54,6 +54,11 @@ void degreeExtremes(const double* d, int n, double& max, double& min);
 int firstAbove(const double* d, int from, int to, double level);
 int lastAbove(const double* d, int from, int to, double level);
 
+// The first index k in [from, to] with d[k] < level (to + 1 when none), and
+// the last one (from - 1 when none).
+int firstBelow(const double* d, int from, int to, double level);
+int lastBelow(const double* d, int from, int to, double level);
+
 // Whether d[k] >= d[k + 1] for every k in [from, to) (a NaN breaks it).
 bool nonIncreasingRange(const double* d, int from, int to);
 // Whether d[k] <= d[k + 1] for every k in [from, to).

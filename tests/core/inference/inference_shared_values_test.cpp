@@ -63,8 +63,8 @@ struct SharedRules {
     for (int k = 0; k < nAnt; ++k) {
       const std::string name = "x" + std::to_string(k + 1);
       if (k == 1 && twoSided)
-        addAntecedent(rb, inference_test::twoSided(name.c_str(), -1, 0, 1, points / 2 + 1,
-                                                   points / 2 + 1));
+        addAntecedent(
+            rb, inference_test::twoSided(name.c_str(), -1, 0, 1, points / 2 + 1, points / 2 + 1));
       else
         addAntecedent(rb, oneSided(name.c_str(), 0, 1, points));
     }
@@ -424,7 +424,8 @@ struct InPlace : ::testing::Test {
   // place into `written`, through a fresh array into `fresh`.
   void write(int var, int r, int i, double degree) {
     static_cast<CFuzValue*>(written.getCellValue(var, r))->m_fuzzySet->m_values[i] = degree;
-    std::vector<double> d = degreesOf(static_cast<CFuzValue*>(fresh.getCellValue(var, r))->m_fuzzySet);
+    std::vector<double> d =
+        degreesOf(static_cast<CFuzValue*>(fresh.getCellValue(var, r))->m_fuzzySet);
     d[i] = degree;
     setDegrees(fresh, var, r, d);
   }
@@ -468,7 +469,8 @@ TEST_F(InPlace, FuzzyInputMethodsReadDegreesWrittenInPlace) {
   CFuzzyDiscreteSet input(5, d, 0.0, 1.0);
   CInferenceInput item;
   item.m_set = &input;
-  for (InferenceFunction method : {&LZadInfFuz, &LLogInfFuz}) delete method(&written, &item.m_value);
+  for (InferenceFunction method : {&LZadInfFuz, &LLogInfFuz})
+    delete method(&written, &item.m_value);
   // Beyond rule 1's old consequent range, where rule 0's consequent is 0.
   write(-1, 1, 2, 0.5);
   write(0, 0, 4, 0.75);
