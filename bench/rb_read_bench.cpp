@@ -160,8 +160,8 @@ std::string distinctCellsText(int rules) {
       << "DefuzzMethod=SimpleCenterOfGravity\nNumberOfAntecedentVariables=2\n"
       << "NumberOfSuccedentVariables=1\nNumberOfRules=" << rules << "\n";
   for (const char* block : {"AntVariable1", "AntVariable2", "SucVariable1"})
-    out << block << "\n name=" << block << "\n settings=new\n context=<0,0.5,1>\n discretization=301\nEnd_"
-        << block << "\n";
+    out << block << "\n name=" << block
+        << "\n settings=new\n context=<0,0.5,1>\n discretization=301\nEnd_" << block << "\n";
   out << "RULES\n";
   char number[32];
   int cell = 0;
