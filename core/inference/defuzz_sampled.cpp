@@ -185,10 +185,17 @@ bool smoothBuiltIn(CRuleBase* rb, InferenceFunction infer, SampleGrid& samples, 
   std::vector<int> at(nAnt, 0);  // the sample index of each input
   std::vector<double> x(nAnt);
   for (int k = 0; k < nAnt; ++k) x[k] = table.values[k][0];
-  // Logical deduction concludes from few rules: samples whose conclusions
-  // have the same key have the same set, and so the same crisp value.
-  const bool keyed = infer == &LLogInfPreCrisp;
-  std::map<std::vector<double>, double> known;
+  // Samples whose inferences have the same key have the same set, and so
+  // the same crisp value: logical deduction concludes from few rules, and
+  // the other forms from the rules of non-zero degree. Logical deduction's
+  // key leaves the fired flags as the inference would; for the other forms
+  // they are kept with the value.
+  const bool deduction = infer == &LLogInfPreCrisp;
+  struct Known {
+    double y;
+    std::vector<int> fired;
+  };
+  std::map<std::vector<double>, Known> known;
   std::vector<double> key;
   const auto preset = [&]() {
     double* degrees = rules.presetMemberships();
@@ -201,18 +208,29 @@ bool smoothBuiltIn(CRuleBase* rb, InferenceFunction infer, SampleGrid& samples, 
   for (;;) {
     preset();
     double y;
-    std::map<std::vector<double>, double>::const_iterator found = known.end();
-    const bool hasKey = keyed && deductionKey(rb, x.data(), key);
-    if (hasKey) found = known.find(key);
+    const bool hasKey =
+        deduction ? deductionKey(rb, x.data(), key) : ruleDegreesKey(rb, infer, x.data(), key);
+    const auto found = hasKey ? known.find(key) : known.end();
     if (found != known.end()) {
-      y = found->second;
+      y = found->second.y;
+      if (!deduction) {
+        clearFired(rb, rules.m_nRules);
+        for (int r : found->second.fired) rb->m_fired[r] = 1;
+        rb->m_firedCount = static_cast<int>(found->second.fired.size());
+      }
     } else {
-      if (keyed) preset();
+      preset();
       inferCrispInto(rb, infer, x.data(), set);
       owner.release();
       owner.reset(set);
       y = defuzzifySuccedent(rb, 0, *set, DEFUZZ_SIMPLE_DEE);
-      if (hasKey) known.emplace(key, y);
+      if (hasKey) {
+        Known entry{y, {}};
+        if (!deduction)
+          for (int r = 0; r < rules.m_nRules; ++r)
+            if (rb->m_fired[r] != 0) entry.fired.push_back(r);
+        known.emplace(key, std::move(entry));
+      }
     }
     double w = 1;
     for (int k = 0; k < nAnt; ++k) w *= table.weights[k][at[k]];

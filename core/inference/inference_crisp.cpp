@@ -429,6 +429,37 @@ bool deductionKey(CRuleBase* rb, const double* inputs, std::vector<double>& key)
   return true;
 }
 
+bool ruleDegreesKey(CRuleBase* rb, InferenceFunction method, const double* inputs,
+                    std::vector<double>& key) {
+  double code;
+  if (method == &LZadInfCrisp)
+    code = 0;
+  else if (method == &LZadInfCrispProd)
+    code = 1;
+  else if (method == &LZadInfCrispLuk)
+    code = 2;
+  else if (method == &LLogInfCrisp)
+    code = 3;
+  else
+    return false;
+  rb->setInputs(inputs);
+  RuleTable& rules = RuleTable::of(rb, true);
+  rules.antecedentDegrees(inputs, method == &LLogInfCrisp);
+  const double* degree = rules.degrees();
+  key.clear();
+  key.push_back(code);
+  for (int r = 0; r < rules.m_nRules; ++r) {
+    const double d = degree[r];  // 0 for a disabled rule
+    if (d == 0) continue;
+    const int g = rules.groupOf(r);
+    rules.useGroup(g);
+    if (!((d >= 0) && (d <= 1)) || !rules.groupInRange(g)) return false;
+    key.push_back(r);
+    key.push_back(d);
+  }
+  return true;
+}
+
 bool inferCrispInto(CRuleBase* rb, InferenceFunction method, const double* inputs,
                     CFuzzyDiscreteSet*& set) {
   int tnorm = -1;

@@ -546,7 +546,8 @@ TEST(SmoothDefuzzification, MatchesItsSamplingDefinitionAndLeavesTheLastSamplesF
     SharedRules rules(seed, 2, 31, 12);
     CRuleBase& rb = rules.rb;
     rb.m_smoothResolution = 40;
-    for (InferenceFunction method : {&LLogInfPreCrisp, &LZadInfCrisp, &unknownMethod}) {
+    for (InferenceFunction method :
+         {&LLogInfPreCrisp, &LLogInfCrisp, &LZadInfCrisp, &LZadInfCrispLuk, &unknownMethod}) {
       rb.m_infMethod = method;
       const std::vector<double> x = rules.inputs();
       const double expected = smoothByDefinition(rb, x);
