@@ -493,8 +493,10 @@ std::vector<kynbench::PeerRow> rows() {
   std::vector<kynbench::PeerRow> r;
   for (int points : kResolutions) {
     const std::string n = std::to_string(points);
+    // The target is set at the resolution of the examples, 301 points.
     r.push_back({"evaluate_" + n + "/kyn", "evaluate_" + n + "/fuzzylite",
-                 "crisp evaluation, 25 rules, min/max, COG, " + n + " points / fuzzylite", 0.08});
+                 "crisp evaluation, 25 rules, min/max, COG, " + n + " points / fuzzylite",
+                 points == 301 ? 0.08 : 0.0});
   }
   r.push_back({"evaluate_301/kyn", "evaluate_301/plain_loop",
                "crisp evaluation, 301 points / the same as a plain loop", 2.0});

@@ -82,7 +82,7 @@ bool RuleTable::copiesUnchanged() const {
     const CFuzzyDiscreteSet* set = m_groupSets[g];
     if (set->m_values != nullptr && degreesReadInPlace(*set)) continue;  // see checkGroup
     const double* now = gridDegrees(*set, m_gridPoints, m_reread);
-    if (bytes > 0 && std::memcmp(now, m_groupSnapshots[g].data(), bytes) != 0) return false;
+    if (bytes > 0 && std::memcmp(now, snapshot(g), bytes) != 0) return false;
   }
   return true;
 }
@@ -93,12 +93,12 @@ void RuleTable::checkGroup(int g) {
   // fits, and the table is built again.
   const double* c = m_consequents[m_groupFirstRule[g]];
   const size_t bytes = sizeof(double) * static_cast<size_t>(m_gridPoints);
-  if (bytes > 0 && std::memcmp(c, m_groupSnapshots[g].data(), bytes) != 0) readGroup(g, c);
+  if (bytes > 0 && std::memcmp(c, snapshot(g), bytes) != 0) readGroup(g, c);
 }
 
 void RuleTable::readGroup(int g, const double* c) {
   const int n = m_gridPoints;
-  m_groupSnapshots[g].assign(c, c + n);
+  if (n > 0) std::memcpy(snapshot(g), c, sizeof(double) * static_cast<size_t>(n));
   m_groupInRange[g] = degreesInRange(c, 0, n - 1) ? 1 : 0;
   int first = 0;
   while (first < n && c[first] == 0) ++first;
@@ -201,6 +201,15 @@ void RuleTable::buildConsequents(CRuleBase* rb) {
   m_consequents.resize(m_nRules);
   m_ranges.resize(2 * static_cast<size_t>(m_nRules));
   m_groupOf.resize(m_nRules);
+  // One copy of the degrees per distinct consequent value, side by side.
+  m_slotOfValue.assign(rb->m_values.getSize(), -1);
+  size_t groups = 0;
+  for (int r = 0; r < m_nRules; ++r) {
+    int& seen = m_slotOfValue[out->m_cells.getAt(r)];
+    if (seen < 0) ++groups;
+    seen = 0;
+  }
+  m_snapshots.resize(groups * static_cast<size_t>(n));
   m_slotOfValue.assign(rb->m_values.getSize(), -1);
   for (int r = 0; r < m_nRules; ++r) {
     const int index = out->m_cells.getAt(r);
@@ -232,7 +241,6 @@ void RuleTable::buildConsequents(CRuleBase* rb) {
     }
     m_consequents[r] = c;
     m_groupSets.push_back(value->m_fuzzySet);
-    if (m_groupSnapshots.size() <= static_cast<size_t>(g)) m_groupSnapshots.emplace_back();
     m_groupInRange.push_back(0);
     m_groupPeak.push_back(-1);
     readGroup(g, c);

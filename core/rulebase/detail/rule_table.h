@@ -15,6 +15,7 @@
 #ifndef KYN_RULEBASE_DETAIL_RULE_TABLE_H
 #define KYN_RULEBASE_DETAIL_RULE_TABLE_H
 
+#include <cstddef>
 #include <vector>
 
 #include "rulebase/detail/output_grid.h"
@@ -163,7 +164,13 @@ class RuleTable {
   // Per group, the set it was read from (borrowed), and a copy of the
   // degrees as read.
   std::vector<const CFuzzyDiscreteSet*> m_groupSets;
-  std::vector<std::vector<double>> m_groupSnapshots;
+  std::vector<double> m_snapshots;  // per group, m_gridPoints degrees
+  double* snapshot(int g) {
+    return m_snapshots.data() + static_cast<std::size_t>(g) * m_gridPoints;
+  }
+  const double* snapshot(int g) const {
+    return m_snapshots.data() + static_cast<std::size_t>(g) * m_gridPoints;
+  }
   std::vector<double> m_groupLevels;     // per group, of the current inference
   std::vector<unsigned> m_groupStamp;    // per group, the inference that last checked it
   unsigned m_call;                       // counts the inferences (calls of `of`)
