@@ -249,32 +249,41 @@ void RuleTable::buildConsequents(CRuleBase* rb) {
   m_groupStamp.assign(m_groupFirstRule.size(), m_call);
 }
 
-double RuleTable::slotMembership(int s, double x) const {
+double RuleTable::plainMembership(int s, double x) const {
+  if (m_slotPlain[s] == 0) return -1;
+  // The arithmetic of CFuzzyDiscreteSet::membership for a plain set on one
+  // dimension, without the call.
   const CFuzzyDiscreteSet* set = m_slotSets[s];
-  if (m_slotPlain[s] != 0) {
-    // The arithmetic of CFuzzyDiscreteSet::membership for a plain set on one
-    // dimension, without the call; a point it would refuse goes to it.
-    const CInterval& b = set->m_universe->m_bounds[0];
-    if (b.low <= x && x <= b.high) {
-      const int n = set->m_membNum[0];
-      const double pos = gridPosition(x - b.low, n - 1, b.high - b.low);
-      const double fi = std::floor(pos);
-      if (fi >= 0 && fi < n) {
-        const int i = static_cast<int>(fi);
-        const double* d = set->m_values;
-        if (i + 1 == n) return d[i];
-        const double f = pos - i;
-        return d[i] * (1 - f) + d[i + 1] * f;
-      }
-    }
-  }
-  return static_cast<const CFuzzySet*>(set)->membership(&x);
+  const CInterval& b = set->m_universe->m_bounds[0];
+  if (!(b.low <= x && x <= b.high)) return -1;
+  const int n = set->m_membNum[0];
+  const double pos = gridPosition(x - b.low, n - 1, b.high - b.low);
+  const double fi = std::floor(pos);
+  if (!(fi >= 0 && fi < n)) return -1;
+  const int i = static_cast<int>(fi);
+  const double* d = set->m_values;
+  if (i + 1 == n) return d[i];
+  const double f = pos - i;
+  return d[i] * (1 - f) + d[i + 1] * f;
+}
+
+double RuleTable::slotMembership(int s, double x) const {
+  // A point the plain reading refuses goes to the set's own membership,
+  // which reports it.
+  const double m = plainMembership(s, x);
+  if (m >= 0) return m;
+  return static_cast<const CFuzzySet*>(m_slotSets[s])->membership(&x);
 }
 
 void RuleTable::antecedentDegrees(const double* x, bool newContextsOnly) {
   double* slotDegrees = m_slotDegrees.data();
-  if (!m_preset)
-    for (size_t s = 0; s < m_slotDegrees.size(); ++s) slotDegrees[s] = -1;
+  if (!m_preset) {
+    // The memberships that need no call, all at once (they are independent,
+    // so the processor overlaps them); the others when a rule first reads
+    // them, as a rule stops at its first zero.
+    const int nSlots = static_cast<int>(m_slotDegrees.size());
+    for (int s = 0; s < nSlots; ++s) slotDegrees[s] = plainMembership(s, x[m_slotAntecedent[s]]);
+  }
   m_preset = false;
   const char* enabled = m_enabled;
   const char* skip = newContextsOnly ? m_otherContext.data() : m_noContext.data();

@@ -125,6 +125,9 @@ class RuleTable {
   void buildAntecedents(CRuleBase* rb);
   // The membership of x in slot s's set.
   double slotMembership(int s, double x) const;
+  // The same for a plain set and a point on its grid, without the call; -1
+  // for any other set or point (or a membership below 0).
+  double plainMembership(int s, double x) const;
   void buildConsequents(CRuleBase* rb);
 
   bool m_built;
