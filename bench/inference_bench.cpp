@@ -141,6 +141,30 @@ void fuzzyInference(benchmark::State& state, InferenceFunction method) {
   }
 }
 
+// The smooth defuzzification after an inference by `method` (a row of
+// g_crispInfMethods): it runs the inference again at 81 samples per input.
+void smoothDefuzzification(benchmark::State& state, int method) {
+  const int nInputs = static_cast<int>(state.range(0));
+  std::unique_ptr<CRuleBase> rb = makeRuleBase(nInputs);
+  rb->m_infMethod = g_crispInfMethods[method].inference();
+  rb->m_defuzzMethod = &SmoothDeffuzLingExpr;
+  const int count = 8;
+  const std::vector<double> tuples = inputTuples(nInputs, count);
+  std::vector<double> x(nInputs);
+  int i = 0;
+  for (auto _ : state) {
+    std::memcpy(x.data(), &tuples[nInputs * i], sizeof(double) * nInputs);
+    benchmark::DoNotOptimize(rb->computeOutput(x.data()));
+    i = (i + 1) % count;
+  }
+  state.SetLabel(std::string(g_crispInfMethods[method].m_shortName) + " + SmoothDeffuzLingExpr");
+}
+
+void BM_Smooth_LogicalDeduction(benchmark::State& s) { smoothDefuzzification(s, 0); }
+void BM_Smooth_FuzzyApproxMin(benchmark::State& s) { smoothDefuzzification(s, 2); }
+BENCHMARK(BM_Smooth_LogicalDeduction)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Smooth_FuzzyApproxMin)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 void BM_LZadInfFuz(benchmark::State& s) { fuzzyInference(s, &LZadInfFuz); }
 void BM_LLogInfFuz(benchmark::State& s) { fuzzyInference(s, &LLogInfFuz); }
 BENCHMARK(BM_LZadInfFuz)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);

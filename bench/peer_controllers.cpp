@@ -41,9 +41,10 @@ std::string number(double x) {
   return text;
 }
 
-void appendVariable(std::ostringstream& out, const char* block, int index, const char* name) {
+void appendVariable(std::ostringstream& out, const char* block, int index, const char* name,
+                    int points) {
   out << block << index << "\n name=" << name
-      << "\n settings=new\n context=<0,0.5,1>\n discretization=301\n";
+      << "\n settings=new\n context=<0,0.5,1>\n discretization=" << points << "\n";
   for (const Triangle& t : kTerms)
     out << " UserTerm\n  name=" << t.name << "\n  type=triang\n  parameters= " << number(t.a) << ' '
         << number(t.b) << ' ' << number(t.c) << "\n End_UserTerm\n";
@@ -97,15 +98,21 @@ std::vector<std::string> addTerms(const CRuleBase& rb, int i, fl::Variable* vari
 
 }  // namespace
 
-std::string triangleRuleBaseText() {
+std::vector<fl::Term*> triangleTerms() {
+  std::vector<fl::Term*> terms;
+  for (const Triangle& t : kTerms) terms.push_back(new fl::Triangle(t.name, t.a, t.b, t.c));
+  return terms;
+}
+
+std::string triangleRuleBaseText(int points) {
   std::ostringstream out;
   out << "!COMMENT!\nTwo inputs with five triangles each, 25 rules.\n!END_COMMENT!\n"
       << "TypeOfDescription=linguistic\nInfMethod=Fuzzy_Approximation-functional\n"
       << "DefuzzMethod=SimpleCenterOfGravity\nNumberOfAntecedentVariables=2\n"
       << "NumberOfSuccedentVariables=1\nNumberOfRules=25\n";
-  appendVariable(out, "AntVariable", 1, "x1");
-  appendVariable(out, "AntVariable", 2, "x2");
-  appendVariable(out, "SucVariable", 1, "y");
+  appendVariable(out, "AntVariable", 1, "x1", points);
+  appendVariable(out, "AntVariable", 2, "x2", points);
+  appendVariable(out, "SucVariable", 1, "y", points);
   out << "RULES\n";
   for (int i = 0; i < 5; ++i)
     for (int j = 0; j < 5; ++j)
@@ -115,7 +122,7 @@ std::string triangleRuleBaseText() {
   return out.str();
 }
 
-std::string triangleFllText() {
+std::string triangleFllText(int points) {
   std::ostringstream out;
   out << "Engine: triangles\n";
   for (const char* name : {"x1", "x2"}) {
@@ -124,7 +131,7 @@ std::string triangleFllText() {
     appendFllTerms(out);
   }
   out << "OutputVariable: y\n  enabled: true\n  range: 0.000 1.000\n  lock-range: false\n"
-      << "  aggregation: Maximum\n  defuzzifier: Centroid 301\n  default: nan\n"
+      << "  aggregation: Maximum\n  defuzzifier: Centroid " << points << "\n  default: nan\n"
       << "  lock-previous: false\n";
   appendFllTerms(out);
   out << "RuleBlock: rules\n  enabled: true\n  conjunction: Minimum\n  disjunction: Maximum\n"

@@ -42,17 +42,21 @@ void PeerReporter::ReportRuns(const std::vector<Run>& reports) {
 
 void PeerReporter::Finalize() {
   ConsoleReporter::Finalize();
-  std::printf("\n%-58s %10s %10s %7s %7s %14s\n", "work (cpu time, medians)", "kyn us", "fuzzylite",
+  std::printf("\n%-62s %10s %10s %7s %7s %14s\n", "work (cpu time, medians)", "kyn us", "other us",
               "ratio", "target", "allocs/call");
   for (const PeerRow& row : m_rows) {
-    auto own = m_medians.find(row.key + "/kyn");
-    auto peer = m_medians.find(row.key + "/fuzzylite");
+    auto own = m_medians.find(row.own);
+    auto peer = m_medians.find(row.other);
     if (own == m_medians.end() || peer == m_medians.end()) continue;
     const double ratio = own->second.microseconds / peer->second.microseconds;
-    std::printf("%-58s %10.2f %10.2f %7.2f %7.2f %6.0f / %-6.0f %s\n", row.title.c_str(),
-                own->second.microseconds, peer->second.microseconds, ratio, row.target,
-                own->second.allocations, peer->second.allocations,
-                ratio <= row.target ? "met" : "not met");
+    std::printf("%-62s %10.2f %10.2f %7.2f ", row.title.c_str(), own->second.microseconds,
+                peer->second.microseconds, ratio);
+    if (row.target > 0)
+      std::printf("%7.2f", row.target);
+    else
+      std::printf("%7s", "-");
+    std::printf(" %6.0f / %-6.0f %s\n", own->second.allocations, peer->second.allocations,
+                row.target <= 0 ? "" : (ratio <= row.target ? "met" : "not met"));
   }
 }
 

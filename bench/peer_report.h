@@ -12,10 +12,12 @@
 
 namespace kynbench {
 
-// One row of the comparison: the benchmarks "<key>/kyn" and
-// "<key>/fuzzylite", and the ratio (this library over the peer) to meet.
+// One row of the comparison: the benchmark of this library, the one it is
+// set against (the peer's, or a plain loop), and the ratio (this library
+// over the other) to meet; a target of 0 sets none.
 struct PeerRow {
-  std::string key;
+  std::string own;
+  std::string other;
   std::string title;
   double target;
 };

@@ -4,7 +4,8 @@
 // two inputs and one output with five triangular user terms each over 301
 // grid points, and a rule for every pair of input terms (25 rules); the load
 // benchmarks take its first N rules, so that the cost of the rules'
-// preparation can be told apart from the reader's own.
+// preparation can be told apart from the reader's own. A last benchmark loads
+// rule bases whose cells are all distinct texts.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -148,6 +149,42 @@ void BM_LoadFromFile(benchmark::State& state) {
   std::remove(path);
 }
 BENCHMARK(BM_LoadFromFile)->Arg(25)->Unit(benchmark::kMicrosecond);
+
+// A rule base of range(0) rules whose cells are all distinct texts ("about x"
+// with a number of its own in every cell), loaded from a stream: every cell
+// becomes a value of its own, so the value table grows with every cell.
+std::string distinctCellsText(int rules) {
+  std::ostringstream out;
+  out << "!COMMENT!\nDistinct cells.\n!END_COMMENT!\n"
+      << "TypeOfDescription=linguistic\nInfMethod=Fuzzy_Approximation-functional\n"
+      << "DefuzzMethod=SimpleCenterOfGravity\nNumberOfAntecedentVariables=2\n"
+      << "NumberOfSuccedentVariables=1\nNumberOfRules=" << rules << "\n";
+  for (const char* block : {"AntVariable1", "AntVariable2", "SucVariable1"})
+    out << block << "\n name=" << block
+        << "\n settings=new\n context=<0,0.5,1>\n discretization=301\nEnd_" << block << "\n";
+  out << "RULES\n";
+  char number[32];
+  int cell = 0;
+  for (int r = 0; r < rules; ++r) {
+    for (int k = 0; k < 3; ++k) {
+      std::snprintf(number, sizeof number, "%.9f", (++cell + 0.5) / (3.0 * rules + 1));
+      out << (k == 2 ? " | " : " ") << "\"about " << number << "\"";
+    }
+    out << "\n";
+  }
+  out << "END_RULES\n";
+  return out.str();
+}
+
+void BM_LoadDistinctCells(benchmark::State& state) {
+  const std::string text = distinctCellsText(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::istringstream in(text);
+    std::unique_ptr<CRuleBase> rb(loadRuleBase(in, "distinct", CExprModel::getDefault()));
+    benchmark::DoNotOptimize(rb.get());
+  }
+}
+BENCHMARK(BM_LoadDistinctCells)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

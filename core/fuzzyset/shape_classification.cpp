@@ -8,6 +8,7 @@
 
 #include "fuzzyset/fuzzyset_bothsided.h"
 #include "fuzzyset/fuzzyset_discrete.h"
+#include "support/detail/grid_kernels.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ class Degrees {
     m_data = m_copy.data();
   }
   double operator[](int k) const { return m_data[k]; }
+  const double* data() const { return m_data; }
 
  private:
   const double* m_data;  // borrowed from the set, or m_copy's storage
@@ -39,15 +41,11 @@ class Degrees {
 };
 
 bool nonDecreasing(const Degrees& d, int from, int to) {
-  for (int k = from + 1; k <= to; ++k)
-    if (!(d[k - 1] <= d[k])) return false;
-  return true;
+  return from >= to || kyn::detail::nonDecreasingRange(d.data(), from, to);
 }
 
 bool nonIncreasing(const Degrees& d, int from, int to) {
-  for (int k = from; k < to; ++k)
-    if (!(d[k] >= d[k + 1])) return false;
-  return true;
+  return from >= to || kyn::detail::nonIncreasingRange(d.data(), from, to);
 }
 
 bool constantRange(const Degrees& d, int from, int to) {
@@ -91,10 +89,7 @@ bool shapeIndexes(const Degrees& d, int n, double& max, double& min, int& firstA
   lastMax = n - 1;
   max = 0.0;
   min = 1.0;
-  for (int k = 0; k < n; ++k) {
-    if (d[k] > max) max = d[k];
-    if (d[k] < min) min = d[k];
-  }
+  if (n > 0) kyn::detail::degreeExtremes(d.data(), n, max, min);
   if (n < 1) {
     kind = SHAPE_UNRECOGNISED;
     return true;
@@ -104,13 +99,11 @@ bool shapeIndexes(const Degrees& d, int n, double& max, double& min, int& firstA
     return true;
   }
   // max > min here, so a point of degree max exists and lies above the floor.
-  int k = 0;
-  while (k < n && !(d[k] > min)) ++k;
+  int k = kyn::detail::firstAbove(d.data(), 0, n - 1, min);
   firstAbove = k;
   while (k < n && !(d[k] == max)) ++k;
   firstMax = k;
-  k = n - 1;
-  while (k >= 0 && !(d[k] > min)) --k;
+  k = kyn::detail::lastAbove(d.data(), 0, n - 1, min);
   lastAbove = k;
   while (k >= 0 && !(d[k] == max)) --k;
   lastMax = k;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include "inference/detail/method_support.h"
 #include "inference/inference_methods.h"
 #include "lingset/lingset_base.h"
+#include "rulebase/detail/rule_table.h"
 #include "rulebase/rulebase_base.h"
 
 using namespace kyn::detail;
@@ -51,6 +53,18 @@ class SampleGrid {
     if (!(step > 0)) step = std::numeric_limits<double>::infinity();
     m_steps.push_back(step);
     m_sample.push_back(m_triangles.back()->m_leftSupp);
+  }
+
+  // The values that position k takes in every round of the walk, and the
+  // triangle's membership at each.
+  void valuesOf(int k, std::vector<double>& values, std::vector<double>& weights) const {
+    const CFuzzyTriangSet& t = *m_triangles[k];
+    double x = t.m_leftSupp;
+    do {
+      values.push_back(x);
+      weights.push_back(t.membership(&x));
+      x += m_steps[k];
+    } while (x <= t.m_rightSupp);
   }
 
   const double* sample() const { return m_sample.data(); }
@@ -111,6 +125,130 @@ CFuzzyDiscreteSet* pointSet(CRuleBase* rb, double y) {
 
 }  // namespace
 
+namespace {
+
+// The samples of the smooth defuzzification, input by input: the sample
+// values an odometer walk visits (each input restarts from its first value,
+// so its values repeat from one round to the next), the triangle's
+// membership at each, and the memberships of the rule table's antecedent
+// slots at each.
+struct SampleTable {
+  // False when a membership cannot be computed ahead (it threw): the caller
+  // then walks the samples as they come.
+  bool build(const SampleGrid& samples, const RuleTable& rules) {
+    const int nAnt = samples.size();
+    values.assign(nAnt, {});
+    weights.assign(nAnt, {});
+    memberships.assign(nAnt, {});
+    std::vector<std::vector<int>> slotsOf(nAnt);
+    for (int s = 0; s < rules.slotCount(); ++s) slotsOf[rules.slotAntecedent(s)].push_back(s);
+    try {
+      for (int k = 0; k < nAnt; ++k) {
+        samples.valuesOf(k, values[k], weights[k]);
+        for (const double x : values[k])
+          for (int s : slotsOf[k])
+            memberships[k].push_back(
+                static_cast<const CFuzzySet*>(rules.slotSet(s))->membership(&x));
+      }
+    } catch (...) {
+      return false;
+    }
+    slots = std::move(slotsOf);
+    return true;
+  }
+
+  std::vector<std::vector<double>> values;       // per input, its sample values
+  std::vector<std::vector<double>> weights;      // per input and sample, the triangle's degree
+  std::vector<std::vector<double>> memberships;  // per input and sample, per slot of the input
+  std::vector<std::vector<int>> slots;           // per input, its slots
+};
+
+// The smooth defuzzification's walk for the built-in crisp methods: the
+// samples' memberships computed once per input value, the inference into
+// one set kept through the walk, and the rule table checked once. Returns
+// false, having changed nothing, when the method is not one of them.
+bool smoothBuiltIn(CRuleBase* rb, InferenceFunction infer, SampleGrid& samples, double& sumW,
+                   double& sumWY) {
+  CFuzzyDiscreteSet* set = nullptr;
+  std::unique_ptr<CFuzzyDiscreteSet> owner;
+  if (!inferCrispInto(rb, infer, samples.sample(), set)) return false;
+  owner.reset(set);
+  RuleTable& rules = RuleTable::of(rb, true);
+  SampleTable table;
+  if (!table.build(samples, rules)) {
+    sumW = 0;
+    sumWY = 0;
+    return false;
+  }
+  const RuleTable::Hold hold(rules);
+  const int nAnt = samples.size();
+  std::vector<int> at(nAnt, 0);  // the sample index of each input
+  std::vector<double> x(nAnt);
+  for (int k = 0; k < nAnt; ++k) x[k] = table.values[k][0];
+  // Samples whose inferences have the same key have the same set, and so
+  // the same crisp value: logical deduction concludes from few rules, and
+  // the other forms from the rules of non-zero degree. Logical deduction's
+  // key leaves the fired flags as the inference would; for the other forms
+  // they are kept with the value.
+  const bool deduction = infer == &LLogInfPreCrisp;
+  struct Known {
+    double y;
+    std::vector<int> fired;
+  };
+  std::map<std::vector<double>, Known> known;
+  std::vector<double> key;
+  const auto preset = [&]() {
+    double* degrees = rules.presetMemberships();
+    for (int k = 0; k < nAnt; ++k) {
+      const std::vector<int>& slots = table.slots[k];
+      const double* m = &table.memberships[k][at[k] * slots.size()];
+      for (size_t q = 0; q < slots.size(); ++q) degrees[slots[q]] = m[q];
+    }
+  };
+  for (;;) {
+    preset();
+    double y;
+    const bool hasKey =
+        deduction ? deductionKey(rb, x.data(), key) : ruleDegreesKey(rb, infer, x.data(), key);
+    const auto found = hasKey ? known.find(key) : known.end();
+    if (found != known.end()) {
+      y = found->second.y;
+      if (!deduction) {
+        clearFired(rb, rules.m_nRules);
+        for (int r : found->second.fired) rb->m_fired[r] = 1;
+        rb->m_firedCount = static_cast<int>(found->second.fired.size());
+      }
+    } else {
+      preset();
+      inferCrispInto(rb, infer, x.data(), set);
+      owner.release();
+      owner.reset(set);
+      y = defuzzifySuccedent(rb, 0, *set, DEFUZZ_SIMPLE_DEE);
+      if (hasKey) {
+        Known entry{y, {}};
+        if (!deduction)
+          for (int r = 0; r < rules.m_nRules; ++r)
+            if (rb->m_fired[r] != 0) entry.fired.push_back(r);
+        known.emplace(key, std::move(entry));
+      }
+    }
+    double w = 1;
+    for (int k = 0; k < nAnt; ++k) w *= table.weights[k][at[k]];
+    sumW += w;
+    sumWY += w * y;
+    int k = 0;
+    for (; k < nAnt; ++k) {
+      if (++at[k] < static_cast<int>(table.values[k].size())) break;
+      at[k] = 0;
+    }
+    if (k == nAnt) break;
+    for (int q = 0; q <= k; ++q) x[q] = table.values[q][at[q]];
+  }
+  return true;
+}
+
+}  // namespace
+
 void SmoothDeffuzLingExpr(CRuleBase* rb, CFuzzyDiscreteSet** sets, double* out) {
   const ReleaseTemporaries release(rb, sets);
   const InferenceFunction infer = rb->m_infMethod;
@@ -128,13 +266,15 @@ void SmoothDeffuzLingExpr(CRuleBase* rb, CFuzzyDiscreteSet** sets, double* out) 
 
   double sumW = 0;
   double sumWY = 0;
-  do {
-    const double y = defuzzifyResult(rb, infer(rb, samples.sample()), DEFUZZ_SIMPLE_DEE);
-    double w = 1;
-    for (int k = 0; k < samples.size(); ++k) w *= samples.membership(k);
-    sumW += w;
-    sumWY += w * y;
-  } while (samples.next());
+  if (samples.size() == 0 || !smoothBuiltIn(rb, infer, samples, sumW, sumWY)) {
+    do {
+      const double y = defuzzifyResult(rb, infer(rb, samples.sample()), DEFUZZ_SIMPLE_DEE);
+      double w = 1;
+      for (int k = 0; k < samples.size(); ++k) w *= samples.membership(k);
+      sumW += w;
+      sumWY += w * y;
+    } while (samples.next());
+  }
   out[0] = sumW != 0 ? sumWY / sumW : 0;
 }
 

@@ -5,9 +5,10 @@
 // once per inference; the grid is then walked rule by rule (grid_kernels.h).
 // For every grid point the rules still meet in index order, so results and
 // fired flags are those of a point-by-point walk. The rules come from the
-// rule base's rule table, built once per preparation, and the disjunctive
-// form walks only the points where a rule's consequent is not 0, where alone
-// it can change the result.
+// rule base's rule table, built once per preparation; the disjunctive form
+// and logical deduction walk the grid once per consequent value rather than
+// once per rule, and the disjunctive form only where that consequent is not
+// 0, where alone it can change the result.
 #include <memory>
 #include <stdexcept>
 #include <typeinfo>
@@ -54,9 +55,10 @@ void conjunctive(CRuleBase* rb, RuleTable& rules, const double* inputs, double* 
     if (!rules.enabled(r)) continue;
     const double a = degree[r];
     if (a == 0) continue;
+    rules.useGroup(rules.groupOf(r));
     const double* c = rules.consequent(r);
     bool fired;
-    if ((a >= 0) && (a <= 1) && degreesInRange(c, 0, n - 1)) {
+    if ((a >= 0) && (a <= 1) && rules.groupInRange(rules.groupOf(r))) {
       fired = conjunctiveRule(a, c, u, n);
     } else {
       // A degree out of range: point by point, so that the implication's
@@ -76,46 +78,111 @@ void conjunctive(CRuleBase* rb, RuleTable& rules, const double* inputs, double* 
   countFired(rb, rules.m_nRules);
 }
 
-// Disjunctive form: f starts at 0; each enabled rule of non-zero degree
-// takes the points where its clipped consequent reaches the maximum so far.
-void disjunctive(CRuleBase* rb, RuleTable& rules, const double* inputs, int tnorm, double* f) {
+// The t-norm of the disjunctive form's selector, as the point loops compute
+// it (grid_kernels.cpp).
+double tnormOf(int tnorm, double l, double c) {
+  switch (tnorm) {
+    case 1:
+      return l * c;
+    case 2: {
+      const double t = l + c - 1;
+      return t > 0 ? t : 0;
+    }
+    default:
+      return c < l ? c : l;
+  }
+}
+
+// Disjunctive form rule by rule: f starts at 0; each enabled rule of
+// non-zero degree takes the points where its clipped consequent reaches the
+// maximum so far.
+void disjunctiveByRule(CRuleBase* rb, RuleTable& rules, int tnorm, double* f) {
   const int n = rules.m_grid.n;
   for (int i = 0; i < n; ++i) f[i] = 0;
   clearFired(rb, rules.m_nRules);
-  rules.antecedentDegrees(inputs, false);
   const double* degree = rules.degrees();
   for (int r = 0; r < rules.m_nRules; ++r) {
     if (!rules.enabled(r)) continue;
     const double l = degree[r];
     if (l == 0) continue;
     KYN_ASSERT((l >= 0) && (l <= 1));
+    rules.useGroup(rules.groupOf(r));
     const double* c = rules.consequent(r);
     // Beyond this range the consequent is 0, where no point is taken.
     const int from = rules.consequentFirst(r);
     const int to = rules.consequentLast(r);
     // Every consequent degree the t-norm meets is checked first.
-    if (!degreesInRange(c, from, to)) checkDegreeArray(c + from, to - from + 1);
+    if (!rules.groupInRange(rules.groupOf(r))) checkDegreeArray(c + from, to - from + 1);
     if (disjunctiveRule(tnorm, l, c, f, from, to)) rb->m_fired[r] = 1;
   }
   countFired(rb, rules.m_nRules);
 }
 
-// Perception-based logical deduction into u (n points).
-void deduction(CRuleBase* rb, RuleTable& rules, const double* inputs, double* u) {
+// Disjunctive form, one pass per consequent group. The t-norms grow with the
+// antecedent degree (also as rounded), so the rules of a group together
+// give the group's consequent clipped at their highest degree: f is the
+// rule-by-rule result. A rule fired when, in the walk rule by rule, it
+// reached the maximum of the rules before it at some point; reaching the
+// final maximum there is enough, since that is at least as high. A rule
+// that does not reach it (a lower degree in a group clipped higher, say)
+// may still have fired earlier in the walk: then the walk is done rule by
+// rule.
+void disjunctive(CRuleBase* rb, RuleTable& rules, const double* inputs, int tnorm, double* f) {
+  rules.antecedentDegrees(inputs, false);
+  const double* degree = rules.degrees();
+  double* level = rules.groupLevels();
+  const int nGroups = rules.groupCount();
+  for (int g = 0; g < nGroups; ++g) level[g] = 0;
+  for (int r = 0; r < rules.m_nRules; ++r) {
+    const double l = degree[r];  // 0 for a disabled rule
+    if (l == 0) continue;
+    const int g = rules.groupOf(r);
+    rules.useGroup(g);
+    // Degrees out of range: rule by rule, with the checks where they stand.
+    if (!((l >= 0) && (l <= 1)) || !rules.groupInRange(g))
+      return disjunctiveByRule(rb, rules, tnorm, f);
+    if (l > level[g]) level[g] = l;
+  }
   const int n = rules.m_grid.n;
+  for (int i = 0; i < n; ++i) f[i] = 0;
+  for (int g = 0; g < nGroups; ++g) {
+    if (level[g] == 0) continue;
+    const int r = rules.groupRule(g);
+    disjunctiveRule(tnorm, level[g], rules.consequent(r), f, rules.consequentFirst(r),
+                    rules.consequentLast(r));
+  }
+  clearFired(rb, rules.m_nRules);
+  for (int r = 0; r < rules.m_nRules; ++r) {
+    const double l = degree[r];
+    if (l == 0) continue;
+    // The consequent's peak first: there a rule of its group's highest
+    // degree usually reaches the maximum.
+    const double* c = rules.consequent(r);
+    const int peak = rules.groupPeak(rules.groupOf(r));
+    const bool atPeak = peak >= 0 && tnormOf(tnorm, l, c[peak]) >= f[peak];
+    if (!atPeak &&
+        !disjunctiveReaches(tnorm, l, c, f, rules.consequentFirst(r), rules.consequentLast(r)))
+      return disjunctiveByRule(rb, rules, tnorm, f);
+    rb->m_fired[r] = 1;
+  }
+  countFired(rb, rules.m_nRules);
+}
+
+// The selection of perception-based logical deduction: the rules fired to
+// the highest level up to the threshold; among them those with the smallest
+// specificity number (the most specific rules) conclude. Clears the fired
+// flags; the list is the first `count` entries of the rule table's buffer,
+// headed by a rule of degree v.
+void selectRules(CRuleBase* rb, RuleTable& rules, const double* inputs, int& count, double& v) {
   clearFired(rb, rules.m_nRules);
   const double threshold = PerceptionThreshold(rb, inputs);
 
-  // Selection: the rules fired to the highest level up to the threshold;
-  // among them those with the smallest specificity number (the most specific
-  // rules) conclude. The list is the first `count` entries of the rule
-  // table's buffer.
   rules.antecedentDegrees(inputs, true);
   const double* degree = rules.degrees();
   int* list = rules.ruleList();
-  int count = 0;  // rule indexes in list, all of one specificity
+  count = 0;  // rule indexes in list, all of one specificity
   double level = 0;
-  double v = 0;  // degree of the rule heading the list
+  v = 0;
   for (int r = 0; r < rules.m_nRules; ++r) {
     if (!rules.enabled(r)) continue;
     const double b = degree[r];
@@ -144,7 +211,31 @@ void deduction(CRuleBase* rb, RuleTable& rules, const double* inputs, double* u)
       }
     }
   }
+}
 
+// Whether the conclusion of the selected rules is the minimum of their
+// values, one pass per consequent group: every listed degree and consequent
+// lies in [0, 1].
+bool listInRange(RuleTable& rules, int count) {
+  const double* degree = rules.degrees();
+  const int* list = rules.ruleList();
+  bool inRange = true;
+  for (int q = 0; q < count; ++q) rules.useGroup(rules.groupOf(list[q]));
+  for (int q = 0; q < count && inRange; ++q) {
+    const double a = degree[list[q]];
+    inRange = (a >= 0) && (a <= 1) && rules.groupInRange(rules.groupOf(list[q]));
+  }
+  return inRange;
+}
+
+// Perception-based logical deduction into u (n points).
+void deduction(CRuleBase* rb, RuleTable& rules, const double* inputs, double* u) {
+  const int n = rules.m_grid.n;
+  int count;
+  double v;  // degree of the rule heading the list
+  selectRules(rb, rules, inputs, count, v);
+  const double* degree = rules.degrees();
+  const int* list = rules.ruleList();
   if (count == 0) {
     for (int i = 0; i < n; ++i) u[i] = 0;
     countFired(rb, rules.m_nRules);
@@ -153,17 +244,25 @@ void deduction(CRuleBase* rb, RuleTable& rules, const double* inputs, double* u)
   // With every degree in [0, 1] no implication is 0 (1 - a + c > 0 where c
   // is not 0), so every point meets every listed rule: each rule is fired
   // and the point's degree is the minimum of the rules' values.
-  bool inRange = true;
-  for (int q = 0; q < count && inRange; ++q) {
-    const double a = degree[list[q]];
-    inRange = (a >= 0) && (a <= 1) && degreesInRange(rules.consequent(list[q]), 0, n - 1);
-  }
-  if (inRange) {
-    for (int i = 0; i < n; ++i) u[i] = 1;
+  if (listInRange(rules, count)) {
+    // A rule's values fall as its degree rises (also as rounded), so the
+    // listed rules of one consequent group together give the values of the
+    // highest degree among them: one pass per group.
+    double* level = rules.groupLevels();
+    for (int q = 0; q < count; ++q) level[rules.groupOf(list[q])] = -1;
     for (int q = 0; q < count; ++q) {
       const int r = list[q];
       if (n > 0) rb->m_fired[r] = 1;
-      deductionRule(degree[r], v, rules.consequent(r), u, n);
+      double& l = level[rules.groupOf(r)];
+      if (degree[r] > l) l = degree[r];
+    }
+    bool first = true;
+    for (int q = 0; q < count; ++q) {
+      const int g = rules.groupOf(list[q]);
+      if (level[g] < 0) continue;  // the group's pass is done
+      deductionRule(level[g], v, rules.consequent(list[q]), u, n, first);
+      first = false;
+      level[g] = -1;
     }
   } else {
     // Point by point, with the implication's checks.
@@ -304,6 +403,62 @@ CFuzzyDiscreteSet* LZadInfCrispLuk(CRuleBase* rb, const double* inputs) {
 }
 
 namespace kyn::detail {
+
+bool deductionKey(CRuleBase* rb, const double* inputs, std::vector<double>& key) {
+  rb->setInputs(inputs);
+  RuleTable& rules = RuleTable::of(rb, true);
+  const int n = rules.m_grid.n;
+  int count;
+  double v;
+  selectRules(rb, rules, inputs, count, v);
+  if (count > 0 && !listInRange(rules, count)) return false;
+  // The conclusion: all 0 without a listed rule, else the minimum over the
+  // listed consequent groups of their values at the group's highest listed
+  // degree, with v.
+  const double* degree = rules.degrees();
+  const int* list = rules.ruleList();
+  key.clear();
+  key.push_back(count > 0 ? v : -1);
+  for (int q = 0; q < count; ++q) {
+    const int r = list[q];
+    if (n > 0) rb->m_fired[r] = 1;
+    key.push_back(rules.groupOf(r));
+    key.push_back(degree[r]);
+  }
+  countFired(rb, rules.m_nRules);
+  return true;
+}
+
+bool ruleDegreesKey(CRuleBase* rb, InferenceFunction method, const double* inputs,
+                    std::vector<double>& key) {
+  double code;
+  if (method == &LZadInfCrisp)
+    code = 0;
+  else if (method == &LZadInfCrispProd)
+    code = 1;
+  else if (method == &LZadInfCrispLuk)
+    code = 2;
+  else if (method == &LLogInfCrisp)
+    code = 3;
+  else
+    return false;
+  rb->setInputs(inputs);
+  RuleTable& rules = RuleTable::of(rb, true);
+  rules.antecedentDegrees(inputs, method == &LLogInfCrisp);
+  const double* degree = rules.degrees();
+  key.clear();
+  key.push_back(code);
+  for (int r = 0; r < rules.m_nRules; ++r) {
+    const double d = degree[r];  // 0 for a disabled rule
+    if (d == 0) continue;
+    const int g = rules.groupOf(r);
+    rules.useGroup(g);
+    if (!((d >= 0) && (d <= 1)) || !rules.groupInRange(g)) return false;
+    key.push_back(r);
+    key.push_back(d);
+  }
+  return true;
+}
 
 bool inferCrispInto(CRuleBase* rb, InferenceFunction method, const double* inputs,
                     CFuzzyDiscreteSet*& set) {

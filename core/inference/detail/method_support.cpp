@@ -1,5 +1,6 @@
 #include "inference/detail/method_support.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -37,13 +38,15 @@ ReleaseTemporaries::~ReleaseTemporaries() {
 }
 
 void clearFired(CRuleBase* rb, int nRules) {
-  for (int r = 0; r < nRules; ++r) rb->m_fired[r] = 0;
+  if (nRules > 0) std::memset(rb->m_fired, 0, static_cast<size_t>(nRules));
   rb->m_firedCount = 0;
 }
 
 void countFired(CRuleBase* rb, int nRules) {
+  // A local copy of the pointer: the flags are chars, which may alias it.
+  const char* fired = rb->m_fired;
   int count = 0;
-  for (int r = 0; r < nRules; ++r) count += rb->m_fired[r] != 0;
+  for (int r = 0; r < nRules; ++r) count += fired[r] != 0;
   rb->m_firedCount = count;
 }
 

@@ -68,6 +68,23 @@ class ReleaseTemporaries {
 bool inferCrispInto(CRuleBase* rb, InferenceFunction method, const double* inputs,
                     CFuzzyDiscreteSet*& set);
 
+// Logical deduction (LLogInfPreCrisp) at `inputs` up to its conclusion: the
+// inputs, fired flags and fired count as the inference leaves them, and in
+// `key` what the result's degrees follow from (equal keys, equal degrees, on
+// a rule table that stays the same). Returns false when the degrees do not
+// follow from a key (a degree out of [0, 1]): run the inference instead.
+bool deductionKey(CRuleBase* rb, const double* inputs, std::vector<double>& key);
+
+// The conjunctive and disjunctive forms (LLogInfCrisp, LZadInfCrisp,
+// LZadInfCrispProd, LZadInfCrispLuk) at `inputs` up to their rule degrees:
+// sets the inputs, and writes into `key` the method and every rule of
+// non-zero degree with its degree, from which the result's degrees and fired
+// flags follow (equal keys, equal results, on a rule table that stays the
+// same). Leaves the fired flags as they were. Returns false for any other
+// method, or when a degree lies outside [0, 1]: run the inference instead.
+bool ruleDegreesKey(CRuleBase* rb, InferenceFunction method, const double* inputs,
+                    std::vector<double>& key);
+
 // Clears the fired flags and count of an inference.
 void clearFired(CRuleBase* rb, int nRules);
 // The fired count from the flags.

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -49,13 +50,6 @@
 #include "support/text_util.h"
 
 namespace {
-
-// Degrees written into a value's set are read by an inference that follows
-// without a preparation only once the inference reads the sets as they are
-// (the rule table keeps its own view of them until it is built again). While
-// this is false, every write of degrees is followed by a preparation, which
-// must undo it.
-constexpr bool kInferenceReadsWrittenDegrees = false;
 
 // --- the state of a rule base, read off it and built again -------------------
 
@@ -860,7 +854,10 @@ void change(Sequence& q, bool& prepare) {
       changeRules(q);
       break;
     default:
-      if (writeDegrees(q) && kInferenceReadsWrittenDegrees && q.chance(0.5)) prepare = false;
+      // Degrees written into a value's set: half the time the next inference
+      // runs without a preparation and must read the sets as written, else
+      // the preparation must undo the writes.
+      if (writeDegrees(q) && q.chance(0.5)) prepare = false;
       break;
   }
 }
@@ -868,6 +865,9 @@ void change(Sequence& q, bool& prepare) {
 void runSequence(unsigned seed, int steps) {
   Sequence q(seed);
   start(q);
+  // Whether the last preparation succeeded: only then may an inference run
+  // on the sets as they stand, with nothing changed but their degrees.
+  bool lastPrepared = false;
   for (int step = 0; step < steps; ++step) {
     bool prepare = true;
     if (!q.undo.empty() && q.chance(0.5)) {
@@ -877,28 +877,46 @@ void runSequence(unsigned seed, int steps) {
     } else {
       change(q, prepare);
     }
+    prepare = prepare || !lastPrepared;
 
     const RuleBaseState state = readRuleBase(*q.s.rb, *q.s.model);
     std::string freshError;
     System fresh = build(state, &freshError);
     if (!prepare && freshError.empty()) {
       // Every set of a cell takes the degrees of that cell's set in the
-      // changed one.
+      // changed one. A fresh rule base shares one value among equal texts;
+      // where the changed one holds two values of one text (a text edited
+      // in place) with different degrees written into them, no fresh rule
+      // base stands in its state, and the step is prepared instead.
       CRuleBase& rb = *q.s.rb;
+      std::map<CFuzValue*, const CFuzValue*> source;
       for (int r = 0; r < rb.getRuleCount(); ++r)
         for (int var : {0, 1, -1}) {
           const CFuzValue* from = dynamic_cast<const CFuzValue*>(rb.getCellValue(var, r));
           CFuzValue* to = dynamic_cast<CFuzValue*>(fresh.rb->getCellValue(var, r));
-          if (from && to && from->m_fuzzySet && to->m_fuzzySet &&
-              from->m_fuzzySet->m_totalMembNum == to->m_fuzzySet->m_totalMembNum)
-            std::memcpy(to->m_fuzzySet->m_values, from->m_fuzzySet->m_values,
-                        sizeof(double) * from->m_fuzzySet->m_totalMembNum);
+          if (!(from && to && from->m_fuzzySet && to->m_fuzzySet &&
+                from->m_fuzzySet->m_totalMembNum == to->m_fuzzySet->m_totalMembNum))
+            continue;
+          const auto known = source.find(to);
+          if (known != source.end() && known->second != from &&
+              std::memcmp(known->second->m_fuzzySet->m_values, from->m_fuzzySet->m_values,
+                          sizeof(double) * from->m_fuzzySet->m_totalMembNum) != 0)
+            prepare = true;
+          source[to] = from;
         }
+      if (!prepare) {
+        for (const auto& [to, from] : source)
+          std::memcpy(to->m_fuzzySet->m_values, from->m_fuzzySet->m_values,
+                      sizeof(double) * from->m_fuzzySet->m_totalMembNum);
+      } else {
+        q.trace += "(prepared: one text, two degree sets)";
+      }
     }
     const std::vector<std::string> expected =
         freshError.empty() ? observe(*fresh.rb, false)
                            : std::vector<std::string>{"prepare: " + freshError};
     const std::vector<std::string> actual = observe(*q.s.rb, prepare);
+    if (prepare) lastPrepared = actual.empty() || actual[0].rfind("prepare: ", 0) != 0;
     ASSERT_EQ(expected, actual) << "seed " << seed << ", step " << step << ":" << q.trace;
   }
 }
