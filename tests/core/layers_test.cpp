@@ -101,8 +101,9 @@ TEST(CoreLayers, PublicHeadersIncludeNoInternalHeader) {
   for (const Include& inc : coreIncludes(coreDir())) {
     const bool fromPublicHeader =
         fs::path(inc.from).extension() == ".h" && inc.from.find("detail/") == std::string::npos;
-    if (fromPublicHeader)
+    if (fromPublicHeader) {
       EXPECT_EQ(inc.to.find("detail/"), std::string::npos) << inc.from << " includes " << inc.to;
+    }
   }
 }
 
