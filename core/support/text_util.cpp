@@ -1,9 +1,15 @@
 #include "support/text_util.h"
 
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <system_error>
+
+#include "support/detail/number_text.h"
 
 ESyntax::ESyntax(const char* message, int position, const char* text)
     : m_message(message ? strdup(message) : nullptr),
@@ -105,6 +111,47 @@ struct FileCloser {
   }
 };
 
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the numeral at p in the form rule-base files write numbers:
+// an optional sign, digits, an optional point with digits behind it (one
+// digit at least in all), an optional exponent (e or E, an optional sign,
+// digits); 0 when p holds none. Nothing else reads as a number: no "inf",
+// no hexadecimal, no point or grouping of a locale.
+size_t numeralLength(const char* p) {
+  const char* q = p;
+  if (*q == '+' || *q == '-') ++q;
+  const char* digits = q;
+  while (isDigit(*q)) ++q;
+  if (*q == '.' && isDigit(q[1])) {
+    ++q;
+    while (isDigit(*q)) ++q;
+  }
+  if (q == digits) return 0;
+  if (*q == 'e' || *q == 'E') {
+    const char* e = q + 1;
+    if (*e == '+' || *e == '-') ++e;
+    if (isDigit(*e)) {
+      while (isDigit(*e)) ++e;
+      q = e;
+    }
+  }
+  return static_cast<size_t>(q - p);
+}
+
+// The single-precision value of a numeral of that form, rounded once from
+// the decimal text. Beyond float's range it is an infinity, below its
+// smallest magnitude a zero, both with the numeral's sign.
+float numeralValue(const char* first, const char* last) {
+  const bool negative = *first == '-';
+  if (*first == '+' || *first == '-') ++first;
+  float value = 0.0f;
+  const std::from_chars_result r = std::from_chars(first, last, value);
+  if (r.ec == std::errc::result_out_of_range)
+    value = kyn::detail::parseDecimal(first, last) >= 1.0 ? HUGE_VALF : 0.0f;
+  return negative ? -value : value;
+}
+
 }  // namespace
 
 bool isEol(const char* p) { return isLineBreak(byteAt(p)); }
@@ -166,6 +213,7 @@ char* dupToken(char** out, const char* start, const char* end) {
     while (start[length] != ',' && static_cast<unsigned char>(start[length]) >= 32) ++length;
   }
   char* copy = static_cast<char*>(std::malloc(length + 1));
+  if (copy == nullptr) throw std::bad_alloc();
   std::memcpy(copy, start, length);
   copy[length] = '\0';
   *out = copy;
@@ -249,13 +297,10 @@ int scanNumbers(const char* text, double* values, int count) {
   int read = 0;
   while (read < count) {
     skipControlT(&p);
-    char* end = nullptr;
-    const float value = std::strtof(p, &end);
-    if (end == p) break;
-    // The cursor moves by what the conversion consumed: words such as "inf"
-    // or "nan" are taken once, not read again in place.
-    p = end;
-    values[read++] = value;
+    const size_t length = numeralLength(p);
+    if (length == 0) break;
+    values[read++] = numeralValue(p, p + length);
+    p += length;
   }
   return read;
 }
