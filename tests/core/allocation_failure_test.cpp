@@ -94,9 +94,7 @@ void* allocateNoThrow(size_t size) noexcept {
 void* operator new(size_t size) { return allocate(size); }
 void* operator new[](size_t size) { return allocate(size); }
 void* operator new(size_t size, const std::nothrow_t&) noexcept { return allocateNoThrow(size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept {
-  return allocateNoThrow(size);
-}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return allocateNoThrow(size); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
@@ -251,17 +249,18 @@ TEST(AllocationFailure, EveryAllocationOfTheOtherContextsMayFail) {
   // user terms copied from one context to another.
   std::unique_ptr<CTriangSettings> source(new CTriangSettings(-1, 1));
   const int terms = source->getUserTermCount();
-  EXPECT_GT(failEach("contexts", 1,
-                     [&] {
-                       std::unique_ptr<CLinguisticSettings> ling(new CLinguisticSettings(-1, 1));
-                       std::unique_ptr<CTriangSettings> triang(new CTriangSettings(0, 10));
-                       ling->copyUserTerms(source.get());
-                       // addUserTerm owns both from the call on.
-                       std::unique_ptr<CFuzzySet> set(new CFuzzyTriangSet(0, 0.5, 1, -1, 1));
-                       char** names = kyn::makeNameList("warm", "mild");
-                       ling->addUserTerm(names, set.release());
-                     },
-                     [&](long) {}),
+  EXPECT_GT(failEach(
+                "contexts", 1,
+                [&] {
+                  std::unique_ptr<CLinguisticSettings> ling(new CLinguisticSettings(-1, 1));
+                  std::unique_ptr<CTriangSettings> triang(new CTriangSettings(0, 10));
+                  ling->copyUserTerms(source.get());
+                  // addUserTerm owns both from the call on.
+                  std::unique_ptr<CFuzzySet> set(new CFuzzyTriangSet(0, 0.5, 1, -1, 1));
+                  char** names = kyn::makeNameList("warm", "mild");
+                  ling->addUserTerm(names, set.release());
+                },
+                [&](long) {}),
             100);
   EXPECT_EQ(terms, source->getUserTermCount());
 }
