@@ -145,10 +145,7 @@ std::mutex g_defaultExprModelLock;
 
 CExprModel::CExprModel() : m_defaultHedge(~0u), m_generation() {
   changed();
-  // The built-in text is written with '.' as decimal point: read it under
-  // the classic locale, whatever the process's global locale says.
   std::istringstream in(defaultHedgeText());
-  in.imbue(std::locale::classic());
   read(in);
 }
 

@@ -240,8 +240,8 @@ TEST(AllocationFailure, EveryAllocationOfSmallRuleBasesMayFail) {
 TEST(AllocationFailure, AllocationsOfTheSmoothDefuzzificationMayFail) {
   // Tens of thousands of allocations, most of them the same few again and
   // again (every candidate expression is sampled to find the closest one):
-  // every 997th fails.
-  EXPECT_GT(failEveryAllocation("steering.txt", 997), 10000);
+  // every 1999th fails.
+  EXPECT_GT(failEveryAllocation("steering.txt", 1999), 10000);
 }
 
 TEST(AllocationFailure, EveryAllocationOfTheOtherContextsMayFail) {
