@@ -1,8 +1,6 @@
 #include "pelmet/pelmet_node.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -107,13 +105,9 @@ Pelmet::Pelmet(double low, double high) : m_variable(nullptr), m_result(nullptr)
   // Each piece stays with its holder until the next one has taken it over,
   // and the fields take theirs last: a later allocation that throws leaves
   // nothing behind, as the destructor of a half-built node never runs.
-  std::unique_ptr<CLinguisticSettings> context(new CLinguisticSettings(low, high));
-  std::unique_ptr<char, decltype(&std::free)> name(strdup("OutputVar"), &std::free);
-  std::unique_ptr<CLingVariable> variable(
-      new CLingVariable(name.get(), context.get(), OUTPUT_POINTS, 0));
-  // The variable owns its name and context from here.
-  name.release();
-  context.release();
+  std::unique_ptr<CLingVariable> variable = kyn::detail::newVariable(
+      "OutputVar", std::unique_ptr<CSettings>(new CLinguisticSettings(low, high)), OUTPUT_POINTS,
+      0);
   std::unique_ptr<WInferenceResult> result(new WInferenceResult());
   m_variable = variable.release();
   m_result = result.release();

@@ -4,12 +4,11 @@
 // block links the framework without the library.
 #include "framework/input_variable.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 
 #include "lingset/lingset_std.h"
+#include "rulebase/rulebase_variable.h"
 
 namespace kyn {
 
@@ -24,13 +23,9 @@ WInputVariable::WInputVariable(double low, double high) : m_variable(nullptr), m
   // the interval (and, for the rule base, the standard expressions). Each
   // piece stays with its holder until the next one has taken it over, so
   // nothing is left behind whatever throws on the way.
-  std::unique_ptr<CLinguisticSettings> context(new CLinguisticSettings(low, high));
-  std::unique_ptr<char, decltype(&std::free)> name(strdup("InputVar"), &std::free);
-  std::unique_ptr<CLingVariable> variable(
-      new CLingVariable(name.get(), context.get(), INPUT_GRID_POINTS, 0));
-  // The variable owns its name and context from here.
-  name.release();
-  context.release();
+  std::unique_ptr<CLingVariable> variable = kyn::detail::newVariable(
+      "InputVar", std::unique_ptr<CSettings>(new CLinguisticSettings(low, high)), INPUT_GRID_POINTS,
+      0);
   const CInterval& bounds = variable->m_context->m_mainUniv.getBounds(0);
   // low > high puts low above the context's high bound.
   if (low < bounds.low || low > bounds.high) throw std::runtime_error("Value out of range");

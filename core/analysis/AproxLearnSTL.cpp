@@ -57,12 +57,12 @@ CFEParser& parserOf(CRuleBase* rb, int i) {
 // Signed variable index of cell `cell` of a record: antecedents, then
 // succedents.
 int cellVariable(const CRuleBase* rb, int cell) {
-  const int nAnt = rb->getAntecedentCount();
-  return cell < nAnt ? cell : -(cell - nAnt + 1);
+  return kyn::detail::signedVariableIndex(cell, rb->getAntecedentCount());
 }
 
 void checkRecordWidths(const CRuleList& list, const CRuleBase* rb) {
-  const size_t width = static_cast<size_t>(rb->getAntecedentCount() + rb->getSuccedentCount());
+  const size_t width =
+      static_cast<size_t>(rb->getAntecedentCount()) + static_cast<size_t>(rb->getSuccedentCount());
   for (const CRuleStrings& rule : list.m_rules)
     if (rule.m_terms.size() != width)
       throw std::invalid_argument("rule list record has " + std::to_string(rule.m_terms.size()) +

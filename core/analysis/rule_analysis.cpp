@@ -284,12 +284,9 @@ bool ruleEnabledFlag(const char* flags, int buffers, int rule) {
 
 CRuleStrings CRuleBase::getRuleStrings(int rule) const {
   CRuleStrings strings;
-  for (int i = 0; i < getAntecedentCount(); ++i) {
-    const char* text = cellText(*this, i, rule);
-    strings.m_terms.push_back(text != nullptr ? text : "");
-  }
-  for (int j = 0; j < getSuccedentCount(); ++j) {
-    const char* text = cellText(*this, ~j, rule);
+  const int nAnt = getAntecedentCount();
+  for (int j = 0; j < nAnt + getSuccedentCount(); ++j) {
+    const char* text = cellText(*this, kyn::detail::signedVariableIndex(j, nAnt), rule);
     strings.m_terms.push_back(text != nullptr ? text : "");
   }
   strings.m_enabled = ruleEnabledFlag(m_ruleEnabled, m_ruleBuffers, rule);

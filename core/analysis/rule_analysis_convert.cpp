@@ -78,7 +78,7 @@ CRuleBase* CRuleBase::createSubRuleBase(const int* rules, const int* roles) cons
     const int nAnt = getAntecedentCount();
     const int nSuc = getSuccedentCount();
     for (int k = 0; k < nAnt + nSuc; ++k) {
-      const int var = k < nAnt ? k : ~(k - nAnt);
+      const int var = kyn::detail::signedVariableIndex(k, nAnt);
       const int role = roles != nullptr ? roles[k] : (k < nAnt ? 1 : 2);
       if (role == 0) continue;
       const CLingVariable* source = getVariable(var);
@@ -201,7 +201,8 @@ bool CRuleBase::mergeConflicts() {
   bool evaluable = true;
   for (int k = -getSuccedentCount(); k < nAnt; ++k) {
     const CSettings* c = getVariable(k)->m_context;
-    if (c == nullptr || (c->getKind() != 0 && c->getKind() != 1)) evaluable = false;
+    if (c == nullptr || (c->getKind() != CONTEXT_NEW && c->getKind() != CONTEXT_NEW_BOTHSIDED))
+      evaluable = false;
   }
   if (evaluable) {
     setRules(list);

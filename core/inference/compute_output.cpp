@@ -26,7 +26,7 @@ double CRuleBase::computeOutput(double* inputs) {
 
   // On a linguistic rule base the Takagi-Sugeno method answers with its
   // "no linear consequents" mark, infinity, which is no output.
-  if (takagiSugeno && m_typeOfDescription == 0)
+  if (takagiSugeno && m_typeOfDescription == DESCRIPTION_LINGUISTIC)
     throw std::runtime_error(
         "Takagi-Sugeno inference needs linear-combination consequents; this rule base is "
         "linguistic.");

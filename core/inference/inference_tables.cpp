@@ -3,6 +3,7 @@
 #include "inference/defuzz.h"
 #include "inference/detail/method_support.h"
 #include "inference/inference_methods.h"
+#include "rulebase/rulebase_base.h"
 
 const CMethodEntry g_crispInfMethods[5] = {
     {"Logical_Deduction", KYN_METHOD(LLogInfPreCrisp), "LLogInfPreCrisp",
@@ -42,7 +43,8 @@ const CMethodEntry g_takagiSugenoMethod[1] = {
 namespace kyn::detail {
 
 InferenceFunction defaultInferenceMethod(int typeOfDescription) {
-  return typeOfDescription == 1 ? kyn::takagiSugenoInference() : &LLogInfPreCrisp;
+  return typeOfDescription == DESCRIPTION_TAKAGI_SUGENO ? kyn::takagiSugenoInference()
+                                                        : &LLogInfPreCrisp;
 }
 
 DefuzzFunction defaultDefuzzMethod() { return &SimpDefuzzLingExpression; }

@@ -74,6 +74,16 @@ class CLingTerm {
   int m_sign;            // -1 negative, 0 none, 1 positive
 };
 
+// The kind numbers that CSettings::getKind reports. Only the new contexts
+// (one-sided and two-sided) parse and evaluate expressions.
+enum ContextKind : int {
+  CONTEXT_NEW = 0,            // CNewLSettings
+  CONTEXT_NEW_BOTHSIDED = 1,  // CNewLBothsidedSettings, with a centre
+  CONTEXT_BASIC = 2,          // CBasicSettings and CTriangSettings
+  CONTEXT_LINC = 3,           // CLinCSettings, linear combinations
+  CONTEXT_LINGUISTIC = 4      // CLinguisticSettings, standard terms
+};
+
 // Abstract linguistic context over one interval [low, high].
 class CSettings {
  public:

@@ -32,31 +32,10 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // number too large for a double is none either (it would turn every output
 // of the rule into an infinity or a NaN).
 char* readDecimal(char* p, double* value) {
-  char* q = p;
-  if (*q == '+' || *q == '-') ++q;
-  bool digits = false;
-  while (isDigit(*q)) {
-    ++q;
-    digits = true;
-  }
-  if (*q == '.') {
-    ++q;
-    while (isDigit(*q)) {
-      ++q;
-      digits = true;
-    }
-  }
-  if (!digits) {
+  char* const q = p + (kyn::detail::scanDecimal(p) - p);
+  if (q == p) {
     *value = 0.0;
     return p;
-  }
-  if (*q == 'e' || *q == 'E') {
-    char* e = q + 1;
-    if (*e == '+' || *e == '-') ++e;
-    if (isDigit(*e)) {
-      while (isDigit(*e)) ++e;
-      q = e;
-    }
   }
   *value = kyn::detail::parseDecimal(p, q);
   if (!std::isfinite(*value)) fail("real number expected");

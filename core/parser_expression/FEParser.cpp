@@ -1,13 +1,12 @@
 #include "parser_expression/FEParser.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
-#include <system_error>
 #include <vector>
 
 #include "parser_expression/expr.h"
 #include "parser_expression/hedge_model.h"
+#include "support/detail/number_text.h"
 #include "support/kassert.h"
 #include "support/syntax_error.h"
 
@@ -200,67 +199,14 @@ int CFEParser::scanNumber(double* value) const {
   const char* const start = m_input.c_str() + m_pos;
   const char* numeral = start;
   while (*numeral == ' ' || (*numeral >= '\t' && *numeral <= '\r')) ++numeral;
-  const char* p = numeral;
-  if (*p == '+' || *p == '-') ++p;
-  const char* const mantissa = p;
-  while (isAsciiDigit(*p)) ++p;
-  const long intDigits = p - mantissa;
-  long fracDigits = 0;
-  if (*p == '.') {
-    const char* q = p + 1;
-    while (isAsciiDigit(*q)) ++q;
-    fracDigits = q - (p + 1);
-    if (intDigits + fracDigits > 0) p = q;
-  }
-  if (intDigits + fracDigits == 0) return 0;
-  const char* const mantissaEnd = p;
-  const char* exponent = nullptr;
-  if (*p == 'e' || *p == 'E') {
-    const char* q = p + 1;
-    if (*q == '+' || *q == '-') ++q;
-    if (isAsciiDigit(*q)) {
-      exponent = p + 1;
-      while (isAsciiDigit(*q)) ++q;
-      p = q;
-    }
-  }
-  if (isAsciiLetter(static_cast<unsigned char>(*p))) return 0;
-
-  // from_chars takes no '+' and knows no locale.
-  const char* first = *numeral == '+' ? numeral + 1 : numeral;
-  double result = 0.0;
-  const std::from_chars_result converted =
-      std::from_chars(first, p, result, std::chars_format::general);
-  if (converted.ec == std::errc::result_out_of_range) {
-    // Out of range is either an overflow (no number) or a value too close
-    // to 0 for a double, which is 0 for every membership purpose. The
-    // decimal order of the leading significant digit tells them apart.
-    long order = 0;
-    bool nonzero = false;
-    for (const char* d = mantissa; d < mantissaEnd; ++d) {
-      if (*d == '.') continue;
-      const bool beforePoint = d < mantissa + intDigits;
-      if (*d != '0') {
-        order = beforePoint ? (mantissa + intDigits) - d : -((d - (mantissa + intDigits)) - 1);
-        nonzero = true;
-        break;
-      }
-    }
-    if (nonzero && exponent) {
-      long e = 0;
-      const char* d = exponent;
-      const bool negative = *d == '-';
-      if (*d == '+' || *d == '-') ++d;
-      for (; isAsciiDigit(*d) && e < 100000; ++d) e = e * 10 + (*d - '0');
-      order += negative ? -e : e;
-    }
-    if (order > 0) return 0;
-    result = *numeral == '-' ? -0.0 : 0.0;
-  } else if (converted.ec != std::errc() || converted.ptr != p || !std::isfinite(result)) {
-    return 0;
-  }
+  const char* const end = kyn::detail::scanDecimal(numeral);
+  if (end == numeral || isAsciiLetter(static_cast<unsigned char>(*end))) return 0;
+  // A value too close to 0 for a double reads as a signed 0, which is 0 for
+  // every membership purpose; an overflow is no number.
+  const double result = kyn::detail::parseDecimal(numeral, end);
+  if (!std::isfinite(result)) return 0;
   *value = result;
-  return static_cast<int>(p - start);
+  return static_cast<int>(end - start);
 }
 
 // --- Parse driver -----------------------------------------------------------

@@ -32,6 +32,14 @@ namespace kyn::detail {
 class RuleTable;
 }
 
+// What the consequents of a rule base are (CRuleBase::m_typeOfDescription,
+// the file key TypeOfDescription).
+enum DescriptionType : int {
+  DESCRIPTION_LINGUISTIC = 0,     // evaluative expressions
+  DESCRIPTION_TAKAGI_SUGENO = 1,  // linear combinations of the inputs
+  DESCRIPTION_SINGLETON = 2       // constants
+};
+
 class CRuleBase {
  public:
   // The defaults only: no variables, no rules, no inference function; the
@@ -193,7 +201,7 @@ class CRuleBase {
   bool m_useFuzzyFilter;          // file key UseFuzzyFilter; no computation reads it
   char* m_description;            // owned (strdup/free); the file's comment text
   char* m_name;                   // owned (strdup/free); the reader stores the path
-  int m_typeOfDescription;        // 0 linguistic, 1 takagi_sugeno, 2 singleton
+  int m_typeOfDescription;        // a DescriptionType
   double m_pbldHigh;              // upper end of the perception threshold map
   double m_pbldLow;               // lower end of that map
   InferenceFunction m_infMethod;  // null until set by the reader or a block
@@ -244,5 +252,14 @@ class CRuleBase {
   // changes: rules were installed or removed, or the buffers were made anew.
   bool m_specificityStale;
 };
+
+namespace kyn::detail {
+
+// The signed index of variable number j when a rule base's variables are
+// counted antecedents first (0 to nAnt - 1), then succedents, so that one
+// loop over all nAnt + nSuc variables serves both kinds.
+inline int signedVariableIndex(int j, int nAnt) { return j < nAnt ? j : ~(j - nAnt); }
+
+}  // namespace kyn::detail
 
 #endif

@@ -16,22 +16,7 @@
 
 namespace {
 
-struct FreeText {
-  void operator()(char* text) const { std::free(text); }
-};
-
-// A new variable named by a strdup copy of `name`, over `context`. Until the
-// variable holds them, the copy and the context belong to this function, so
-// neither leaks when an allocation fails.
-std::unique_ptr<CLingVariable> newVariable(const char* name, std::unique_ptr<CSettings> context,
-                                           int points, int leftPoints) {
-  std::unique_ptr<char, FreeText> ownName(strdup(name));
-  std::unique_ptr<CLingVariable> var(
-      new CLingVariable(ownName.get(), context.get(), points, leftPoints));
-  ownName.release();
-  context.release();
-  return var;
-}
+using kyn::detail::newVariable;
 
 // Appends var to one of the rule base's variable arrays; the array owns it
 // only once it holds it.
@@ -80,7 +65,7 @@ void CRuleBase::build(CExprModel* model, int nVars, char** names, int* roles,
     appendVariable(roles[i] == 0 ? m_antecedents : m_succedents,
                    newVariable(names[i], std::move(context), points, left));
   }
-  m_infMethod = kyn::detail::defaultInferenceMethod(0);
+  m_infMethod = kyn::detail::defaultInferenceMethod(DESCRIPTION_LINGUISTIC);
   sizeRuleBuffers(0);
   sizeInputs();  // one item per antecedent actually added
   m_name = strdup("Default name");
@@ -103,14 +88,14 @@ void CRuleBase::buildStarting(int type, CExprModel* model) {
   appendVariable(m_antecedents, newVariable("X", newUnitContext(model), 301, 0));
   CRuleStrings rule;
   rule.m_terms.push_back("me");
-  if (type == 0) {
+  if (type == DESCRIPTION_LINGUISTIC) {
     appendVariable(m_succedents, newVariable("Y", newUnitContext(model), 301, 0));
-    m_infMethod = kyn::detail::defaultInferenceMethod(0);
+    m_infMethod = kyn::detail::defaultInferenceMethod(DESCRIPTION_LINGUISTIC);
     rule.m_terms.push_back("me");
   } else {
     appendVariable(m_succedents,
                    newVariable("Y", std::unique_ptr<CSettings>(new CLinCSettings()), 301, 0));
-    m_infMethod = kyn::detail::defaultInferenceMethod(1);
+    m_infMethod = kyn::detail::defaultInferenceMethod(DESCRIPTION_TAKAGI_SUGENO);
     rule.m_terms.push_back("0.5");
   }
   CRuleList list(true);

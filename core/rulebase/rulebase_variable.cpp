@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include "fuzzyset/fuzzyset_discrete.h"
+#include "lingset/lingset_base.h"
 #include "lingset/lingset_basic.h"
+#include "support/text_util.h"
 
 CLingVariable::CLingVariable(char* name, CSettings* context, int discretization,
                              int discretizationLeft)
@@ -16,6 +20,18 @@ CLingVariable::CLingVariable(char* name, CSettings* context, int discretization,
 CLingVariable::~CLingVariable() {
   free(m_name);
   delete m_context;
+}
+
+std::unique_ptr<CLingVariable> kyn::detail::newVariable(const char* name,
+                                                        std::unique_ptr<CSettings> context,
+                                                        int points, int leftPoints) {
+  OwnedText ownName(strdup(name));
+  if (ownName == nullptr) throw std::bad_alloc();
+  std::unique_ptr<CLingVariable> var(
+      new CLingVariable(ownName.get(), context.get(), points, leftPoints));
+  ownName.release();
+  context.release();
+  return var;
 }
 
 std::vector<double> matchUserTerms(const CLingVariable& var, const CFuzzyDiscreteSet& set) {

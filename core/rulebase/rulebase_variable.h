@@ -5,6 +5,7 @@
 #ifndef KYN_RULEBASE_VARIABLE_H
 #define KYN_RULEBASE_VARIABLE_H
 
+#include <memory>
 #include <vector>
 
 #include "array.h"
@@ -50,5 +51,15 @@ class CLingVariable {
 // user-term order. Empty when the context has no user terms (no context, or
 // one that keeps none, such as a linear-combination context).
 std::vector<double> matchUserTerms(const CLingVariable& var, const CFuzzyDiscreteSet& set);
+
+namespace kyn::detail {
+
+// A new variable named by a strdup copy of `name`, over `context`, which the
+// variable owns from then on. Until the variable holds them, the copy and the
+// context belong to this function, so neither leaks when an allocation fails.
+std::unique_ptr<CLingVariable> newVariable(const char* name, std::unique_ptr<CSettings> context,
+                                           int points, int leftPoints);
+
+}  // namespace kyn::detail
 
 #endif

@@ -73,7 +73,8 @@ class CountedPtr {
   // is released: the other pointer may live inside the old object, and
   // releasing first would read it after it was freed.
   CountedPtr& operator=(const CountedPtr& other) {
-    // Same counter (self-assignment included): the same share, nothing to do.
+    if (this == &other) return *this;
+    // Same counter: the same share, nothing to do.
     if (m_counter == other.m_counter) {
       m_raw = other.m_raw;
       return *this;
@@ -87,7 +88,7 @@ class CountedPtr {
     return *this;
   }
 
-  CountedPtr& operator=(CountedPtr&& other) {
+  CountedPtr& operator=(CountedPtr&& other) noexcept {
     if (this == &other) return *this;
     T* raw = other.m_raw;
     std::atomic<int>* counter = other.m_counter;

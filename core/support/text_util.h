@@ -14,9 +14,11 @@
 #define KYN_TEXT_UTIL_H
 
 #include <cstddef>
+#include <cstdlib>
 #include <ios>
 #include <istream>
 #include <locale>
+#include <memory>
 #include <ostream>
 
 // Syntax error of the text readers, thrown as a pointer to a heap object
@@ -127,5 +129,16 @@ std::istream& operator>>(std::istream& in, decimal_separator separator);
 std::ostream& operator<<(std::ostream& out, decimal_separator separator);
 
 }  // namespace tavel
+
+namespace kyn::detail {
+
+// Holds a text made with malloc or strdup until someone takes it over
+// (release) or releases it with free.
+struct FreeText {
+  void operator()(char* text) const { std::free(text); }
+};
+typedef std::unique_ptr<char, FreeText> OwnedText;
+
+}  // namespace kyn::detail
 
 #endif

@@ -2,9 +2,11 @@
 // the pages say. A comment line "<!-- test: KIND key=value ... -->" before a
 // fenced block or a table says what is checked:
 //
-//   rulebase [name=N] [file=PATH] [check=IN,IN:OUT]...
+//   rulebase [name=N] [file=PATH] [save=FILE] [check=IN,IN:OUT]...
 //       the block is a rule-base file that loads; with file=, it is that
-//       file's whole text; every check computes the output for the inputs
+//       file's whole text; with save=, it is also written as FILE into the
+//       folder the models run in; every check computes the output for the
+//       inputs
 //   rulebase-edits base=N     table: replace | with | reported message
 //   hedges                    table: hedge | abbreviation | a | b | c | may modify
 //   degrees context=C points=P  table: expression | at | degree
@@ -14,9 +16,14 @@
 //   defuzz-methods            table: key | short name
 //   defuzz over=LOW,HIGH      table: degrees | one column per method
 //   from file=PATH            the block's lines stand together in that file
-//   model file=NAME           the block is a model; kynsim runs it, and a
-//                             following "model-output" or "model-error"
-//                             block is its output or its error
+//   model file=NAME [plugins]  the block is a model; kynsim runs it (with
+//                             plugins, also with the example plug-ins of
+//                             examples/consumer), and a following
+//                             "model-output" or "model-error" block is its
+//                             output or its error
+//   messages                  table: message | ...; every message stands in
+//                             the sources, a <placeholder> for each part
+//                             that varies
 //   kynsim                    each line of the block is a kynsim command
 //
 // A number in a table is matched to the digits written: 83.67 accepts
@@ -35,6 +42,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -235,12 +243,17 @@ std::map<std::string, std::string>& namedRuleBases() {
   return texts;
 }
 
+// The folder the models run in (see the kynsim section).
+const fs::path& workDir();
+
 void checkRuleBase(const Example& ex) {
   ASSERT_FALSE(ex.isTable);
   std::string file = arg(ex, "file");
   if (!file.empty()) {
     EXPECT_EQ(readFile(kSource + "/" + file), ex.text) << file;
   }
+  const std::string save = arg(ex, "save");
+  if (!save.empty()) std::ofstream(workDir() / save, std::ios::binary) << ex.text;
   std::unique_ptr<CRuleBase> rb;
   try {
     rb = load(ex.text);
@@ -534,7 +547,9 @@ void checkModel(const Example& ex, const Example* next) {
   const std::string name = arg(ex, "file");
   ASSERT_FALSE(name.empty());
   std::ofstream(workDir() / name) << ex.text;
-  Run run = kynsim({name});
+  std::vector<std::string> args = {name};
+  if (ex.args.count("plugins")) args.insert(args.end(), {"--plugins", KYN_EXAMPLE_PLUGIN_DIR});
+  Run run = kynsim(args);
   if (next && next->kind == "model-output") {
     EXPECT_EQ(0, run.status) << run.err;
     expectSameTable(next->text, run.out);
@@ -556,6 +571,89 @@ void checkCommands(const Example& ex) {
     Run run = kynsim(std::vector<std::string>(w.begin() + 1, w.end()));
     EXPECT_EQ(0, run.status) << run.err;
     EXPECT_FALSE(run.out.empty());
+  }
+}
+
+// --- messages ----------------------------------------------------------------------------
+
+// Appends the string literals of C++ source text to `out`, adjacent literals
+// joined ("a" "b" is "ab"); comments and character literals are skipped.
+void collectLiterals(const std::string& src, std::vector<std::string>* out) {
+  std::string current;
+  bool open = false;  // a literal was read and only blanks followed
+  size_t i = 0;
+  auto close = [&] {
+    if (open) out->push_back(current);
+    current.clear();
+    open = false;
+  };
+  while (i < src.size()) {
+    const char c = src[i];
+    if (c == '/' && i + 1 < src.size() && src[i + 1] == '/') {
+      i = src.find('\n', i);
+      if (i == std::string::npos) break;
+    } else if (c == '/' && i + 1 < src.size() && src[i + 1] == '*') {
+      i = src.find("*/", i + 2);
+      if (i == std::string::npos) break;
+      i += 2;
+    } else if (c == '\'') {
+      close();
+      for (++i; i < src.size() && src[i] != '\''; ++i)
+        if (src[i] == '\\') ++i;
+      ++i;
+    } else if (c == '"') {
+      for (++i; i < src.size() && src[i] != '"'; ++i) {
+        if (src[i] == '\\' && i + 1 < src.size()) {
+          ++i;
+          current += src[i] == 'n' ? '\n' : src[i] == 't' ? '\t' : src[i];
+        } else {
+          current += src[i];
+        }
+      }
+      ++i;
+      open = true;
+    } else {
+      if (!std::isspace(static_cast<unsigned char>(c))) close();
+      ++i;
+    }
+  }
+  close();
+}
+
+const std::vector<std::string>& sourceLiterals() {
+  static const std::vector<std::string> literals = [] {
+    std::vector<std::string> all;
+    for (const char* dir : {"core", "blocks", "platform"}) {
+      for (const auto& entry : fs::recursive_directory_iterator(kSource + "/" + dir)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext == ".cpp" || ext == ".h") collectLiterals(readFile(entry.path().string()), &all);
+      }
+    }
+    return all;
+  }();
+  return literals;
+}
+
+// A message as the pages write it: "<name>" stands for a part that varies
+// (a lower-case word or words in angle brackets); every other piece must
+// stand within one string literal of the sources.
+void checkMessages(const Example& ex) {
+  ASSERT_TRUE(ex.isTable);
+  ASSERT_FALSE(ex.rows.empty());
+  ASSERT_EQ("message", ex.rows[0][0]);
+  const std::regex placeholder("<[a-z][a-z0-9 _]*>");
+  for (size_t r = 1; r < ex.rows.size(); ++r) {
+    const std::string& message = ex.rows[r][0];
+    SCOPED_TRACE(message);
+    std::sregex_token_iterator piece(message.begin(), message.end(), placeholder, -1), end;
+    for (; piece != end; ++piece) {
+      const std::string text = *piece;
+      if (text.empty()) continue;
+      bool found = false;
+      for (const std::string& literal : sourceLiterals())
+        found = found || literal.find(text) != std::string::npos;
+      EXPECT_TRUE(found) << "\"" << text << "\" stands in no string of core/, blocks/, platform/";
+    }
   }
 }
 
@@ -591,6 +689,8 @@ void checkPage(const std::string& page) {
       checkModel(ex, next);
     else if (ex.kind == "kynsim")
       checkCommands(ex);
+    else if (ex.kind == "messages")
+      checkMessages(ex);
     else if (ex.kind == "model-output" || ex.kind == "model-error")
       EXPECT_TRUE(i > 0 && examples[i - 1].kind == "model") << "belongs after a model";
     else
@@ -615,6 +715,12 @@ const std::vector<std::string> kPages = {"docs/README.md",
                                          "docs/inference-methods.md",
                                          "docs/blocks.md",
                                          "docs/kynsim.md",
+                                         "docs/cpp-programs.md",
+                                         "docs/fuzzy-sets.md",
+                                         "docs/hedge-models.md",
+                                         "docs/rule-analysis.md",
+                                         "docs/rule-learning.md",
+                                         "docs/messages.md",
                                          "README.md"};
 
 INSTANTIATE_TEST_SUITE_P(Docs, Page, testing::ValuesIn(kPages), pageName);

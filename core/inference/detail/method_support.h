@@ -18,7 +18,7 @@ class CFuzzySet;
 
 // A method table's function column from a method: a plain cast keeps the
 // tables constant-initialised (no start-up code).
-#define KYN_METHOD(f) reinterpret_cast<MethodFunction>(&f)
+#define KYN_METHOD(f) reinterpret_cast<MethodFunction>(&(f))
 
 namespace kyn::detail {
 

@@ -14,14 +14,12 @@
 #include "rbfile/rb_read_error.h"
 #include "rulebase/rulebase_base.h"
 #include "rulebase/rulebase_variable.h"
+#include "support/text_util.h"
 
 namespace {
 
-struct FreeText {
-  void operator()(char* text) const { std::free(text); }
-};
 // A token text the parser holds until an action takes it.
-typedef std::unique_ptr<char, FreeText> TextHolder;
+typedef kyn::detail::OwnedText TextHolder;
 
 const char kParseError[] = "parse error";
 

@@ -96,4 +96,30 @@ double parseDecimal(const char* first, const char* last) {
   return negative ? -value : value;
 }
 
+const char* scanDecimal(const char* p) {
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  const char* q = p;
+  if (*q == '+' || *q == '-') ++q;
+  const char* const digitsStart = q;
+  while (isDigit(*q)) ++q;
+  bool digits = q != digitsStart;
+  if (*q == '.') {
+    const char* const fraction = q + 1;
+    const char* f = fraction;
+    while (isDigit(*f)) ++f;
+    digits = digits || f != fraction;
+    q = f;
+  }
+  if (!digits) return p;
+  if (*q == 'e' || *q == 'E') {
+    const char* e = q + 1;
+    if (*e == '+' || *e == '-') ++e;
+    if (isDigit(*e)) {
+      while (isDigit(*e)) ++e;
+      q = e;
+    }
+  }
+  return q;
+}
+
 }  // namespace kyn::detail

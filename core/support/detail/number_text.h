@@ -33,6 +33,14 @@ std::string formatRoundTrip(double value);
 // smallest magnitude a signed zero, as strtod does.
 double parseDecimal(const char* first, const char* last);
 
+// The end of the decimal numeral that starts at p: an optional sign, digits
+// with an optional point and fraction (a digit on at least one side of the
+// point), then an optional exponent (e or E, an optional sign and digits; an
+// e without digits after it is not part of the numeral). p itself when no
+// numeral starts there. The text must end in a character that is no digit,
+// such as its terminating NUL. [p, end) is the form parseDecimal reads.
+const char* scanDecimal(const char* p);
+
 }  // namespace kyn::detail
 
 #endif

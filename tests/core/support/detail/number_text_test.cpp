@@ -18,6 +18,7 @@ using kyn::detail::formatGeneral;
 using kyn::detail::formatRoundTrip;
 using kyn::detail::parseDecimal;
 using kyn::detail::roundTripPrecision;
+using kyn::detail::scanDecimal;
 
 namespace {
 
@@ -111,6 +112,22 @@ TEST(NumberText, DecimalNumeralsWithRangeErrorsSettled) {
   const double negativeZero = parseDecimal(tiny, tiny + std::strlen(tiny));
   EXPECT_EQ(0.0, negativeZero);
   EXPECT_TRUE(std::signbit(negativeZero));
+}
+
+// How far a numeral reaches in a longer text: the part parseDecimal reads.
+TEST(NumberText, ScanFindsTheEndOfTheNumeral) {
+  const struct {
+    const char* text;
+    int length;  // of the numeral at its start, 0 for none
+  } cases[] = {
+      {"12", 2},  {"-3.5x", 4},    {"+.5", 3}, {"5.", 2},  {".", 0},    {"+", 0},     {"-.e3", 0},
+      {"1e5", 3}, {"1E-5,", 4},    {"2e", 1},  {"2e+", 1}, {"2ex", 1},  {"0x10", 1},  {"inf", 0},
+      {"nan", 0}, {"1.5e+07 ", 7}, {"007", 3}, {"", 0},    {"1..2", 2}, {"3e4.5", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.length, scanDecimal(c.text) - c.text);
+  }
 }
 
 TEST(NumberText, TheHostsLocaleChangesNothing) {
