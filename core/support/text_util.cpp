@@ -111,36 +111,8 @@ struct FileCloser {
   }
 };
 
-inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The length of the numeral at p in the form rule-base files write numbers:
-// an optional sign, digits, an optional point with digits behind it (one
-// digit at least in all), an optional exponent (e or E, an optional sign,
-// digits); 0 when p holds none. Nothing else reads as a number: no "inf",
-// no hexadecimal, no point or grouping of a locale.
-size_t numeralLength(const char* p) {
-  const char* q = p;
-  if (*q == '+' || *q == '-') ++q;
-  const char* digits = q;
-  while (isDigit(*q)) ++q;
-  if (*q == '.' && isDigit(q[1])) {
-    ++q;
-    while (isDigit(*q)) ++q;
-  }
-  if (q == digits) return 0;
-  if (*q == 'e' || *q == 'E') {
-    const char* e = q + 1;
-    if (*e == '+' || *e == '-') ++e;
-    if (isDigit(*e)) {
-      while (isDigit(*e)) ++e;
-      q = e;
-    }
-  }
-  return static_cast<size_t>(q - p);
-}
-
-// The single-precision value of a numeral of that form, rounded once from
-// the decimal text. Beyond float's range it is an infinity, below its
+// The single-precision value of a decimal numeral (kyn::detail::scanDecimal's
+// form), rounded once from the decimal text. Beyond float's range it is an infinity, below its
 // smallest magnitude a zero, both with the numeral's sign.
 float numeralValue(const char* first, const char* last) {
   const bool negative = *first == '-';
@@ -297,10 +269,12 @@ int scanNumbers(const char* text, double* values, int count) {
   int read = 0;
   while (read < count) {
     skipControlT(&p);
-    const size_t length = numeralLength(p);
-    if (length == 0) break;
-    values[read++] = numeralValue(p, p + length);
-    p += length;
+    // Numbers as the library's readers take them: no "inf", no hexadecimal,
+    // no point or grouping of a locale.
+    const char* end = kyn::detail::scanDecimal(p);
+    if (end == p) break;
+    values[read++] = numeralValue(p, end);
+    p = end;
   }
   return read;
 }

@@ -86,10 +86,10 @@ void freeWords(char** words, int count);
 // Both buffers must be large enough.
 int replaceAll(char* buffer, char* work, int length, const char* pattern, const char* replacement);
 // Reads up to count numbers separated by blanks and controls, as single
-// precision widened to double; returns how many. A number is written as in
-// rule-base files (an optional sign, digits with an optional fractional part,
-// an optional exponent), with a decimal point whatever the locale; anything
-// else ends the scan.
+// precision widened to double; returns how many. A number is a decimal
+// numeral as the library's readers take it (an optional sign, digits with an
+// optional point and fraction, an optional exponent), with a decimal point
+// whatever the locale; anything else ends the scan.
 int scanNumbers(const char* text, double* values, int count);
 // Reads a whole file unchanged into a new[] buffer with a NUL behind it (*out,
 // release with delete[]); returns its length. Throws ESyntax* on failure.

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "array.h"
@@ -26,6 +25,7 @@
 #include "rulebase/rulebase_base.h"
 #include "rulebase/rulebase_variable.h"
 #include "support/detail/number_text.h"
+#include "support/text_util.h"
 
 namespace {
 
@@ -73,10 +73,7 @@ const CMethodEntry* findMethod(const CMethodEntry* table, int rows, const std::s
 // The text of a token, which this takes over (malloc'ed): copied into a
 // string and freed, also when the copy fails.
 std::string takeText(char* text) {
-  struct Free {
-    char* text;
-    ~Free() { std::free(text); }
-  } owner{text};
+  const kyn::detail::OwnedText owner(text);
   return std::string(text);
 }
 
@@ -162,7 +159,7 @@ void RBParser::setDiscretizationLeft(int points) {
 
 void RBParser::createVariable(char* name) {
   // The name is this function's until the variable holds it.
-  std::unique_ptr<char, void (*)(void*)> ownName(name, std::free);
+  kyn::detail::OwnedText ownName(name);
   delete m_variable;
   m_variable = nullptr;
   m_variable =

@@ -276,9 +276,9 @@ TEST(TextUtil, ScanNumbers) {
   EXPECT_EQ(static_cast<double>(0.1f), values[0]);
 }
 
-TEST(TextUtil, ScanNumbersTakesTheNumeralsOfRuleBaseFiles) {
-  // An optional sign, digits with an optional fraction, an optional
-  // exponent; a point needs a digit behind it.
+TEST(TextUtil, ScanNumbersTakesDecimalNumeralsOnly) {
+  // An optional sign, digits with an optional point and fraction (a digit on
+  // one side of the point at least), an optional exponent.
   double values[5] = {0, 0, 0, 0, 0};
   EXPECT_EQ(5, scanNumbers("+5 .5 -0.25 1E2 2e-1", values, 5));
   EXPECT_EQ(5.0, values[0]);
@@ -286,8 +286,9 @@ TEST(TextUtil, ScanNumbersTakesTheNumeralsOfRuleBaseFiles) {
   EXPECT_EQ(-0.25, values[2]);
   EXPECT_EQ(100.0, values[3]);
   EXPECT_EQ(static_cast<double>(0.2f), values[4]);
-  // "5." is 5 and a stray point; "1e" is 1 and a stray e; "1-2" two numbers.
-  EXPECT_EQ(1, scanNumbers("5. 6", values, 5));
+  // "5." is 5; "1e" is 1 and a stray e; "1-2" two numbers.
+  EXPECT_EQ(2, scanNumbers("5. 6", values, 5));
+  EXPECT_EQ(6.0, values[1]);
   EXPECT_EQ(1, scanNumbers("1e 2", values, 5));
   EXPECT_EQ(2, scanNumbers("1-2", values, 5));
   EXPECT_EQ(-2.0, values[1]);
