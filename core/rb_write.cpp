@@ -242,10 +242,12 @@ std::string variableLabel(int i) {
 }
 
 // The reader holds a whole text in its buffer: a longer one cannot be read.
-void checkLength(const char* text, int limit, const std::string& what) {
+// The name of the text is asked for only when it is refused.
+template <class What>
+void checkLength(const char* text, int limit, What what) {
   const size_t length = text != nullptr ? strlen(text) : 0;
   if (length > static_cast<size_t>(limit))
-    refuseSave(what + " is " + std::to_string(length) +
+    refuseSave(what() + " is " + std::to_string(length) +
                " characters long, and a rule-base file takes at most " + std::to_string(limit));
 }
 
@@ -253,21 +255,25 @@ void checkLength(const char* text, int limit, const std::string& what) {
 // terms written with its context, and its rule texts.
 void checkVariableTexts(const CRuleBase& rb, int i, int nRules) {
   const CLingVariable* var = rb.getVariable(i);
-  const std::string label = variableLabel(i);
-  checkLength(var->m_name, RBLexer::MAX_LINE_VALUE_LENGTH, "the name of " + label);
+  checkLength(var->m_name, RBLexer::MAX_LINE_VALUE_LENGTH,
+              [i] { return "the name of " + variableLabel(i); });
   const CBasicSettings* basic = dynamic_cast<const CBasicSettings*>(var->m_context);
   if (basic != nullptr && rb.findContextOwner(var->m_context, i) == NOT_FOUND) {
     for (int t = 0; t < basic->getUserTermCount(); ++t)
-      checkLength(joinedNames(*basic->getUserTerm(t)).c_str(), RBLexer::MAX_LINE_VALUE_LENGTH,
-                  "the name of user term " + std::to_string(t + 1) + " of " + label);
+      checkLength(
+          joinedNames(*basic->getUserTerm(t)).c_str(), RBLexer::MAX_LINE_VALUE_LENGTH, [i, t] {
+            return "the name of user term " + std::to_string(t + 1) + " of " + variableLabel(i);
+          });
   }
   if (var->m_cells.getSize() != nRules)
-    refuseSave("the " + label + " has " + std::to_string(var->m_cells.getSize()) + " cells for " +
-               std::to_string(nRules) + " rules");
+    refuseSave("the " + variableLabel(i) + " has " + std::to_string(var->m_cells.getSize()) +
+               " cells for " + std::to_string(nRules) + " rules");
   for (int r = 0; r < nRules; ++r) {
     const CValue* value = rb.getCellValue(i, r);
-    checkLength(value != nullptr ? value->m_text : nullptr, RBLexer::MAX_QUOTED_TEXT_LENGTH,
-                "the text of rule " + std::to_string(r + 1) + " for the " + label);
+    checkLength(
+        value != nullptr ? value->m_text : nullptr, RBLexer::MAX_QUOTED_TEXT_LENGTH, [i, r] {
+          return "the text of rule " + std::to_string(r + 1) + " for the " + variableLabel(i);
+        });
   }
 }
 
@@ -284,9 +290,10 @@ void checkLoadable(const CRuleBase& rb) {
     refuseSave("it has no succedent variables, and a rule-base file needs at least one");
   const int nRules = rb.getRuleCount();
   if (nRules == 0) refuseSave("it has no rules, and a rule-base file needs at least one");
-  checkLength(rb.m_description, RBLexer::MAX_DESCRIPTION_LENGTH, "the description");
-  for (int k = 0; k < nAnt; ++k) checkVariableTexts(rb, k, nRules);
-  for (int k = 0; k < nSuc; ++k) checkVariableTexts(rb, ~k, nRules);
+  checkLength(rb.m_description, RBLexer::MAX_DESCRIPTION_LENGTH,
+              [] { return std::string("the description"); });
+  for (int j = 0; j < nAnt + nSuc; ++j)
+    checkVariableTexts(rb, kyn::detail::signedVariableIndex(j, nAnt), nRules);
 }
 
 }  // namespace
