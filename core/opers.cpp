@@ -4,7 +4,9 @@
 #include <cstring>
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
+#include "fuzzyset/detail/grid_degrees.h"
 #include "fuzzyset/fuzzyset_bothsided.h"
 #include "fuzzyset/fuzzyset_discrete.h"
 #include "fuzzyset/universe.h"
@@ -25,28 +27,18 @@ inline bool isPlain(const CFuzzyDiscreteSet& fs) { return typeid(fs) == typeid(C
 // through its own valueAt.
 class DegreeView {
  public:
-  explicit DegreeView(const CFuzzyDiscreteSet& fs) : m_data(fs.m_values), m_expanded(nullptr) {
-    if (!kyn::detail::degreesReadInPlace(fs)) {
-      m_expanded = new double[fs.m_totalMembNum];
-      const int dim = fs.m_universe->m_dim;
-      std::unique_ptr<int[]> index(new int[dim > 0 ? dim : 1]());
-      for (int k = 0; k < fs.m_totalMembNum; ++k) {
-        m_expanded[k] = fs.valueAt(index.get());
-        fs.nextIndex(index.get());
-      }
-      m_data = m_expanded;
-    }
+  explicit DegreeView(const CFuzzyDiscreteSet& fs)
+      : m_data(kyn::detail::linearDegrees(fs, m_expanded)) {
     KYN_ASSERT(m_data != nullptr || fs.m_totalMembNum == 0);
   }
-  ~DegreeView() { delete[] m_expanded; }
   DegreeView(const DegreeView&) = delete;
   DegreeView& operator=(const DegreeView&) = delete;
 
   const double* data() const { return m_data; }
 
  private:
-  const double* m_data;  // borrowed from the set, or m_expanded
-  double* m_expanded;    // owned (new[]); null when the set is read in place
+  std::vector<double> m_expanded;  // the degrees when the set is not read in place
+  const double* m_data;            // borrowed from the set, or m_expanded's
 };
 
 // A new set on the grid of `shape`, with room for its degrees (not yet set).

@@ -6,20 +6,13 @@
 #include <memory>
 #include <ostream>
 #include <typeinfo>
+#include <vector>
 
 #include "fuzzyset/detail/grid_degrees.h"
 #include "fuzzyset/fuzzyset_bothsided.h"
 #include "support/kassert.h"
 
 namespace {
-
-// A compressed set keeps only part of the grid in m_values; the operations
-// that read the buffer as the full grid read it through valueAt instead.
-bool storesFullGrid(const CFuzzyDiscreteSet& set) {
-  // The exact type settles the common case without a dynamic_cast.
-  return typeid(set) == typeid(CFuzzyDiscreteSet) ||
-         dynamic_cast<const CCompressedFuzzyDiscreteSet*>(&set) == nullptr;
-}
 
 double* copyDegrees(const double* values, int n) {
   if (values == nullptr) return nullptr;
@@ -163,15 +156,19 @@ void CFuzzyDiscreteSet::setValues(const double* values) {
 
 int CFuzzyDiscreteSet::firstNonZero() const {
   KYN_ASSERT(m_universe->m_dim == 1);
+  std::vector<double> scratch;
+  const double* degrees = kyn::detail::linearDegrees(*this, scratch);
   for (int i = 0; i < m_totalMembNum; ++i)
-    if (m_values[i] != 0) return i;  // NaN != 0 as well
+    if (degrees[i] != 0) return i;  // NaN != 0 as well
   return m_totalMembNum;
 }
 
 int CFuzzyDiscreteSet::lastNonZero() const {
   KYN_ASSERT(m_universe->m_dim == 1);
+  std::vector<double> scratch;
+  const double* degrees = kyn::detail::linearDegrees(*this, scratch);
   for (int i = m_totalMembNum - 1; i >= 0; --i)
-    if (m_values[i] != 0) return i;
+    if (degrees[i] != 0) return i;
   return -1;
 }
 
@@ -194,9 +191,13 @@ void CFuzzyDiscreteSet::takeData(CFuzzyDiscreteSet& src) {
 CFuzzyDiscreteSet& CFuzzyDiscreteSet::assign(CFuzzyDiscreteSet& src) {
   if (&src == this) return *this;
   const bool srcTemp = src.isTemp();
-  const bool srcFullGrid = storesFullGrid(src);
+  // src's buffer can be taken or copied as it stands when it is the plain
+  // grid, or laid out by this set's own class; any other storage (a
+  // compressed set, a class that maps its indexes) is read through valueAt.
+  // A class that lays out its own degrees otherwise overrides assign.
+  const bool srcAsStored = kyn::detail::degreesReadInPlace(src) || typeid(src) == typeid(*this);
 
-  if (srcTemp && srcFullGrid) {
+  if (srcTemp && srcAsStored) {
     // The temporary's buffers move over; nothing is copied.
     freeData();
     takeData(src);
@@ -211,12 +212,11 @@ CFuzzyDiscreteSet& CFuzzyDiscreteSet::assign(CFuzzyDiscreteSet& src) {
   std::unique_ptr<int[]> counts(new int[dim]);
   if (dim > 0) std::memcpy(counts.get(), src.m_membNum, sizeof(int) * dim);
   double* values;
-  if (srcFullGrid) {
+  if (srcAsStored) {
     values = copyDegrees(src.m_values, src.m_totalMembNum);
   } else {
-    // A compressed set is one-dimensional; expand it to the full grid.
-    values = new double[src.m_totalMembNum];
-    for (int i = 0; i < src.m_totalMembNum; ++i) values[i] = src.valueAt(&i);
+    std::vector<double> scratch;
+    values = copyDegrees(kyn::detail::linearDegrees(src, scratch), src.m_totalMembNum);
   }
   freeData();
   m_universe = universe.release();
@@ -231,9 +231,11 @@ CFuzzyDiscreteSet& CFuzzyDiscreteSet::assign(CFuzzyDiscreteSet& src) {
 }
 
 double CFuzzyDiscreteSet::sigmaCount(double alpha) const {
+  std::vector<double> scratch;
+  const double* degrees = kyn::detail::linearDegrees(*this, scratch);
   double sum = 0;
   for (int i = 0; i < m_totalMembNum; ++i)
-    if (m_values[i] >= alpha) sum += m_values[i];
+    if (degrees[i] >= alpha) sum += degrees[i];
   return sum;
 }
 
@@ -242,8 +244,10 @@ double CFuzzyDiscreteSet::relativeCount(double w1, double w2) const {
 }
 
 double CFuzzyDiscreteSet::sumOfSquares() const {
+  std::vector<double> scratch;
+  const double* degrees = kyn::detail::linearDegrees(*this, scratch);
   double sum = 0;
-  for (int i = 0; i < m_totalMembNum; ++i) sum += m_values[i] * m_values[i];
+  for (int i = 0; i < m_totalMembNum; ++i) sum += degrees[i] * degrees[i];
   return sum;
 }
 
@@ -252,26 +256,18 @@ int CFuzzyDiscreteSet::compare(const CFuzzyDiscreteSet& other) const {
   for (int d = 0; d < m_universe->m_dim; ++d)
     if (m_membNum[d] != other.m_membNum[d]) return -100;
 
+  std::vector<double> scratch, otherScratch;
+  const double* mine = kyn::detail::linearDegrees(*this, scratch);
+  const double* theirs = kyn::detail::linearDegrees(other, otherScratch);
   bool equal = true;
   bool nowhereGreater = true;
   bool nowhereSmaller = true;
-  if (storesFullGrid(*this) && storesFullGrid(other)) {
-    for (int i = 0; i < m_totalMembNum; ++i) {
-      const double a = m_values[i];
-      const double b = other.m_values[i];
-      if (a != b) equal = false;
-      if (a > b) nowhereGreater = false;
-      if (a < b) nowhereSmaller = false;
-    }
-  } else {
-    // Only one-dimensional sets are compressed: read through valueAt.
-    for (int i = 0; i < m_totalMembNum; ++i) {
-      const double a = valueAt(&i);
-      const double b = other.valueAt(&i);
-      if (a != b) equal = false;
-      if (a > b) nowhereGreater = false;
-      if (a < b) nowhereSmaller = false;
-    }
+  for (int i = 0; i < m_totalMembNum; ++i) {
+    const double a = mine[i];
+    const double b = theirs[i];
+    if (a != b) equal = false;
+    if (a > b) nowhereGreater = false;
+    if (a < b) nowhereSmaller = false;
   }
   if (equal) return 0;
   if (nowhereGreater) return 1;
@@ -307,6 +303,7 @@ std::ostream& kyn::detail::writeByIndex(std::ostream& os, const CFuzzyDiscreteSe
 }
 
 std::ostream& operator<<(std::ostream& os, const CFuzzyDiscreteSet& set) {
-  if (!storesFullGrid(set)) return kyn::detail::writeByIndex(os, set);
-  return writeDegrees(os, set, set.m_totalMembNum, [&set](int i) { return set.m_values[i]; });
+  std::vector<double> scratch;
+  const double* degrees = kyn::detail::linearDegrees(set, scratch);
+  return writeDegrees(os, set, set.m_totalMembNum, [degrees](int i) { return degrees[i]; });
 }

@@ -56,9 +56,10 @@ class CFuzzyDiscreteSet : public CFuzzySet, public CTempBase {
   // null leaves the set without degrees.
   virtual void setValues(const double* values);
   // Degree at a multi-index of m_dim entries. An entry outside its
-  // dimension throws std::runtime_error. Membership and the operations of
-  // opers.h read every degree through it, except on the classes whose
-  // m_values is the grid itself (degreesReadInPlace).
+  // dimension throws std::runtime_error. Membership, the counts, compare,
+  // assign, the stream output and the operations of opers.h read every
+  // degree through it, except on the classes whose m_values is the grid
+  // itself (degreesReadInPlace).
   virtual double valueAt(const int* index) const {
     const int dim = m_universe->m_dim;
     int linear = 0;
@@ -79,7 +80,8 @@ class CFuzzyDiscreteSet : public CFuzzySet, public CTempBase {
   virtual bool nextIndex(int* index) const;
   // Assignment that honours temporaries: a temporary src hands its buffers
   // over and is deleted; a kept src is deep-copied and this set is then not
-  // temporary.
+  // temporary. A src of another storage (see valueAt) is expanded to the
+  // plain grid, and a temporary one deleted after the copy.
   virtual CFuzzyDiscreteSet& assign(CFuzzyDiscreteSet& src);
   // Takes src's universe, member counts and degrees without copying; the
   // caller must then stop src from freeing them (detachData).

@@ -111,9 +111,10 @@ class CSettings {
   virtual void setUnivHigh(double high);
   // Lays the whole context over [low, high], as when a variable takes the
   // interval of the signal it describes. The bounds go through the setters;
-  // the kinds with typical values move them too, so that each keeps its
-  // relative place (see the new contexts). Nothing changes when the bounds
-  // are already [low, high]. A context that cannot be laid over the interval
+  // the kinds with typical values move them too, so that each keeps the
+  // relative place it has in the geometry the context was given (see the new
+  // contexts): fits do not add up. Nothing changes when the bounds are
+  // already [low, high]. A context that cannot be laid over the interval
   // throws std::runtime_error and is left as it was.
   virtual void fitInterval(double low, double high);
 

@@ -123,6 +123,13 @@ const char* CBasicSettings::getTypeName() const { return "basic"; }
 
 int CBasicSettings::getKind() const { return 2; }
 
+void CBasicSettings::fitInterval(double low, double high) {
+  CSettings::fitInterval(low, high);
+  // Fuzzy numbers and the standard expressions are laid on [-1, 1] or [0, 1]
+  // by whether the interval is symmetric: that follows the new interval.
+  updateSymmetric();
+}
+
 CFuzzySet* CBasicSettings::createLingTermSet(int /*term*/, int /*hedge*/) { return nullptr; }
 
 CFuzzySet* CBasicSettings::createFuzzyNumber(double x) {

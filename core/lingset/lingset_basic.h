@@ -75,6 +75,8 @@ class CBasicSettings : public CSettings {
 
   const char* getTypeName() const override;  // "basic"
   int getKind() const override;              // 2
+  // The bounds as in CSettings, and m_symmetric from the new bounds.
+  void fitInterval(double low, double high) override;
 
   // Set of a standard expression; a basic context has none and returns null.
   virtual CFuzzySet* createLingTermSet(int term, int hedge);

@@ -36,7 +36,9 @@ CNewLBothsidedSettings::CNewLBothsidedSettings(CExprModel* model, double centre,
                                                double low, double typical, double leftTypical)
     : CNewLSettings(model, low, high, typical),
       m_leftUniv(low, centre, 1),
-      m_leftTypical(leftTypical) {
+      m_leftTypical(leftTypical),
+      m_givenCentre(centre),
+      m_givenLeftTypical(leftTypical) {
   m_exprContext->m_bothsided = true;
 }
 
@@ -50,6 +52,15 @@ double CNewLBothsidedSettings::getUnivLow() const { return m_leftUniv.m_bounds[0
 
 void CNewLBothsidedSettings::setUnivLow(double low) { m_leftUniv.m_bounds[0].low = low; }
 
+bool CNewLBothsidedSettings::followsGivenGeometry() const {
+  const double centre = getCentre();
+  return sameValue(centre, m_givenCentre) &&
+         sameValue(m_typical, keepRelativePlace(m_givenTypical, m_givenCentre, m_givenHigh, centre,
+                                                getUnivHigh())) &&
+         sameValue(m_leftTypical, keepRelativePlace(m_givenLeftTypical, m_givenCentre, m_givenLow,
+                                                    centre, getUnivLow()));
+}
+
 void CNewLBothsidedSettings::fitInterval(double low, double high) {
   const double oldLow = getUnivLow(), centre = getCentre(), oldHigh = getUnivHigh();
   if (low != oldLow || high != oldHigh) {
@@ -61,14 +72,24 @@ void CNewLBothsidedSettings::fitInterval(double low, double high) {
            << " lies outside the interval [" << low << ", " << high << "]";
       throw std::runtime_error(text.str());
     }
-    m_typical = keepRelativePlace(m_typical, centre, oldHigh, centre, high);
-    m_leftTypical = keepRelativePlace(m_leftTypical, centre, oldLow, centre, low);
+    // A geometry that no fit from the given one would give was set by other
+    // means: from here on it is the given one.
+    if (!followsGivenGeometry()) {
+      m_givenLow = oldLow;
+      m_givenCentre = centre;
+      m_givenHigh = oldHigh;
+      m_givenTypical = m_typical;
+      m_givenLeftTypical = m_leftTypical;
+    }
+    m_typical = keepRelativePlace(m_givenTypical, centre, m_givenHigh, centre, high);
+    m_leftTypical = keepRelativePlace(m_givenLeftTypical, centre, m_givenLow, centre, low);
     setUnivLow(low);
     setUnivHigh(high);
   }
   // Other code reads the interval from the main universe (the output
   // variable block's symmetry test): its low bound is kept equal to low.
   m_mainUniv.m_bounds[0].low = low;
+  updateSymmetric();
 }
 
 CFuzzyDiscreteSet* CNewLBothsidedSettings::createExprSet(int atomic, int hedge, int sign, int n,

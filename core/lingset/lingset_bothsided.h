@@ -29,8 +29,10 @@ class CNewLBothsidedSettings : public CNewLSettings {
   void setUnivLow(double low) override;  // moves the low bound of m_leftUniv only
   // [low, high] becomes the interval around the same centre, which must lie
   // strictly inside it (std::runtime_error otherwise, nothing changed). The
-  // right typical keeps its relative place in [centre, high], the left one
-  // in [low, centre]; the main universe follows the two bounds.
+  // right typical takes its relative place of the given geometry in
+  // [centre, high], the left one in [low, centre], each computed from the
+  // given geometry: a bound equal to the given one gives back its side's
+  // given typical value bit for bit. The main universe follows the two bounds.
   void fitInterval(double low, double high) override;
 
   // Sets on the two-sided grid (CFuzzyDiscreteBothsidedSet); see lingset_new.h.
@@ -43,6 +45,16 @@ class CNewLBothsidedSettings : public CNewLSettings {
 
   CUniverse m_leftUniv;  // [low, centre], one dimension
   double m_leftTypical;  // typical value of the left part: low < m_leftTypical < centre
+
+  // The given geometry's centre and left typical value, beside m_givenLow,
+  // m_givenHigh and m_givenTypical (see CNewLSettings).
+  double m_givenCentre;
+  double m_givenLeftTypical;
+
+ private:
+  // Whether the centre and both typical values are those that a fit from
+  // the given geometry gives for the current bounds.
+  bool followsGivenGeometry() const;
 };
 
 #endif

@@ -53,7 +53,12 @@ double horizon(double x, double low, double typical, double high, int kind) {
 double gridPoint(int i, double low, double high, int n) { return i * (high - low) / (n - 1) + low; }
 
 CNewLSettings::CNewLSettings(CExprModel* model, double low, double high, double typical)
-    : CBasicSettings(low, high), m_typical(typical), m_exprContext(new CExprContext()) {
+    : CBasicSettings(low, high),
+      m_typical(typical),
+      m_exprContext(new CExprContext()),
+      m_givenLow(low),
+      m_givenHigh(high),
+      m_givenTypical(typical) {
   m_exprContext->m_bothsided = false;
   m_exprContext->m_model = model;
   // From here on the parser builds expressions that sample themselves here.
@@ -71,6 +76,8 @@ CExprModel* CNewLSettings::model() const { return m_exprContext->m_model; }
 
 double CNewLSettings::keepRelativePlace(double p, double anchor, double oldEnd, double newAnchor,
                                         double newEnd) {
+  // The round trip through the relative place may move p by a rounding step.
+  if (newAnchor == anchor && newEnd == oldEnd) return p;
   const double place = (p - anchor) / (oldEnd - anchor);
   if (!std::isfinite(place)) return p;
   return newAnchor + place * (newEnd - newAnchor);
@@ -78,11 +85,18 @@ double CNewLSettings::keepRelativePlace(double p, double anchor, double oldEnd, 
 
 void CNewLSettings::fitInterval(double low, double high) {
   const double oldLow = getUnivLow(), oldHigh = getUnivHigh();
-  // Unchanged bounds leave the typical value exactly as it is, without the
-  // rounding of a round trip.
+  // Unchanged bounds leave the typical value exactly as it is.
   if (low == oldLow && high == oldHigh) return;
-  m_typical = keepRelativePlace(m_typical, oldLow, oldHigh, low, high);
-  CSettings::fitInterval(low, high);
+  // A typical value that no fit from the given geometry would give was set
+  // by other means: from here on the current geometry is the given one.
+  const double fitted = keepRelativePlace(m_givenTypical, m_givenLow, m_givenHigh, oldLow, oldHigh);
+  if (!sameValue(m_typical, fitted)) {
+    m_givenLow = oldLow;
+    m_givenHigh = oldHigh;
+    m_givenTypical = m_typical;
+  }
+  m_typical = keepRelativePlace(m_givenTypical, m_givenLow, m_givenHigh, low, high);
+  CBasicSettings::fitInterval(low, high);
 }
 
 bool CNewLSettings::hasExpression(int atomic, int hedge) const {

@@ -44,9 +44,12 @@ class CNewLSettings : public CBasicSettings {
   bool lessThan(const char* first, const char* second) override;
   bool isEqual(const char* first, const char* second) override;
 
-  // [low, high] becomes the interval, and the typical value keeps its
-  // relative place in it: 4 on [0, 10] becomes 0.4 on [0, 1] and 2.8 on
-  // [2, 4].
+  // [low, high] becomes the interval, and the typical value takes the
+  // relative place it has in the given geometry (m_givenLow ...): 4 on
+  // [0, 10] becomes 0.4 on [0, 1] and 2.8 on [2, 4]. Each fit is computed
+  // from the given geometry, not from the previous fit, so the given
+  // interval gives back the given typical value bit for bit, however many
+  // fits came before.
   void fitInterval(double low, double high) override;
 
   // Set factories. Every set returned is new and belongs to the caller.
@@ -99,6 +102,14 @@ class CNewLSettings : public CBasicSettings {
   CExprContext*
       m_exprContext;  // owned; shared with the builder factory and every parsed expression
 
+  // The geometry the context was given: the constructor's (the rule-base
+  // file's), which every fit maps from. A geometry that other means (the
+  // setters, the fields) changed after the last fit becomes the given one at
+  // the next fit, so that such a change is carried along like a file's.
+  double m_givenLow;
+  double m_givenHigh;
+  double m_givenTypical;
+
  protected:
   // Degrees of atomic term `atomic` under hedge `hedge` on n even points over
   // [low, high] into out (n entries, borrowed). The geometry must be usable
@@ -110,9 +121,13 @@ class CNewLSettings : public CBasicSettings {
   // Throws std::runtime_error unless low < high and n >= 2.
   static void checkGrid(double low, double high, int n);
   // The point of [newAnchor, newEnd] that lies where p lies in [anchor,
-  // oldEnd], measured from the anchor; p itself when the old part is empty.
+  // oldEnd], measured from the anchor; p itself when the old part is empty
+  // and, exactly, when the new part is the old one.
   static double keepRelativePlace(double p, double anchor, double oldEnd, double newAnchor,
                                   double newEnd);
+  // Equal values, NaN equal to NaN: whether a fitted value is still the one a
+  // fit would give.
+  static bool sameValue(double a, double b) { return a == b || (a != a && b != b); }
   // The hedge model (borrowed through m_exprContext).
   CExprModel* model() const;
   // Whether atomic and hedge index entries of the model's term and hedge lists.

@@ -18,6 +18,12 @@ namespace kyn::detail {
 // n points.
 const double* gridDegrees(const CFuzzyDiscreteSet& set, int n, std::vector<double>& scratch);
 
+// Every degree of a set of any dimension, in linear grid order (first
+// dimension fastest): the set's own storage when it is read in place
+// (degreesReadInPlace; null when such a set holds no degrees), else a copy in
+// `scratch` read through the set's valueAt.
+const double* linearDegrees(const CFuzzyDiscreteSet& set, std::vector<double>& scratch);
+
 }  // namespace kyn::detail
 
 #endif

@@ -152,6 +152,60 @@ TEST_F(PelmetNode, OneSidedContextsKeepTheTypicalValuesRelativePlace) {
   }
 }
 
+// One system over a rule base: its input variable, the settings and the
+// output variable block, wired as the inference block would wire them.
+struct OneSystem {
+  OneSystem(kyn::WRules* rules, double inputLow, double inputHigh, double outputLow,
+            double outputHigh)
+      : input(inputLow, inputHigh), inputs(1), settings(2), block(outputLow, outputHigh) {
+    inputs.m_items[0] = &input;
+    settings.m_rules = rules;
+    settings.m_inputs = &inputs;
+  }
+  std::string step(double x) {
+    input.m_value = x;
+    return processError(block, {&settings});
+  }
+  kyn::WInputVariable input;
+  kyn::WInputVariableVector inputs;
+  kyn::WInferenceSettings settings;  // row 2: minimum disjunctive form
+  Pelmet block;
+};
+
+// Two output blocks share one rule base (<0,10>, typical value 4, for the
+// input and the output): one over the file's intervals, one over others.
+// Every fit is made from the file's geometry, so at every step the block over
+// the file's intervals finds the file's typical values and gets, bit for bit,
+// the result of a rule base of its own.
+TEST_F(PelmetNode, BlocksSharingARuleBaseFitFromTheFile) {
+  kyn::WRules shared(dataFile("shared.rb"));
+  kyn::WRules own(dataFile("shared.rb"));
+  OneSystem onFile(&shared, 0, 10, 0, 10);
+  OneSystem other(&shared, 0.3, 1.1, 0, 3);
+  OneSystem alone(&own, 0, 10, 0, 10);
+  CNewLSettings* input = dynamic_cast<CNewLSettings*>(shared.m_ruleBase->getVariable(0)->m_context);
+  CNewLSettings* output =
+      dynamic_cast<CNewLSettings*>(shared.m_ruleBase->getVariable(-1)->m_context);
+  ASSERT_NE(input, nullptr);
+  ASSERT_NE(output, nullptr);
+  const double values[] = {0.5, 3.7, 4.0, 6.1, 9.3, 2.2};
+  for (double x : values) {
+    SCOPED_TRACE(x);
+    ASSERT_EQ(other.step(0.3 + (x / 10) * 0.8), "");
+    EXPECT_DOUBLE_EQ(input->m_typical, 0.62);
+    EXPECT_DOUBLE_EQ(output->m_typical, 1.2);
+    ASSERT_EQ(onFile.step(x), "");
+    EXPECT_EQ(input->m_typical, 4.0);
+    EXPECT_EQ(output->m_typical, 4.0);
+    ASSERT_EQ(alone.step(x), "");
+    const CFuzzyDiscreteSet* result = onFile.block.m_result->m_set;
+    const CFuzzyDiscreteSet* expected = alone.block.m_result->m_set;
+    ASSERT_EQ(result->m_totalMembNum, expected->m_totalMembNum);
+    for (int j = 0; j < result->m_totalMembNum; ++j)
+      ASSERT_EQ(result->m_values[j], expected->m_values[j]) << "point " << j;
+  }
+}
+
 // The two-sided output context takes the block's [-2, 2] around its centre:
 // the result lies over [-2, 2], not over [-1, 2].
 TEST_F(PelmetNode, TwoSidedOutputSpansTheBlocksInterval) {

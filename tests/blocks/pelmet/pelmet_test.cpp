@@ -2,6 +2,7 @@
 // inference step inside small models (rule bases in tests/blocks/models/data).
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,69 @@ TEST(PelmetBlock, TwoSidedOutputTakesTheBlocksInterval) {
     spec.values = "[0, 1]";
     spec.outputParams = outputParams;
     expectRows(runSink(systemModel(spec), "levels"), {{1.0, 0.24, 0.0}, {0.0, 0.24, 1.0}});
+  }
+}
+
+// The blocks of one system named with `p`, its source values and the
+// intervals of its input and output blocks, on the rule base block "rules".
+std::string systemBlocks(const std::string& p, const std::string& values,
+                         const std::string& inputParams, const std::string& outputParams) {
+  return R"({"name": ")" + p + R"(x", "kind": "source", "values": )" + values + R"(},
+    {"name": ")" +
+         p + R"(x_var", "kind": "sorrel", "params": )" + inputParams + R"(},
+    {"name": ")" +
+         p + R"(inference", "kind": "corvina", "params": [3]},
+    {"name": ")" +
+         p + R"(y", "kind": "pelmet", "params": )" + outputParams + R"(},
+    {"name": ")" +
+         p + R"(y_levels", "kind": "levels", "params": [{"int8": 3}]},
+    {"name": ")" +
+         p + R"(levels", "kind": "sink"})";
+}
+
+std::string systemLines(const std::string& p) {
+  return R"({"from": ")" + p + R"(x", "to": ")" + p + R"(x_var"},
+    {"from": ")" +
+         p + R"(x_var", "to": ")" + p + R"(inference:1"},
+    {"from": "rules", "to": ")" +
+         p + R"(inference:0"},
+    {"from": ")" +
+         p + R"(inference", "to": ")" + p + R"(y"},
+    {"from": ")" +
+         p + R"(y", "to": ")" + p + R"(y_levels"},
+    {"from": ")" +
+         p + R"(y_levels", "to": ")" + p + R"(levels"})";
+}
+
+// Two systems share one rule base (<0,10>, typical value 4, for the input
+// and the output): one over the file's intervals, the other over [0.3, 1.1]
+// and [0, 3], with its input at the same relative places. Each output block
+// fits the contexts from the file's geometry, so the levels of the system over
+// the file's intervals are, bit for bit, those of the same system alone.
+TEST(PelmetBlock, SystemsSharingARuleBaseKeepTheFilesValues) {
+  const std::string values = "[0.5, 3.7, 4, 6.1, 9.3, 2.2]";
+  const std::string placed = "[0.34, 0.596, 0.62, 0.788, 1.044, 0.476]";
+  const std::string rules =
+      R"({"name": "rules", "kind": "tambour", "params": ["tests/blocks/models/data/shared.rb"]})";
+  const std::string shared = R"({"steps": 6, "blocks": [)" + rules + ",\n" +
+                             systemBlocks("other_", placed, "[0.3, 1.1]", "[0, 3]") + ",\n" +
+                             systemBlocks("file_", values, "[0, 10]", "[0, 10]") +
+                             R"(], "lines": [)" + systemLines("other_") + ",\n" +
+                             systemLines("file_") + "]}";
+  const std::string alone = R"({"steps": 6, "blocks": [)" + rules + ",\n" +
+                            systemBlocks("file_", values, "[0, 10]", "[0, 10]") +
+                            R"(], "lines": [)" + systemLines("file_") + "]}";
+  const std::vector<std::vector<double>> expected = runSink(alone, "file_levels");
+  const std::vector<std::vector<double>> rows = runSink(shared, "file_levels");
+  ASSERT_EQ(rows.size(), 6u);
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t s = 0; s < rows.size(); ++s) {
+    ASSERT_EQ(rows[s].size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(rows[s][i], expected[s][i]) << "step " << s << ", level " << i;
+      EXPECT_GE(rows[s][i], 0.0);
+      EXPECT_LE(rows[s][i], 1.0);
+    }
   }
 }
 

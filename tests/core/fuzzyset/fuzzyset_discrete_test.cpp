@@ -60,6 +60,42 @@ class CCountedSet : public CFuzzyDiscreteSet {
 };
 int CCountedSet::deleted = 0;
 
+// A set of its own kind whose storage starts with a degree of no grid point:
+// valueAt(i) reads m_values[i + 1]. Code that reads the stored array as the
+// grid sees the extra degree and misses the last one.
+class CPaddedSet : public CFuzzyDiscreteSet {
+ public:
+  CPaddedSet(const std::vector<double>& degrees, double pad)
+      : CFuzzyDiscreteSet(static_cast<int>(degrees.size()), nullptr, 0.0, 1.0) {
+    m_values = new double[degrees.size() + 1];
+    m_values[0] = pad;
+    for (std::size_t i = 0; i < degrees.size(); ++i) m_values[i + 1] = degrees[i];
+  }
+  double valueAt(const int* index) const override {
+    if (index[0] < 0 || index[0] >= m_totalMembNum) throw std::runtime_error(kOutOfGrid);
+    return m_values[index[0] + 1];
+  }
+};
+
+// A two-dimensional set of p x q points that stores its degrees with the
+// second dimension fastest.
+class CTransposedSet : public CFuzzyDiscreteSet {
+ public:
+  // degrees in linear grid order (first dimension fastest).
+  CTransposedSet(const int* membNum, const std::vector<double>& degrees)
+      : CFuzzyDiscreteSet(membNum, nullptr, CUniverse(0, 1, 2)) {
+    const int p = membNum[0], q = membNum[1];
+    m_values = new double[p * q];
+    for (int i = 0; i < p; ++i)
+      for (int j = 0; j < q; ++j) m_values[j + q * i] = degrees[i + p * j];
+  }
+  double valueAt(const int* index) const override {
+    if (index[0] < 0 || index[0] >= m_membNum[0] || index[1] < 0 || index[1] >= m_membNum[1])
+      throw std::runtime_error(kOutOfGrid);
+    return m_values[index[1] + m_membNum[1] * index[0]];
+  }
+};
+
 }  // namespace
 
 TEST(DiscreteSet, Constructors) {
@@ -317,10 +353,12 @@ TEST(DiscreteSet, UniverseBoundsAndACut) {
   EXPECT_EQ(1.0, cut.interval(1, 1).high);
 }
 
+// A temporary of the plain class hands its buffers over. One of another
+// class is read through its valueAt, since its buffer need not be the plain
+// grid; either way the temporary is deleted and this set's mark stays.
 TEST(DiscreteSet, AssignMovesOutOfTemporaryAndDeletesIt) {
   const double v[3] = {0.1, 0.2, 0.3};
-  CCountedSet::deleted = 0;
-  CCountedSet* temp = new CCountedSet(3, v);
+  CFuzzyDiscreteSet* temp = new CFuzzyDiscreteSet(3, v, 0.0, 1.0);
   temp->setTemp();
   const double* buffer = temp->m_values;
   const CUniverse* universe = temp->m_universe;
@@ -328,12 +366,91 @@ TEST(DiscreteSet, AssignMovesOutOfTemporaryAndDeletesIt) {
   CFuzzyDiscreteSet keeper(2, 0.0, 5.0, 6.0);
   keeper.setTemp();
   keeper.assign(*temp);
-  EXPECT_EQ(1, CCountedSet::deleted);
   EXPECT_EQ(buffer, keeper.m_values);
   EXPECT_EQ(universe, keeper.m_universe);
   EXPECT_EQ(3, keeper.m_totalMembNum);
   EXPECT_EQ(3, keeper.getMembNum(0));
   EXPECT_TRUE(keeper.isTemp());  // own mark unchanged by a move
+
+  CCountedSet::deleted = 0;
+  CCountedSet* counted = new CCountedSet(3, v);
+  counted->setTemp();
+  keeper.assign(*counted);
+  EXPECT_EQ(1, CCountedSet::deleted);
+  EXPECT_EQ(std::vector<double>(v, v + 3), degrees(keeper));
+  EXPECT_EQ(1.0, keeper.getUnivHigh());
+  EXPECT_TRUE(keeper.isTemp());
+}
+
+// A set whose class maps its indexes or keeps other storage is counted,
+// compared, assigned and written by the degrees its valueAt gives.
+TEST(DiscreteSet, CountsReadTheDegreesThroughValueAt) {
+  CPaddedSet padded({0.2, 0.5, 1}, 0.9);
+  EXPECT_DOUBLE_EQ(1.5, padded.sigmaCount(0.5));
+  EXPECT_DOUBLE_EQ(1.7, padded.sigmaCount(0.0));
+  EXPECT_DOUBLE_EQ(1.0, padded.sigmaCount(1.0));
+  EXPECT_DOUBLE_EQ(0.04 + 0.25 + 1, padded.sumOfSquares());
+  EXPECT_DOUBLE_EQ((0.7 * 1.0 + 0.3 * 1.7) / 3, padded.relativeCount(0.7, 0.3));
+
+  ReversedSet reversed({0, 0.3, 0, 0}, 0.0, 1.0);
+  EXPECT_EQ(1, reversed.firstNonZero());
+  EXPECT_EQ(1, reversed.lastNonZero());
+
+  const int membNum[2] = {3, 2};
+  CTransposedSet transposed(membNum, {0, 0.1, 0.2, 0.3, 0.4, 0.5});
+  EXPECT_DOUBLE_EQ(0.3 + 0.4 + 0.5, transposed.sigmaCount(0.3));
+}
+
+TEST(DiscreteSet, CompareReadsTheDegreesThroughValueAt) {
+  ReversedSet reversed({0, 0.25, 1}, 0.0, 1.0);
+  CFuzzyDiscreteSet same(3, std::vector<double>{0, 0.25, 1}.data(), 0.0, 1.0);
+  CFuzzyDiscreteSet above(3, std::vector<double>{0.1, 0.5, 1}.data(), 0.0, 1.0);
+  EXPECT_EQ(0, reversed.compare(same));
+  EXPECT_EQ(0, same.compare(reversed));
+  EXPECT_EQ(1, reversed.compare(above));
+  EXPECT_EQ(-1, above.compare(reversed));
+  CPaddedSet padded({0, 0.25, 1}, 0.9);
+  EXPECT_EQ(0, padded.compare(reversed));
+
+  // Two dimensions: every index entry is honoured.
+  const int membNum[2] = {3, 2};
+  const std::vector<double> grid = {0, 0.1, 0.2, 0.3, 0.4, 0.5};
+  CTransposedSet transposed(membNum, grid);
+  CFuzzyDiscreteSet plain(membNum, grid.data(), CUniverse(0, 1, 2));
+  EXPECT_EQ(0, transposed.compare(plain));
+  EXPECT_EQ(0, plain.compare(transposed));
+  plain.m_values[4] = 0.6;
+  EXPECT_EQ(1, transposed.compare(plain));
+  EXPECT_EQ(-1, plain.compare(transposed));
+}
+
+TEST(DiscreteSet, AssignExpandsAnotherStorageToThePlainGrid) {
+  CFuzzyDiscreteSet dst(2, 0.0, 0.0, 1.0);
+  ReversedSet reversed({0, 0.25, 1}, 0.0, 1.0);
+  dst.assign(reversed);
+  EXPECT_EQ((std::vector<double>{0, 0.25, 1}), degrees(dst));
+  EXPECT_EQ(0, reversed.compare(dst));  // the source is kept as it was
+
+  CPaddedSet* padded = new CPaddedSet({0.2, 0.5, 1}, 0.9);
+  padded->setTemp();
+  dst.assign(*padded);  // consumed
+  EXPECT_EQ((std::vector<double>{0.2, 0.5, 1}), degrees(dst));
+
+  const int membNum[2] = {3, 2};
+  const std::vector<double> grid = {0, 0.1, 0.2, 0.3, 0.4, 0.5};
+  CTransposedSet transposed(membNum, grid);
+  dst.assign(transposed);
+  EXPECT_EQ(grid, degrees(dst));
+  EXPECT_EQ(2, dst.m_universe->m_dim);
+
+  // A set of the same class takes the buffer as its class lays it out.
+  ReversedSet target({1, 1, 1}, 0.0, 1.0);
+  ReversedSet* temp = new ReversedSet({0, 0.25, 1}, 0.0, 1.0);
+  temp->setTemp();
+  const double* buffer = temp->m_values;
+  target.assign(*temp);
+  EXPECT_EQ(buffer, target.m_values);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ((std::vector<double>{0, 0.25, 1})[i], target.valueAt(&i));
 }
 
 TEST(DiscreteSet, AssignFromKeptSetCopies) {
@@ -390,4 +507,9 @@ TEST(DiscreteSet, StreamOutput) {
   std::ostringstream byIndex;
   kyn::detail::writeByIndex(byIndex, s);
   EXPECT_EQ(os.str(), byIndex.str());
+
+  // A set that maps its indexes is written in grid order.
+  std::ostringstream mapped;
+  mapped << ReversedSet({0, 0.25, 1}, 0.0, 2.5);
+  EXPECT_EQ("low = 0  high = 2.5\n0.000 0.250 1.000 \n", mapped.str());
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzzyset/fuzzyset_param.h"
@@ -179,6 +180,77 @@ TEST(TwoSidedSymmetric, FitIntervalNarrowsAroundTheCentre) {
   EXPECT_EQ(-1.0, ctx.m_mainUniv.getBounds(0).low);
   EXPECT_DOUBLE_EQ(0.4, ctx.m_typical);
   EXPECT_DOUBLE_EQ(-0.4, ctx.m_leftTypical);
+}
+
+// Every fit is made from the geometry the context was given: the given
+// interval gives back both typical values and every set bit for bit, however
+// many fits came before.
+TEST_F(TwoSided, TheGivenIntervalGivesTheGivenValuesBitForBit) {
+  const std::pair<double, double> fits[] = {{-5, 40}, {-10, 20}, {-0.3, 1.1}, {-10, 20},
+                                            {-1, 3},  {-7, 0.7}, {-10, 2.9},  {-0.1, 20}};
+  for (const auto& fit : fits) ctx.fitInterval(fit.first, fit.second);
+  ctx.fitInterval(-10.0, 20.0);
+  EXPECT_EQ(8.0, ctx.m_typical);
+  EXPECT_EQ(-4.0, ctx.m_leftTypical);
+  CNewLBothsidedSettings made(&model, 0.0, 20.0, -10.0, 8.0, -4.0);
+  for (int sign : {-1, 0, 1}) {
+    for (int atomic : {kZero, kSmall, kMedium, kBig}) {
+      SetPtr expected(made.createExprSet(atomic, kVery, sign, 201, 101));
+      SetPtr actual(ctx.createExprSet(atomic, kVery, sign, 201, 101));
+      expectSameDegrees(*expected, *actual);
+    }
+  }
+}
+
+// Each side is fitted from its own given part: a bound equal to the given
+// one gives its side's typical value exactly, whatever the other bound does.
+TEST_F(TwoSided, EachSideFollowsItsOwnBound) {
+  ctx.fitInterval(-3.0, 20.0);
+  EXPECT_EQ(8.0, ctx.m_typical);
+  EXPECT_DOUBLE_EQ(-1.2, ctx.m_leftTypical);
+  ctx.fitInterval(-10.0, 7.0);
+  EXPECT_DOUBLE_EQ(2.8, ctx.m_typical);
+  EXPECT_EQ(-4.0, ctx.m_leftTypical);
+}
+
+// A file's symmetric <-5,5> (typical values 2 and -2) under [-1, 1] and back.
+TEST(TwoSidedSymmetric, BackToTheFileIntervalGivesTheFileValues) {
+  CExprModel model;
+  CNewLBothsidedSettings ctx(&model, 0.0, 5.0, -5.0, 2.0, -2.0);
+  for (int k = 0; k < 3; ++k) {
+    ctx.fitInterval(-1.0, 1.0);
+    EXPECT_DOUBLE_EQ(0.4, ctx.m_typical);
+    EXPECT_DOUBLE_EQ(-0.4, ctx.m_leftTypical);
+    ctx.fitInterval(-0.3, 0.3);
+    EXPECT_DOUBLE_EQ(0.12, ctx.m_typical);
+    ctx.fitInterval(-5.0, 5.0);
+    EXPECT_EQ(2.0, ctx.m_typical);
+    EXPECT_EQ(-2.0, ctx.m_leftTypical);
+    EXPECT_EQ(-5.0, ctx.m_mainUniv.getBounds(0).low);
+  }
+}
+
+// A bound moved by a setter (its typical value stays) makes the geometry the
+// given one for the next fits, as the geometry of a file.
+TEST_F(TwoSided, AGeometrySetByOtherMeansBecomesTheGivenOne) {
+  ctx.setUnivLow(-12.0);  // left typical -4 now at a third of [-12, 0]
+  ctx.fitInterval(-6.0, 20.0);
+  EXPECT_DOUBLE_EQ(-2.0, ctx.m_leftTypical);
+  EXPECT_EQ(8.0, ctx.m_typical);
+  ctx.fitInterval(-12.0, 10.0);
+  EXPECT_EQ(-4.0, ctx.m_leftTypical);
+  EXPECT_DOUBLE_EQ(4.0, ctx.m_typical);
+  ctx.fitInterval(-12.0, 20.0);
+  EXPECT_EQ(8.0, ctx.m_typical);
+}
+
+// Whether the interval is symmetric follows the fit.
+TEST_F(TwoSided, SymmetryFollowsTheInterval) {
+  EXPECT_EQ(0, ctx.m_symmetric);
+  ctx.fitInterval(-3.0, 3.0);
+  EXPECT_EQ(1, ctx.m_symmetric);
+  ctx.fitInterval(-3.0, 4.0);
+  EXPECT_EQ(0, ctx.m_symmetric);
 }
 
 // An interval that does not hold the centre strictly inside is refused, and

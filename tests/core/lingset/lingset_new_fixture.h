@@ -24,6 +24,13 @@ inline void expectDegrees(const std::vector<double>& expected, const CFuzzyDiscr
     EXPECT_NEAR(expected[i], set.m_values[i], 1e-12) << "index " << i;
 }
 
+// The same degrees bit for bit, on grids of the same size.
+inline void expectSameDegrees(const CFuzzyDiscreteSet& expected, const CFuzzyDiscreteSet& actual) {
+  ASSERT_EQ(expected.m_totalMembNum, actual.m_totalMembNum);
+  for (int i = 0; i < expected.m_totalMembNum; ++i)
+    EXPECT_EQ(expected.m_values[i], actual.m_values[i]) << "index " << i;
+}
+
 }  // namespace lingset_new_test
 
 #endif

@@ -5,6 +5,7 @@
 #include <locale>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assert_throw.h"
@@ -190,6 +191,91 @@ TEST_F(NewContext, FitIntervalToTheSameBoundsKeepsTheTypicalValueExactly) {
   const double typical = ctx.m_typical;
   ctx.fitInterval(0.0, 10.0);
   EXPECT_EQ(typical, ctx.m_typical);
+}
+
+// Every fit is made from the geometry the context was given, so the file's
+// interval gives the file's typical value and sets bit for bit whatever fits
+// came before: [0, 3] and back to [0, 10] used to leave 4.0000000000000009.
+TEST(NewContextFits, TheGivenIntervalGivesTheGivenValuesBitForBit) {
+  CExprModel model;
+  const struct {
+    const char* what;
+    std::vector<std::pair<double, double>> fits;
+  } histories[] = {
+      {"[0, 3]", {{0, 3}}},
+      {"[0.3, 1.1]", {{0.3, 1.1}}},
+      {"[2, 4]", {{2, 4}}},
+      {"alternating", {{0, 3}, {0, 10}, {0, 3}, {0, 10}, {0.3, 1.1}, {0, 10}, {0.3, 1.1}}},
+      {"many intervals", {{0, 3}, {2, 4}, {-7, 0.1}, {1e-3, 1e5}, {0.3, 1.1}, {-1, 1}}},
+  };
+  for (const auto& h : histories) {
+    SCOPED_TRACE(h.what);
+    CNewLSettings file(&model, 0.0, 10.0, 4.0);
+    for (const auto& fit : h.fits) file.fitInterval(fit.first, fit.second);
+    file.fitInterval(0.0, 10.0);
+    EXPECT_EQ(0.0, file.getUnivLow());
+    EXPECT_EQ(10.0, file.getUnivHigh());
+    EXPECT_EQ(4.0, file.m_typical);
+    CNewLSettings made(&model, 0.0, 10.0, 4.0);
+    for (int atomic : {kZero, kSmall, kMedium, kBig}) {
+      SetPtr expected(made.createExprSet(atomic, kVery, 0, 301, -1));
+      SetPtr actual(file.createExprSet(atomic, kVery, 0, 301, -1));
+      expectSameDegrees(*expected, *actual);
+    }
+  }
+}
+
+// Any other interval gives the same typical value whatever came before: the
+// relative place 0.4 of the file's <0,10>.
+TEST(NewContextFits, AFitDoesNotDependOnTheFitsBefore) {
+  CExprModel model;
+  const struct {
+    double low, high, typical;
+  } targets[] = {{0, 3, 1.2}, {0.3, 1.1, 0.62}, {2, 4, 2.8}, {-7, 0.1, -4.16}};
+  for (const auto& t : targets) {
+    SCOPED_TRACE(testing::Message() << "[" << t.low << ", " << t.high << "]");
+    CNewLSettings direct(&model, 0.0, 10.0, 4.0);
+    direct.fitInterval(t.low, t.high);
+    EXPECT_DOUBLE_EQ(t.typical, direct.m_typical);
+    CNewLSettings travelled(&model, 0.0, 10.0, 4.0);
+    for (const auto& other : targets) travelled.fitInterval(other.low, other.high);
+    travelled.fitInterval(0.0, 1.0);
+    travelled.fitInterval(t.low, t.high);
+    EXPECT_EQ(direct.m_typical, travelled.m_typical);
+  }
+}
+
+// A geometry set by other means than fitting (the setters, the typical value
+// written directly) is carried along by the next fits as a file's would be.
+TEST(NewContextFits, AGeometrySetByOtherMeansBecomesTheGivenOne) {
+  CExprModel model;
+  CNewLSettings ctx(&model, 0.0, 10.0, 4.0);
+  ctx.fitInterval(0.0, 3.0);
+  ctx.setUnivHigh(20.0);  // [0, 20] with the typical value 1.2 (place 0.06)
+  const double typical = ctx.m_typical;
+  ctx.fitInterval(0.0, 100.0);
+  EXPECT_DOUBLE_EQ(6.0, ctx.m_typical);
+  ctx.fitInterval(0.0, 20.0);
+  EXPECT_EQ(typical, ctx.m_typical);
+  EXPECT_DOUBLE_EQ(1.2, ctx.m_typical);
+
+  ctx.m_typical = 5.0;  // on [0, 20]: place 0.25
+  ctx.fitInterval(0.0, 4.0);
+  EXPECT_DOUBLE_EQ(1.0, ctx.m_typical);
+  ctx.fitInterval(0.0, 20.0);
+  EXPECT_EQ(5.0, ctx.m_typical);
+}
+
+// Whether the interval is symmetric follows the fit (fuzzy numbers and the
+// rule analysis read it).
+TEST(NewContextFits, SymmetryFollowsTheInterval) {
+  CExprModel model;
+  CNewLSettings ctx(&model, 0.0, 10.0, 4.0);
+  EXPECT_EQ(0, ctx.m_symmetric);
+  ctx.fitInterval(-1.0, 1.0);
+  EXPECT_EQ(1, ctx.m_symmetric);
+  ctx.fitInterval(0.0, 10.0);
+  EXPECT_EQ(0, ctx.m_symmetric);
 }
 
 TEST_F(NewContext, FuzzyNumberIsAQuadraticAroundX) {

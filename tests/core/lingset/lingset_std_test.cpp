@@ -664,4 +664,20 @@ TEST(TriangSettings, OtherIntervals) {
   EXPECT_THROW(CTriangSettings(0.0, std::nan("")), std::runtime_error);
 }
 
+// A context laid over a symmetric interval reads values on the signed scale
+// [-1, 1] like one made over it: a negative value gets a negative
+// expression, and back on [0, 10] the unsigned scale again.
+TEST(LinguisticFit, TheScaleFollowsTheIntervalsSymmetry) {
+  CLinguisticSettings context(0.0, 10.0);
+  context.fitInterval(-5.0, 5.0);
+  EXPECT_EQ(1, context.m_symmetric);
+  CLingTerm term;
+  context.approximate(-4.0, &term, 2);
+  EXPECT_EQ(-1, term.m_sign);
+  context.fitInterval(0.0, 10.0);
+  EXPECT_EQ(0, context.m_symmetric);
+  context.approximate(4.0, &term, 2);
+  EXPECT_EQ(0, term.m_sign);
+}
+
 }  // namespace
