@@ -27,7 +27,8 @@ CRuleBase* loadRuleBase(const char* path, CExprModel* model);
 CRuleBase* loadRuleBase(std::istream& in, const char* name, CExprModel* model);
 
 // Fills rb (borrowed) from the stream (borrowed), as CRuleBase::readFile
-// does from a file, without touching its name.
+// does from a file, without touching its name: what rb held is released
+// first, and a read that fails leaves rb empty (as a new rule base).
 void readRuleBase(CRuleBase* rb, std::istream* in, CExprModel* model);
 
 #endif

@@ -2,9 +2,11 @@
 // method-key lookups.
 #include "rb_write.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "lingset/lingset_bothsided.h"
 #include "lingset/lingset_new.h"
 #include "lingset/lingset_std.h"
+#include "rbfile/detail/rb_read_lexer.h"
 #include "rulebase/rule_value.h"
 #include "rulebase/rulebase_base.h"
 #include "rulebase/rulebase_variable.h"
@@ -128,22 +131,49 @@ class CFileCloser {
 
 const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
+// True when the reader takes text for an integer numeral: an optional minus
+// and digits only, no point and no exponent.
+bool isIntegerNumeral(const std::string& text) {
+  size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (i == text.size()) return false;
+  for (; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
 // A number as the file holds it: the "%g" text when its six digits read back
 // exactly, otherwise as many digits as reading it back exactly takes. Written
-// with a decimal point whatever the process's locale.
-std::string num(double value) { return kyn::detail::formatRoundTrip(value); }
+// with a decimal point whatever the process's locale. The reader reads an
+// integer numeral as an int: minus zero would come back as plus zero, and a
+// whole number beyond int's range (2147483648) would be refused, so these
+// take a ".0" that makes them real numerals of the very same value.
+std::string num(double value) {
+  std::string text = kyn::detail::formatRoundTrip(value);
+  const bool minusZero = value == 0 && std::signbit(value);
+  const bool beyondInt =
+      value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max();
+  if ((minusZero || beyondInt) && isIntegerNumeral(text)) text += ".0";
+  return text;
+}
+
+// The names of a user term as its name line holds them, joined by ", ".
+std::string joinedNames(const CUserTerm& term) {
+  std::string names;
+  if (term.m_names != nullptr) {
+    for (char** name = term.m_names; *name != nullptr; ++name) {
+      if (name != term.m_names) names += ", ";
+      names += *name;
+    }
+  }
+  return names;
+}
 
 void writeUserTerms(CFileWriter& out, const CBasicSettings& context) {
   for (int t = 0; t < context.getUserTermCount(); ++t) {
     const CUserTerm* term = context.getUserTerm(t);
     out.text(" UserTerm\n");
     out.text("  name=");
-    if (term->m_names != nullptr) {
-      for (char** name = term->m_names; *name != nullptr; ++name) {
-        if (name != term->m_names) out.text(", ");
-        out.text(*name);
-      }
-    }
+    out.text(joinedNames(*term).c_str());
     out.text("\n");
     out.text("  type=");
     out.text(term->m_set != nullptr ? term->m_set->getTypeName() : "");
@@ -200,6 +230,72 @@ void writeCell(CFileWriter& out, const CValue* value) {
   out.text("\"");
 }
 
+// --- what the reader takes back --------------------------------------------
+
+[[noreturn]] void refuseSave(const std::string& reason) {
+  throw std::runtime_error("The rule base cannot be saved: " + reason + ".");
+}
+
+std::string variableLabel(int i) {
+  return i >= 0 ? "antecedent variable " + std::to_string(i + 1)
+                : "succedent variable " + std::to_string(~i + 1);
+}
+
+// The reader holds a whole text in its buffer: a longer one cannot be read.
+// The name of the text is asked for only when it is refused.
+template <class What>
+void checkLength(const char* text, int limit, What what) {
+  const size_t length = text != nullptr ? strlen(text) : 0;
+  if (length > static_cast<size_t>(limit))
+    refuseSave(what() + " is " + std::to_string(length) +
+               " characters long, and a rule-base file takes at most " + std::to_string(limit));
+}
+
+// The texts of variable i (signed index): its name, the names of the user
+// terms written with its context, and its rule texts.
+void checkVariableTexts(const CRuleBase& rb, int i, int nRules) {
+  const CLingVariable* var = rb.getVariable(i);
+  checkLength(var->m_name, RBLexer::MAX_LINE_VALUE_LENGTH,
+              [i] { return "the name of " + variableLabel(i); });
+  const CBasicSettings* basic = dynamic_cast<const CBasicSettings*>(var->m_context);
+  if (basic != nullptr && rb.findContextOwner(var->m_context, i) == NOT_FOUND) {
+    for (int t = 0; t < basic->getUserTermCount(); ++t)
+      checkLength(
+          joinedNames(*basic->getUserTerm(t)).c_str(), RBLexer::MAX_LINE_VALUE_LENGTH, [i, t] {
+            return "the name of user term " + std::to_string(t + 1) + " of " + variableLabel(i);
+          });
+  }
+  if (var->m_cells.getSize() != nRules)
+    refuseSave("the " + variableLabel(i) + " has " + std::to_string(var->m_cells.getSize()) +
+               " cells for " + std::to_string(nRules) + " rules");
+  for (int r = 0; r < nRules; ++r) {
+    const CValue* value = rb.getCellValue(i, r);
+    checkLength(
+        value != nullptr ? value->m_text : nullptr, RBLexer::MAX_QUOTED_TEXT_LENGTH, [i, r] {
+          return "the text of rule " + std::to_string(r + 1) + " for the " + variableLabel(i);
+        });
+  }
+}
+
+// Refuses, before anything is written, a rule base whose file the reader
+// would not load: one without antecedents, succedents or rules (the format
+// needs at least one of each), and one with a text longer than the reader's
+// buffer takes.
+void checkLoadable(const CRuleBase& rb) {
+  const int nAnt = rb.getAntecedentCount();
+  const int nSuc = rb.getSuccedentCount();
+  if (nAnt == 0)
+    refuseSave("it has no antecedent variables, and a rule-base file needs at least one");
+  if (nSuc == 0)
+    refuseSave("it has no succedent variables, and a rule-base file needs at least one");
+  const int nRules = rb.getRuleCount();
+  if (nRules == 0) refuseSave("it has no rules, and a rule-base file needs at least one");
+  checkLength(rb.m_description, RBLexer::MAX_DESCRIPTION_LENGTH,
+              [] { return std::string("the description"); });
+  for (int j = 0; j < nAnt + nSuc; ++j)
+    checkVariableTexts(rb, kyn::detail::signedVariableIndex(j, nAnt), nRules);
+}
+
 }  // namespace
 
 const char* getInfMethodKey(InferenceFunction function) {
@@ -211,9 +307,11 @@ const char* getDefuzzMethodKey(DefuzzFunction function) {
 }
 
 int CRuleBase::save(const char* path) {
-  // Refuse an unwritable rule base before anything is created.
+  // Refuse an unwritable rule base, and one that the reader would not load
+  // again, before anything is created.
   crispInfKey(m_infMethod);
   defuzzKey(m_defuzzMethod);
+  checkLoadable(*this);
   // The previous file stays as it is until the new one is complete.
   kyn::detail::CFileReplacement target(path);
   if (target.stream() == nullptr)

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -17,8 +18,13 @@
 char** kyn::makeNameList(const char* first, const char* second) {
   char** names = new char*[3];
   names[0] = strdup(first);
-  names[1] = second ? strdup(second) : nullptr;
+  names[1] = second && names[0] ? strdup(second) : nullptr;
   names[2] = nullptr;
+  if (names[0] == nullptr || (second && names[1] == nullptr)) {
+    // No memory for a copy: a list cut short would lose a name unnoticed.
+    freeNameList(names);
+    throw std::bad_alloc();
+  }
   return names;
 }
 
@@ -279,18 +285,19 @@ int CBasicSettings::copyUserTerms(const CBasicSettings* source) {
     const ParamKind* kind = paramKindOf(userTerm->m_set);
     double params[6];
     static_cast<const CFuzzyParamSet*>(userTerm->m_set)->getParams(params);
-    CFuzzySet* set = kind->make(params, low, high);
+    std::unique_ptr<CFuzzySet> set(kind->make(params, low, high));
     // Names are copied up to their first comma or control character.
-    char** names = new char*[3];
-    names[0] = names[1] = names[2] = nullptr;
+    std::unique_ptr<char*, FreeNameList> names(new char*[3]);
+    names.get()[0] = names.get()[1] = names.get()[2] = nullptr;
     char** sourceNames = userTerm->m_names;
     if (sourceNames && sourceNames[0]) {
-      dupToken(&names[0], sourceNames[0], nullptr);
-      if (sourceNames[1]) dupToken(&names[1], sourceNames[1], nullptr);
+      dupToken(&names.get()[0], sourceNames[0], nullptr);
+      if (sourceNames[1]) dupToken(&names.get()[1], sourceNames[1], nullptr);
     } else {
-      names[0] = strdup("");
+      names.get()[0] = strdup("");
+      if (names.get()[0] == nullptr) throw std::bad_alloc();
     }
-    addUserTerm(names, set);
+    addUserTerm(names.release(), set.release());
   }
   return 0;
 }
@@ -393,13 +400,14 @@ int CBasicSettings::updateSymmetric() {
 }
 
 int CBasicSettings::addUserTerm(char** names, CFuzzySet* set) {
-  int index = m_userTerms.getSize();
-  CUserTerm* userTerm = new CUserTerm(names, set);
-  try {
-    m_userTerms.putAt(index, userTerm);
-  } catch (...) {
-    delete userTerm;
-    throw;
-  }
+  // Both are this context's from the call on, also when it fails.
+  std::unique_ptr<char*, FreeNameList> ownNames(names);
+  std::unique_ptr<CFuzzySet> ownSet(set);
+  std::unique_ptr<CUserTerm> userTerm(new CUserTerm(names, set));
+  ownNames.release();
+  ownSet.release();
+  const int index = m_userTerms.getSize();
+  m_userTerms.putAt(index, userTerm.get());
+  userTerm.release();
   return index;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include "fuzzyset/fuzzyset_base.h"
@@ -125,19 +126,23 @@ CLinguisticSettings::CLinguisticSettings(double low, double high)
     m_smallShape[k] = m_mediumShape[k] = m_bigShape[k] = m_zeroShape[k] = 0.0;
   }
   computeShapes();
-  for (const int* entry : kStandardTerms) {
-    CLingTerm* term = new CLingTerm(entry[0], entry[1], 0.0, 0.0);
-    try {
-      m_terms.putAt(m_terms.getSize(), term);
-    } catch (...) {
-      delete term;
-      throw;
+  try {
+    for (const int* entry : kStandardTerms) {
+      std::unique_ptr<CLingTerm> term(new CLingTerm(entry[0], entry[1], 0.0, 0.0));
+      m_terms.putAt(m_terms.getSize(), term.get());
+      term.release();
     }
+    computeHedgeFactors();
+  } catch (...) {
+    // A constructor that throws does not run its own class's destructor.
+    releaseTerms();
+    throw;
   }
-  computeHedgeFactors();
 }
 
-CLinguisticSettings::~CLinguisticSettings() {
+CLinguisticSettings::~CLinguisticSettings() { releaseTerms(); }
+
+void CLinguisticSettings::releaseTerms() {
   for (int i = 0; i < m_terms.getSize(); ++i) delete static_cast<CLingTerm*>(m_terms.getAt(i));
   m_terms.setSize(0);
 }

@@ -112,6 +112,8 @@ class CLinguisticSettings : public CBasicSettings {
   double m_zeroShape[6];
 
  private:
+  // Deletes the standard expressions and empties m_terms.
+  void releaseTerms();
   // Normalises x into magnitude *c and sign *sign; returns true when the
   // value answers "zero" without any search.
   bool normalise(double x, double* c, int* sign) const;

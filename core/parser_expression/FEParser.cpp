@@ -598,10 +598,12 @@ CFEParser::Entry CFEParser::reduceBy(GrammarRule rule, const Entry* rhs) {
   if (kRules[rule].length > 0) result = rhs[0];
   switch (rule) {
     case RULE_INPUT: {
-      // The finished tree leaves the list for the result; the previous
+      // The finished tree leaves the list for the result (which owns it
+      // from then on, also when its count cannot be made); the previous
       // result is released only now that the new one is complete.
-      refc::CountedPtr<ELingExprBase> finished(rhs[0].node);
+      ELingExprBase* root = rhs[0].node;
       exprList.pop_back();
+      refc::CountedPtr<ELingExprBase> finished(root);
       m_result = finished;
       break;
     }

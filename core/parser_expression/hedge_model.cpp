@@ -145,17 +145,14 @@ std::mutex g_defaultExprModelLock;
 
 CExprModel::CExprModel() : m_defaultHedge(~0u), m_generation() {
   changed();
-  // The built-in text is written with '.' as decimal point: read it under
-  // the classic locale, whatever the process's global locale says.
   std::istringstream in(defaultHedgeText());
-  in.imbue(std::locale::classic());
   read(in);
 }
 
 CExprModel::CExprModel(const std::string& fileName) : m_defaultHedge(~0u), m_generation() {
   changed();
-  // Opened under the global locale: a hedge file follows the process's
-  // numeric punctuation, as written by write().
+  // A hedge file has a decimal point whatever the process's locale, as
+  // write() writes it; readHedges reads its numbers so.
   std::ifstream in(fileName.c_str());
   if (!in.good()) throw HedgeFileOpenError("Error during opening file '" + fileName + "'.");
   try {
@@ -169,6 +166,34 @@ CExprModel::~CExprModel() {}
 
 namespace {
 
+// The hedge function is evaluated at horizons y in [0, 1]: 0 at and beyond
+// the typical value, 1 at the extreme. Its parameters are places on that
+// scale: a where the degree starts to rise, c where it reaches 1, b where its
+// two quadratic pieces meet. Within 0 <= a < b < c <= 1 its pieces divide by
+// (b - a)(c - a) and (c - b)(c - a), which must not vanish, and every degree
+// then lies in [0, 1]. Anything else (a huge or infinite parameter, a NaN, a
+// disordered or cut-short line) gives NaN or meaningless degrees, which would
+// only fail later, deep inside an inference.
+void checkHedgeParameters(const double* p, int count, const std::string& abbrev, int line) {
+  static const char* const kNames[3] = {"a", "b", "c"};
+  const std::string where = "Hedge '" + abbrev + "' on line " + std::to_string(line) + ": ";
+  const std::string need = "; the hedge function needs 0 <= a < b < c <= 1";
+  for (int i = 0; i < 3; ++i) {
+    if (i >= count)
+      throw std::runtime_error(where + "parameter " + kNames[i] + " is missing or not a number" +
+                               need);
+    const bool inRange = 0.0 <= p[i] && p[i] <= 1.0 && (i == 0 || p[i - 1] < p[i]);
+    if (!inRange)
+      throw std::runtime_error(where + "parameter " + kNames[i] + " is " +
+                               kyn::detail::formatRoundTrip(p[i]) + need);
+  }
+  // Differences so small that their products underflow to 0.
+  if (!((p[1] - p[0]) * (p[2] - p[0]) > 0.0))
+    throw std::runtime_error(where + "parameter b lies too close to a" + need);
+  if (!((p[2] - p[1]) * (p[2] - p[0]) > 0.0))
+    throw std::runtime_error(where + "parameter c lies too close to b" + need);
+}
+
 // A hedge parameter in the stream's default (%g-like) format with as many
 // digits as reading it back exactly takes, six at least: the parameters of
 // the built-in text keep their short form.
@@ -181,8 +206,10 @@ void writeParameter(std::ostream& out, double value) {
 
 bool CExprModel::write(const std::string& fileName) const {
   // The whole text first, then one replacement of the file: a write that
-  // fails leaves the previous file whole.
+  // fails leaves the previous file whole. Numbers with a decimal point and
+  // no grouping, whatever the process's locale.
   std::ostringstream text;
+  text.imbue(std::locale::classic());
   for (const refc::CountedPtr<CHedge>& hedge : m_hedges) {
     text << hedge->m_name << '|' << hedge->m_abbrev;
     for (double p : hedge->m_params) {
@@ -226,22 +253,32 @@ void CExprModel::read(std::istream& in) {
 void CExprModel::readHedges(std::istream& in) {
   // Taken before the first line: a line that fails leaves what it appended.
   changed();
+  // Fields are split at '|' only; numbers have a decimal point and no
+  // grouping, whatever the locale of the process or of the stream. The
+  // facet lives as long as the program (a locale that fails to take over a
+  // new one would lose it).
+  static pipe_is_space splitAtPipes(1);
+  const std::locale fieldLocale(std::locale::classic(), &splitAtPipes);
   std::string line;
+  int lineNumber = 0;
   while (std::getline(in, line)) {
-    // Fields are split at '|' only; numbers follow the numeric punctuation of
-    // the outer stream's locale.
+    ++lineNumber;
     std::istringstream fields(line);
-    fields.imbue(std::locale(in.getloc(), new pipe_is_space()));
+    fields.imbue(fieldLocale);
 
     std::string name;
     std::string abbrev;
     if (line.empty() || line[0] != '|') fields >> name >> abbrev;
-    // A line cut short leaves the missing parameters at 0.
-    double p1 = 0.0;
-    double p2 = 0.0;
-    double p3 = 0.0;
-    fields >> p1 >> p2 >> p3;
-    refc::CountedPtr<CHedge> hedge(new CHedge(name, abbrev, p1, p2, p3));
+    double params[3] = {0.0, 0.0, 0.0};
+    // An empty line is a hedge without name, parameters or atomic terms (it
+    // takes the default hedge's place when it comes first); any other line
+    // needs three parameters that the hedge function can use.
+    if (!line.empty()) {
+      int count = 0;
+      while (count < 3 && fields >> params[count]) ++count;
+      checkHedgeParameters(params, count, abbrev, lineNumber);
+    }
+    refc::CountedPtr<CHedge> hedge(new CHedge(name, abbrev, params[0], params[1], params[2]));
     m_hedges.push_back(hedge);
 
     std::string word;

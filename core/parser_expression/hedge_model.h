@@ -89,7 +89,7 @@ class CExprModel {
   CExprModel();
   // A model read from a hedge-text file. Throws std::ios_base::failure when
   // the file does not open and std::runtime_error, naming the file, when its
-  // text names an unknown atomic term.
+  // text names an unknown atomic term or a hedge has unusable parameters.
   explicit CExprModel(const std::string& fileName);
   ~CExprModel();
   CExprModel(const CExprModel&) = delete;
@@ -98,8 +98,12 @@ class CExprModel {
   // Appends the four atomic terms, then the hedges of the stream.
   void read(std::istream& in);
   // Appends one hedge per line up to the end of the stream, then sets the
-  // default index. Throws std::runtime_error for an atomic-term word the
-  // model does not know. Numbers are read under the stream's own locale.
+  // default index. Numbers have a decimal point whatever the locale of the
+  // process or the stream. Every line but an empty one needs three
+  // parameters with 0 <= a < b < c <= 1, the places on the horizon scale
+  // that the hedge function needs. Throws std::runtime_error, naming the
+  // line and the parameter, for parameters that break this, and for an
+  // atomic-term word the model does not know; the lines before stay read.
   void readHedges(std::istream& in);
 
   // Position of the first entry whose name or abbreviation equals text in
@@ -124,9 +128,9 @@ class CExprModel {
   refc::CountedPtr<CExprRecord> makeExprRecord(int atomic, int hedge) const;
 
   // Writes the model as hedge text, each parameter with the digits it takes
-  // to read back exactly (six at least), under the global locale's numeric
-  // punctuation. True when the file could not be written (no such folder, a
-  // full disk); the previous file is then left as it was.
+  // to read back exactly (six at least) and a decimal point whatever the
+  // process's locale. True when the file could not be written (no such
+  // folder, a full disk); the previous file is then left as it was.
   bool write(const std::string& fileName) const;
   // Removes a hedge (a pointer taken from this model: identity counts) from
   // every atomic term and from the hedge list; later hedges move forward.
@@ -155,6 +159,8 @@ class CExprModel {
   static CExprModel* getDefault();
   // Makes model (new'ed, owned by no counted pointer) the default one; the
   // previous default is deleted. Null, or the current default, changes nothing.
+  // The model is taken over from the call on: should its count not be made,
+  // it is deleted and the previous default stays.
   // Not while another thread still uses the previous default.
   static void setDefault(CExprModel* model);
 

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -147,8 +148,13 @@ class CRuleBase {
   int ruleToText(int rule, char* out, size_t capacity) const;
   void setUseFuzzyFilter(bool on) { m_useFuzzyFilter = on; }
 
-  // Defined with the rule-base reader.
+  // Defined with the rule-base reader. The rule base becomes the one the
+  // file describes: what it held is released first. A read that fails
+  // leaves it empty, as a new rule base, never half filled.
   void readFile(const char* path, CExprModel* model);
+  // The reader's entry on a stream (rb_read.h) fills a rule base in the
+  // same way and needs to empty it too.
+  friend void readRuleBase(CRuleBase* rb, std::istream* in, CExprModel* model);
   // Defined with the rule-base writer (rb_write.h). save writes the whole
   // rule base to a temporary file next to path and renames it over path
   // only when every write and the close succeeded, so a failed save leaves

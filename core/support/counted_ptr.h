@@ -40,8 +40,16 @@ class CountedPtr {
   // Takes ownership of raw (made with new); the count starts at 1. A null raw
   // still gets a counter, which is released like any other. Explicit, so that
   // a raw pointer is never adopted (and later deleted) by accident, say in a
-  // comparison.
-  explicit CountedPtr(T* raw) : m_raw(raw), m_counter(new std::atomic<int>(1)) {}
+  // comparison. Owned from the call on: when the counter cannot be made, raw
+  // is deleted before the exception leaves.
+  explicit CountedPtr(T* raw) : m_raw(raw), m_counter(nullptr) {
+    try {
+      m_counter = new std::atomic<int>(1);
+    } catch (...) {
+      delete raw;
+      throw;
+    }
+  }
 
   CountedPtr(const CountedPtr& other) noexcept : m_raw(other.m_raw), m_counter(other.m_counter) {
     share(m_counter);

@@ -1,9 +1,15 @@
 #include "support/text_util.h"
 
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <system_error>
+
+#include "support/detail/number_text.h"
 
 ESyntax::ESyntax(const char* message, int position, const char* text)
     : m_message(message ? strdup(message) : nullptr),
@@ -105,6 +111,19 @@ struct FileCloser {
   }
 };
 
+// The single-precision value of a decimal numeral (kyn::detail::scanDecimal's
+// form), rounded once from the decimal text. Beyond float's range it is an infinity, below its
+// smallest magnitude a zero, both with the numeral's sign.
+float numeralValue(const char* first, const char* last) {
+  const bool negative = *first == '-';
+  if (*first == '+' || *first == '-') ++first;
+  float value = 0.0f;
+  const std::from_chars_result r = std::from_chars(first, last, value);
+  if (r.ec == std::errc::result_out_of_range)
+    value = kyn::detail::parseDecimal(first, last) >= 1.0 ? HUGE_VALF : 0.0f;
+  return negative ? -value : value;
+}
+
 }  // namespace
 
 bool isEol(const char* p) { return isLineBreak(byteAt(p)); }
@@ -166,6 +185,7 @@ char* dupToken(char** out, const char* start, const char* end) {
     while (start[length] != ',' && static_cast<unsigned char>(start[length]) >= 32) ++length;
   }
   char* copy = static_cast<char*>(std::malloc(length + 1));
+  if (copy == nullptr) throw std::bad_alloc();
   std::memcpy(copy, start, length);
   copy[length] = '\0';
   *out = copy;
@@ -249,13 +269,12 @@ int scanNumbers(const char* text, double* values, int count) {
   int read = 0;
   while (read < count) {
     skipControlT(&p);
-    char* end = nullptr;
-    const float value = std::strtof(p, &end);
+    // Numbers as the library's readers take them: no "inf", no hexadecimal,
+    // no point or grouping of a locale.
+    const char* end = kyn::detail::scanDecimal(p);
     if (end == p) break;
-    // The cursor moves by what the conversion consumed: words such as "inf"
-    // or "nan" are taken once, not read again in place.
+    values[read++] = numeralValue(p, end);
     p = end;
-    values[read++] = value;
   }
   return read;
 }

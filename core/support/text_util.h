@@ -68,7 +68,7 @@ void skipNumber(const char** cursor);
 char* trimEnd(char** text);
 // strdup of [start, end) into *out, also returned (release with free). With a
 // null end the token ends at the first ',', control or NUL. The text itself is
-// not changed.
+// not changed. Throws std::bad_alloc when there is no memory for the copy.
 char* dupToken(char** out, const char* start, const char* end);
 // new[] copy of s (release with delete[]).
 char* dupString(const char* s);
@@ -85,7 +85,11 @@ void freeWords(char** words, int count);
 // building the result in work and copying it back; returns the new length.
 // Both buffers must be large enough.
 int replaceAll(char* buffer, char* work, int length, const char* pattern, const char* replacement);
-// Reads up to count numbers separated by blanks and controls; returns how many.
+// Reads up to count numbers separated by blanks and controls, as single
+// precision widened to double; returns how many. A number is a decimal
+// numeral as the library's readers take it (an optional sign, digits with an
+// optional point and fraction, an optional exponent), with a decimal point
+// whatever the locale; anything else ends the scan.
 int scanNumbers(const char* text, double* values, int count);
 // Reads a whole file unchanged into a new[] buffer with a NUL behind it (*out,
 // release with delete[]); returns its length. Throws ESyntax* on failure.

@@ -28,6 +28,7 @@
 #include "rb_read.h"
 #include "rbfile/detail/rb_read_lexer.h"
 #include "rbfile/detail/rb_read_parser.h"
+#include "rulebase/rule_value.h"
 #include "rulebase/rulebase_base.h"
 #include "rulebase/rulebase_variable.h"
 #include "support/syntax_error.h"
@@ -848,4 +849,97 @@ TEST(RBReadFile, ExamplesLoad) {
     EXPECT_NE(defuzz.end(),
               std::find(defuzz.begin(), defuzz.end(), g_defuzzMethods[row].defuzzification()))
         << "defuzzification row " << row;
+}
+
+// --- reading into a rule base that holds one -------------------------------------
+
+namespace {
+
+// The fixture with a second antecedent, Load, after the first.
+const Edit kSecondAntecedent = {25,
+                                "End_AntVariable1\n"
+                                "AntVariable2\n"
+                                " name=Load\n"
+                                " settings=new\n"
+                                " context=<0,1>\n"
+                                " discretization=11\n"
+                                "End_AntVariable2"};
+
+// Everything a new rule base holds, and nothing more.
+void expectEmpty(const CRuleBase& rb) {
+  EXPECT_EQ(0, rb.getAntecedentCount());
+  EXPECT_EQ(0, rb.getSuccedentCount());
+  EXPECT_EQ(0, rb.getRuleCount());
+  EXPECT_EQ(nullptr, rb.m_description);
+  EXPECT_EQ(nullptr, rb.m_infMethod);
+  EXPECT_EQ(0, rb.m_values.getSize());
+}
+
+}  // namespace
+
+TEST(RBReadFile, AReadThatFailsPartWayLeavesAnEmptyRuleBaseThatWorksOrThrows) {
+  const std::string good = writeTempFile("kyn_rb_read_", fixture());
+  // Two antecedents, rule lines of two texts: the read fails at the first
+  // rule line, after both variable blocks were read.
+  const std::string bad = writeTempFile("kyn_rb_read_", fixture({kSecondAntecedent}));
+  CRuleBase rb(good.c_str(), model());
+  ASSERT_EQ(2, rb.getRuleCount());
+  try {
+    rb.readFile(bad.c_str(), model());
+    FAIL() << "accepted";
+  } catch (const syntax_rb& e) {
+    EXPECT_STREQ("wrong number of texts in rule line", e.what());
+  }
+  expectEmpty(rb);
+  EXPECT_EQ(nullptr, rb.m_name);
+
+  // Every call works or throws; a save leaves the file as it was.
+  rb.prepare();
+  double input = 0.5;
+  EXPECT_THROW(rb.computeOutput(&input), std::runtime_error);
+  const std::string out = writeTempFile("kyn_rb_read_out_", "previous\n");
+  EXPECT_THROW(rb.save(out.c_str()), std::runtime_error);
+  EXPECT_EQ("previous\n", readFileBytes(out));
+  rb.m_infMethod = &LLogInfPreCrisp;
+  EXPECT_THROW(rb.save(out.c_str()), std::runtime_error);
+  EXPECT_EQ("previous\n", readFileBytes(out));
+
+  // A good file fills it again.
+  rb.readFile(good.c_str(), model());
+  EXPECT_EQ(good, rb.m_name);
+  EXPECT_EQ(2, rb.getRuleCount());
+  EXPECT_EQ(0, rb.save(out.c_str()));
+  for (const std::string& path : {good, bad, out}) std::remove(path.c_str());
+}
+
+TEST(RBReadFile, AReadIntoARuleBaseThatHoldsOneReplacesIt) {
+  const std::string one = writeTempFile("kyn_rb_read_", fixture());
+  const std::string two =
+      writeTempFile("kyn_rb_read_", fixture({{2, "Two antecedents"},
+                                             kSecondAntecedent,
+                                             {36, " \"slow\" \"sm\" | \"sm\""},
+                                             {37, "#\"ve sm\" \"bi\" | \"bi\""}}));
+  CRuleBase rb(one.c_str(), model());
+  rb.readFile(two.c_str(), model());
+  EXPECT_EQ(two, rb.m_name);
+  EXPECT_STREQ("Two antecedents\nSecond line", rb.m_description);
+  ASSERT_EQ(2, rb.getAntecedentCount());
+  EXPECT_STREQ("Speed", rb.getVariable(0)->m_name);
+  EXPECT_STREQ("Load", rb.getVariable(1)->m_name);
+  EXPECT_EQ(1, rb.getSuccedentCount());
+  ASSERT_EQ(2, rb.getRuleCount());
+  EXPECT_STREQ("sm", rb.getCellValue(1, 0)->m_text);
+  EXPECT_EQ(0, rb.m_ruleEnabled[1]);
+
+  // From a stream: the same, and the name stays, also after a failure.
+  std::istringstream first(fixture());
+  readRuleBase(&rb, &first, model());
+  EXPECT_EQ(two, rb.m_name);
+  EXPECT_EQ(1, rb.getAntecedentCount());
+  EXPECT_STREQ("First line\nSecond line", rb.m_description);
+  std::istringstream broken(fixture({{36, " \"slow\" \"sm\" | \"sm\""}}));
+  EXPECT_THROW(readRuleBase(&rb, &broken, model()), syntax_rb);
+  expectEmpty(rb);
+  EXPECT_EQ(two, rb.m_name);
+  for (const std::string& path : {one, two}) std::remove(path.c_str());
 }

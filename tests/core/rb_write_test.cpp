@@ -35,6 +35,7 @@
 #include "parser_expression/hedge_model.h"
 #include "rb_read.h"
 #include "rb_write.h"
+#include "rbfile/detail/rb_read_lexer.h"
 #include "rulebase/rule_value.h"
 #include "rulebase/rulebase_base.h"
 #include "rulebase/rulebase_variable.h"
@@ -451,20 +452,18 @@ TEST(RBWrite, MethodsWithoutAFileKeyFailBeforeAnythingIsWritten) {
 }
 
 TEST(RBWrite, PathThatCannotBeOpenedIsAnError) {
-  CRuleBase rb;
-  rb.m_infMethod = &LLogInfPreCrisp;
+  std::unique_ptr<CRuleBase> rb = loadText(kLoadedInput);
   const std::string path = tempPath("no_such_dir") + "/rules.txt";
-  EXPECT_THROW(rb.save(path.c_str()), std::runtime_error);
-  EXPECT_THROW(rb.save(nullptr), std::runtime_error);
+  EXPECT_THROW(rb->save(path.c_str()), std::runtime_error);
+  EXPECT_THROW(rb->save(nullptr), std::runtime_error);
 }
 
 TEST(RBWrite, FailedWriteIsReported) {
   // /dev/full accepts the open and refuses the data.
   struct stat st;
   if (stat("/dev/full", &st) != 0) GTEST_SKIP() << "no /dev/full";
-  CRuleBase rb;
-  rb.m_infMethod = &LLogInfPreCrisp;
-  EXPECT_THROW(rb.save("/dev/full"), std::runtime_error);
+  std::unique_ptr<CRuleBase> rb = loadText(kLoadedInput);
+  EXPECT_THROW(rb->save("/dev/full"), std::runtime_error);
 }
 
 TEST(RBWrite, WriteVariableAlone) {
@@ -803,4 +802,237 @@ TEST(RBWrite, RuleBaseWithoutDescriptionLoadsAgain) {
     EXPECT_STREQ("", again->m_description);
     EXPECT_EQ(1, again->getSuccedentCount());
   }
+}
+
+// --- numbers that the reader would take for an int ------------------------------
+
+namespace {
+
+// Whole numbers beyond int's range and minus zero, written as reals.
+const char* const kWholeNumbersInput =
+    "!COMMENT!\n"
+    "Large\n"
+    "!END_COMMENT!\n"
+    "InfMethod=Logical_Deduction\n"
+    "DefuzzMethod=SimpDefuzzLingExpression\n"
+    "NumberOfAntecedentVariables=1\n"
+    "NumberOfSuccedentVariables=1\n"
+    "NumberOfRules=1\n"
+    "AntVariable1\n"
+    " name=Count\n"
+    " settings=new\n"
+    " context=<-0.0,2.147483648e9,1.0000000001e10>\n"
+    " discretization=11\n"
+    " UserTerm\n"
+    "  name=few\n"
+    "  type=triang\n"
+    "  parameters= -0.0 2147483647 1e20\n"
+    " End_UserTerm\n"
+    "End_AntVariable1\n"
+    "SucVariable1\n"
+    " name=Level\n"
+    " settings=new\n"
+    " context=<-2147483649.0,-2147483648,0,2147483647,2147483649.0>\n"
+    " discretization=11\n"
+    " discretization_left=11\n"
+    "End_SucVariable1\n"
+    "RULES\n"
+    " \"few\" | \"bi\"\n"
+    "END_RULES\n";
+
+}  // namespace
+
+TEST(RBWrite, WholeNumbersBeyondIntAndMinusZeroReadBackAsTheSameDouble) {
+  std::string input = kWholeNumbersInput;
+  // 1e20 lies beyond the interval: the user term ends at its high bound.
+  input.replace(input.find(" 1e20"), 5, " 1.0000000001e10");
+  std::unique_ptr<CRuleBase> first = loadText(input);
+  const std::string path = tempPath("whole.txt");
+  ASSERT_EQ(0, first->save(path.c_str()));
+  const std::string written = readFileBytes(path);
+  // By hand: "%g" with the digits that read back exactly gives -0,
+  // 2147483648, 10000000001, -2147483649 and 2147483649, which the reader
+  // would take for ints (+0, or a number it refuses); a ".0" makes them
+  // reals. The ints at the ends of int's range stay as they are.
+  EXPECT_NE(std::string::npos, written.find(" context=<-0.0,2147483648.0,10000000001.0>\n"))
+      << written;
+  EXPECT_NE(std::string::npos, written.find("  parameters= -0.0 2147483647 10000000001.0\n"));
+  EXPECT_NE(std::string::npos,
+            written.find(" context=<-2147483649.0,-2147483648,0,2147483647,2147483649.0>\n"));
+  std::unique_ptr<CRuleBase> second(loadRuleBase(path.c_str(), model()));
+  expectSameRuleBase(*first, *second);
+  EXPECT_TRUE(std::signbit(second->getVariable(0)->m_context->getUnivLow()));
+  // A saved file that is read again saves the same bytes.
+  ASSERT_EQ(0, second->save(path.c_str()));
+  EXPECT_EQ(written, readFileBytes(path));
+  std::remove(path.c_str());
+}
+
+TEST(RBWrite, OtherNumbersKeepTheirGeneralForm) {
+  // Six digits where they are exact, an exponent where %g gives one: the
+  // same text as before.
+  CRuleBase rb;
+  rb.m_infMethod = &LLogInfPreCrisp;
+  add(rb.m_antecedents, variable("x", new CNewLSettings(model(), -1e20, 2147483647.0, 0), 3));
+  add(rb.m_succedents, variable("y", new CNewLSettings(model(), -2147483648.0, 1234567.0, 0.5), 3));
+  const std::string text = writeToText(rb);
+  EXPECT_NE(std::string::npos, text.find(" context=<-1e+20,0,2147483647>\n"));
+  EXPECT_NE(std::string::npos, text.find(" context=<-2147483648,0.5,1234567>\n"));
+}
+
+// --- what the reader would refuse is not saved ------------------------------------
+
+namespace {
+
+// A rule base that saves and loads; the cases below spoil one part of it.
+std::unique_ptr<CRuleBase> loadable() {
+  return loadText(
+      "!COMMENT!\nSmall\n!END_COMMENT!\n"
+      "InfMethod=Logical_Deduction\nDefuzzMethod=MeanOfMaxima\n"
+      "NumberOfAntecedentVariables=1 NumberOfSuccedentVariables=1 NumberOfRules=2\n"
+      "AntVariable1\n name=In\n settings=new\n context=<0,1>\n discretization=11\n"
+      " UserTerm\n  name=low\n  type=triang\n  parameters= 0 0 0.5\n End_UserTerm\n"
+      "End_AntVariable1\n"
+      "SucVariable1\n name=Out\n settings=new\n context=<-1,1>\n discretization=11\n"
+      "End_SucVariable1\n"
+      "RULES\n \"sm\" | \"sm\"\n \"bi\" | \"-sm\"\nEND_RULES\n");
+}
+
+char* replaced(char* old, const std::string& text) {
+  free(old);
+  return strdup(text.c_str());
+}
+
+// Texts of exactly `length` characters that read as what they stand for.
+std::string filler(size_t length) { return std::string(length, 'n'); }
+std::string cellOf(size_t length) { return std::string(length - 2, ' ') + "sm"; }
+
+void setDescription(CRuleBase& rb, size_t length) {
+  rb.m_description = replaced(rb.m_description, filler(length));
+}
+void setName(CRuleBase& rb, size_t length) {
+  rb.getVariable(~0)->m_name = replaced(rb.getVariable(~0)->m_name, filler(length));
+}
+void setTermName(CRuleBase& rb, size_t length) {
+  CBasicSettings* context = static_cast<CBasicSettings*>(rb.getVariable(0)->m_context);
+  char** names = context->getUserTerm(0)->m_names;
+  names[0] = replaced(names[0], filler(length));
+}
+void setCell(CRuleBase& rb, size_t length) {
+  CValue* value = rb.getCellValue(~0, 1);
+  value->m_text = replaced(value->m_text, cellOf(length));
+}
+
+}  // namespace
+
+TEST(RBWrite, SaveRefusesTextsLongerThanTheReaderTakes) {
+  const struct {
+    const char* what;
+    void (*set)(CRuleBase&, size_t);
+    size_t limit;
+    std::string message;  // for limit + 1 characters
+  } cases[] = {
+      {"description", setDescription, RBLexer::MAX_DESCRIPTION_LENGTH,
+       "the description is 16369 characters long"},
+      {"variable name", setName, RBLexer::MAX_LINE_VALUE_LENGTH,
+       "the name of succedent variable 1 is 16383 characters long"},
+      {"user term name", setTermName, RBLexer::MAX_LINE_VALUE_LENGTH,
+       "the name of user term 1 of antecedent variable 1 is 16383 characters long"},
+      {"rule text", setCell, RBLexer::MAX_QUOTED_TEXT_LENGTH,
+       "the text of rule 2 for the succedent variable 1 is 16382 characters long"},
+  };
+  // The reader's buffer holds 16384 characters; what a token needs behind
+  // it (the comment's end marker line, a newline, a closing quote) and one
+  // place it keeps free set these limits.
+  EXPECT_EQ(16368, RBLexer::MAX_DESCRIPTION_LENGTH);
+  EXPECT_EQ(16382, RBLexer::MAX_LINE_VALUE_LENGTH);
+  EXPECT_EQ(16381, RBLexer::MAX_QUOTED_TEXT_LENGTH);
+  const std::string path = tempPath("long.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // At the limit the file is saved and loads again.
+    std::unique_ptr<CRuleBase> rb = loadable();
+    c.set(*rb, c.limit);
+    ASSERT_EQ(0, rb->save(path.c_str()));
+    std::unique_ptr<CRuleBase> again(loadRuleBase(path.c_str(), model()));
+    expectSameRuleBase(*rb, *again);
+
+    // One character more: the reader's buffer overflows on the text...
+    c.set(*rb, c.limit + 1);
+    try {
+      loadText(writeToText(*rb));
+      ADD_FAILURE() << "read";
+    } catch (const syntax_rb& e) {
+      EXPECT_STREQ("fatal error - scanner input buffer overflow", e.what());
+    }
+    // ...so the save refuses it and leaves the file as it was.
+    const std::string previous = readFileBytes(path);
+    try {
+      rb->save(path.c_str());
+      ADD_FAILURE() << "saved";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ("The rule base cannot be saved: " + c.message +
+                    ", and a rule-base file takes at most " + std::to_string(c.limit) + ".",
+                e.what());
+    }
+    EXPECT_EQ(previous, readFileBytes(path));
+  }
+  std::remove(path.c_str());
+}
+
+TEST(RBWrite, SaveRefusesARuleBaseWithoutVariablesOrRules) {
+  const std::string path = tempPath("empty.txt");
+  const std::string previous = "!COMMENT!\nthe previous rule base\n!END_COMMENT!\n";
+  const struct {
+    const char* what;
+    void (*spoil)(CRuleBase&);
+    const char* message;
+  } cases[] = {
+      {"no rules", [](CRuleBase& rb) { rb.setRulesByRows(nullptr, 0); },
+       "The rule base cannot be saved: it has no rules, and a rule-base file needs at least one."},
+      {"no antecedents", [](CRuleBase& rb) { rb.removeVariable(0); },
+       "The rule base cannot be saved: it has no antecedent variables, and a rule-base file "
+       "needs at least one."},
+      {"no succedents", [](CRuleBase& rb) { rb.removeVariable(~0); },
+       "The rule base cannot be saved: it has no succedent variables, and a rule-base file "
+       "needs at least one."},
+      {"nothing", [](CRuleBase& rb) { rb.removeVariable(0), rb.removeVariable(~0); },
+       "The rule base cannot be saved: it has no antecedent variables, and a rule-base file "
+       "needs at least one."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<CRuleBase> rb = loadable();
+    c.spoil(*rb);
+    // What the writer writes for it, the reader refuses.
+    EXPECT_THROW(loadText(writeToText(*rb)), syntax_rb);
+    { std::ofstream(path) << previous; }
+    try {
+      rb->save(path.c_str());
+      ADD_FAILURE() << "saved";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(c.message, e.what());
+    }
+    EXPECT_EQ(previous, readFileBytes(path));
+  }
+  std::remove(path.c_str());
+}
+
+TEST(RBWrite, SaveRefusesAVariableWithoutCellsBeforeWritingAnything) {
+  // A variable appended behind the rules' back has no cell for them: the
+  // save stops before it writes a line, where writing its cells would fail
+  // an invariant half way through the file.
+  std::unique_ptr<CRuleBase> rb = loadable();
+  add(rb->m_succedents, variable("late", new CNewLSettings(model(), 0, 1, 0.4), 3));
+  const std::string path = tempPath("cells.txt");
+  { std::ofstream(path) << "previous\n"; }
+  try {
+    rb->save(path.c_str());
+    ADD_FAILURE() << "saved";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ("The rule base cannot be saved: the succedent variable 2 has 0 cells for 2 rules.",
+                 e.what());
+  }
+  EXPECT_EQ("previous\n", readFileBytes(path));
+  std::remove(path.c_str());
 }

@@ -25,6 +25,7 @@
 #include "rulebase/rulebase_base.h"
 #include "rulebase/rulebase_variable.h"
 #include "support/detail/number_text.h"
+#include "support/text_util.h"
 
 namespace {
 
@@ -69,19 +70,24 @@ const CMethodEntry* findMethod(const CMethodEntry* table, int rows, const std::s
   return nullptr;
 }
 
+// The text of a token, which this takes over (malloc'ed): copied into a
+// string and freed, also when the copy fails.
+std::string takeText(char* text) {
+  const kyn::detail::OwnedText owner(text);
+  return std::string(text);
+}
+
 }  // namespace
 
 void RBParser::infName(char* name) {
-  const std::string text(name);
-  std::free(name);
+  const std::string text = takeText(name);
   const CMethodEntry* entry = findMethod(g_allInfMethods, kInfRows, text);
   if (entry == nullptr) throw syntax_rb("unknown type of inference method ", m_lexer.m_line, text);
   m_ruleBase->m_infMethod = entry->inference();
 }
 
 void RBParser::defuzzName(char* name) {
-  const std::string text(name);
-  std::free(name);
+  const std::string text = takeText(name);
   const CMethodEntry* entry = findMethod(g_defuzzMethods, kDefuzzRows, text);
   if (entry == nullptr)
     throw syntax_rb("unknown type of defuzzification method ", m_lexer.m_line, text);
@@ -152,9 +158,13 @@ void RBParser::setDiscretizationLeft(int points) {
 }
 
 void RBParser::createVariable(char* name) {
+  // The name is this function's until the variable holds it.
+  kyn::detail::OwnedText ownName(name);
   delete m_variable;
+  m_variable = nullptr;
   m_variable =
       new CLingVariable(name, m_context, m_discretization, m_bothSided ? m_discretizationLeft : 0);
+  ownName.release();
   m_context = nullptr;
 }
 
@@ -183,17 +193,15 @@ void RBParser::buildTermSet(int type, const double* numbers, const char* name) {
 }
 
 void RBParser::addUserTerm(char* name) {
-  std::string text(name);
-  std::free(name);
+  std::string text = takeText(name);
   trim(text);
-  char** names = new char*[3];
-  names[0] = strdup(text.c_str());
-  names[1] = nullptr;
-  names[2] = nullptr;
-  // The variable of this block holds the context now; the term goes there.
+  // The variable of this block holds the context now; the term goes there,
+  // which takes the names and the set also when it fails.
   CBasicSettings* context = static_cast<CBasicSettings*>(m_variable->m_context);
-  context->addUserTerm(names, m_termSet);
+  char** names = kyn::makeNameList(text.c_str(), nullptr);
+  CFuzzySet* set = m_termSet;
   m_termSet = nullptr;
+  context->addUserTerm(names, set);
 }
 
 void RBParser::appendVariable(bool antecedent) {

@@ -66,6 +66,8 @@ inline bool inClass(int c, unsigned char charClass) {
 constexpr char kCommentClose[] = "!END_COMMENT!";
 constexpr int kCommentCloseLength = sizeof kCommentClose - 1;
 constexpr int kCommentTail = 15;
+static_assert(RBLexer::MAX_DESCRIPTION_LENGTH == RBLexer::TOKEN_ROOM - kCommentTail,
+              "a description is followed by the comment's tail");
 
 // The length of a word (0 for none), computed with the tables.
 constexpr int wordLength(const char* word) {

@@ -160,6 +160,20 @@ class RBLexer {
   static const int BUFFER_SIZE = 16384;
   static const int READ_SIZE = 8192;
 
+  // Characters the buffer can hold from the first one of a token (one place
+  // stays free): the token and the characters the scanner must look at behind
+  // it to end it. A token that needs more ends the scan with "fatal error -
+  // scanner input buffer overflow".
+  static constexpr int TOKEN_ROOM = BUFFER_SIZE - 1;
+  // The longest texts of each kind that a file can carry, so that a writer
+  // can refuse what this scanner would not take. A description (the comment
+  // body) is followed by the 15 characters "\n!END_COMMENT!\n" that end it; a
+  // line value (a variable's or a user term's name) by its newline; a quoted
+  // rule text stands between its two quotes.
+  static constexpr int MAX_DESCRIPTION_LENGTH = TOKEN_ROOM - 15;
+  static constexpr int MAX_LINE_VALUE_LENGTH = TOKEN_ROOM - 1;
+  static constexpr int MAX_QUOTED_TEXT_LENGTH = TOKEN_ROOM - 2;
+
   // in: borrowed; null reads standard input.
   explicit RBLexer(std::istream* in);
   RBLexer(const RBLexer&) = delete;

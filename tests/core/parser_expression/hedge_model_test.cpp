@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <ios>
 #include <locale>
@@ -14,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "comma_locale.h"
 #include "file_size_limit.h"
+#include "rb_read.h"
+#include "rulebase/rulebase_base.h"
 #include "support/text_util.h"
 #include "temp_file.h"
 
@@ -350,11 +354,60 @@ TEST_F(HedgeReading, FieldsAndLinesAsTheTextFormatHasThem) {
   EXPECT_TRUE(big[big.size() - 2] == model.m_hedges[11]);
   EXPECT_EQ("la", model.m_hedges[12]->m_abbrev);  // last line without line feed
 
-  // A number field that starts with a blank is not a number; the hedge is
-  // appended all the same.
-  EXPECT_EQ("", readInto(model, "odd|od| 0.5|0.6|0.7|sm\n"));
-  EXPECT_EQ(14u, model.m_hedges.size());
-  EXPECT_EQ("odd", model.m_hedges[13]->m_name);
+  // A number field that starts with a blank is not a number: the hedge has
+  // no parameter a, and the line is refused.
+  EXPECT_EQ(
+      "Hedge 'od' on line 1: parameter a is missing or not a number; the hedge function needs "
+      "0 <= a < b < c <= 1",
+      readInto(model, "odd|od| 0.5|0.6|0.7|sm\n"));
+  EXPECT_EQ(13u, model.m_hedges.size());
+}
+
+// Parameters the hedge function cannot use. It is evaluated at horizons in
+// [0, 1] and divides by (b - a)(c - a) and (c - b)(c - a): within
+// 0 <= a < b < c <= 1, with those products not 0, every degree lies in
+// [0, 1]; outside, degrees come out NaN (1e308 squared is infinite, and
+// infinity over infinity is NaN) or meaningless.
+TEST_F(HedgeReading, ParametersOutsideWhatTheHedgeFunctionNeedsAreRefused) {
+  const std::string need = "; the hedge function needs 0 <= a < b < c <= 1";
+  const struct {
+    const char* text;
+    std::string message;
+  } cases[] = {
+      {"||0.45|0.68|1e308|ze|sm|me|bi", "Hedge '' on line 1: parameter c is 1e+308" + need},
+      {"||-1e308|0|1e308", "Hedge '' on line 1: parameter a is -1e+308" + need},
+      {"wide|wi|0.1|0.5|1.5|sm", "Hedge 'wi' on line 1: parameter c is 1.5" + need},
+      {"back|ba|0.5|0.4|0.9|sm", "Hedge 'ba' on line 1: parameter b is 0.4" + need},
+      {"flat|fl|0.1|0.2|0.2|sm", "Hedge 'fl' on line 1: parameter c is 0.2" + need},
+      {"short|sh|0.1|0.2", "Hedge 'sh' on line 1: parameter c is missing or not a number" + need},
+      {"word|wo|0.1|x|0.3|sm",
+       "Hedge 'wo' on line 1: parameter b is missing or not a number" + need},
+      {"none|no", "Hedge 'no' on line 1: parameter a is missing or not a number" + need},
+      {"nan|na|nan|0.5|0.6", "Hedge 'na' on line 1: parameter a is missing or not a number" + need},
+      // At the horizon 0 the first piece would be 0 / ((1e-200)(2e-200)),
+      // and that product is 0 in double.
+      {"tiny|ti|0|1e-200|2e-200|sm",
+       "Hedge 'ti' on line 1: parameter b lies too close to a" + need},
+      {"close|cl|0|1e-160|1.0000000000000001e-160|sm",
+       "Hedge 'cl' on line 1: parameter c lies too close to b" + need},
+  };
+  for (const auto& c : cases) {
+    CExprModel model;
+    EXPECT_EQ(c.message, readInto(model, c.text)) << c.text;
+    EXPECT_EQ(11u, model.m_hedges.size()) << c.text;  // the line added nothing
+  }
+
+  // The bounds themselves, and an empty line (a hedge without parameters or
+  // atomic terms), are taken; the lines before a bad one stay read and the
+  // message names the bad line.
+  CExprModel model;
+  EXPECT_EQ("Hedge 'bad' on line 3: parameter a is 2" + need,
+            readInto(model, "edge|ed|0|0.5|1|me\n\nbad|bad|2|3|4|sm\nlast|la|0.1|0.2|0.3\n"));
+  ASSERT_EQ(13u, model.m_hedges.size());
+  EXPECT_EQ("ed", model.m_hedges[11]->m_abbrev);
+  EXPECT_EQ(1.0, model.m_hedges[11]->m_params[2]);
+  EXPECT_EQ("", model.m_hedges[12]->m_name);
+  EXPECT_EQ(0.0, model.m_hedges[12]->m_params[2]);
 }
 
 // Files of hedge text in a temporary directory.
@@ -414,6 +467,19 @@ TEST_F(HedgeFile, OpenAndReadErrorsNameTheFile) {
   }
 }
 
+TEST_F(HedgeFile, AHedgeWithUnusableParametersIsRefusedWithTheFileAndLine) {
+  write("extremely|ex|0.77|0.9|0.99|sm|bi\n||0.45|0.68|1e308|ze|sm|me|bi\n");
+  try {
+    CExprModel model(m_path);
+    FAIL() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ("Error in file: '" + m_path +
+                  "': Hedge '' on line 2: parameter c is 1e+308; the hedge function needs 0 <= a "
+                  "< b < c <= 1",
+              std::string(e.what()));
+  }
+}
+
 TEST_F(HedgeFile, WritersProduceTheBuiltInTextAndReadBack) {
   CExprModel builtIn;
   EXPECT_FALSE(builtIn.write(m_path));
@@ -461,11 +527,11 @@ TEST_F(HedgeFile, AFailedWriteIsReportedAndLeavesThePreviousFile) {
 TEST_F(HedgeFile, ParametersThatSixDigitsCannotShowReadBackExactly) {
   CExprModel model;
   model.m_hedges[2]->m_params[0] = 0.6600000001;
-  model.m_hedges[2]->m_params[2] = 1.0 / 3.0;
+  model.m_hedges[2]->m_params[2] = 11.0 / 12.0;
   EXPECT_FALSE(model.write(m_path));
   // The other lines keep the built-in text's form.
   const std::string text = content();
-  EXPECT_NE(std::string::npos, text.find("very|ve|0.6600000001|0.79|0.3333333333333333|sm|bi\n"));
+  EXPECT_NE(std::string::npos, text.find("very|ve|0.6600000001|0.79|0.9166666666666666|sm|bi\n"));
   EXPECT_NE(std::string::npos, text.find("extremely|ex|0.77|0.9|0.99|sm|bi\n"));
   CExprModel reread(m_path);
   for (int p = 0; p < 3; ++p)
@@ -497,12 +563,59 @@ TEST_F(CommaLocale, TheBuiltInTextIsReadWithADecimalPoint) {
   EXPECT_TRUE(model.isAllowed("ve", "sm", 0));
 }
 
-TEST_F(CommaLocale, FilesFollowTheGlobalLocale) {
+TEST_F(CommaLocale, FilesHaveADecimalPointWhateverTheLocale) {
   CExprModel builtIn;
   EXPECT_FALSE(builtIn.write(m_path));
-  EXPECT_NE(std::string::npos, content().find("very|ve|0,66|0,79|0,915|sm|bi\n"));
+  EXPECT_EQ(defaultHedgeText(), content());
   CExprModel reread(m_path);
-  EXPECT_DOUBLE_EQ(0.66, reread.m_hedges[2]->m_params[0]);
+  EXPECT_EQ(0.66, reread.m_hedges[2]->m_params[0]);
+  EXPECT_EQ(0.915, reread.m_hedges[2]->m_params[2]);
+
+  // A stream of the process's locale reads the same.
+  std::istringstream in("slightly|sl|0.2|0.35|0.5|sm\n");
+  in.imbue(std::locale());
+  reread.readHedges(in);
+  EXPECT_EQ(0.35, reread.m_hedges.back()->m_params[1]);
+}
+
+// The process's global locale is a real one with a decimal comma and '.'
+// for grouping (de_DE), under which "0.66" would read as 66.
+TEST_F(HedgeFile, UnderAGermanLocaleHedgeFilesAreTheSameAsAnywhere) {
+  const std::string name = installedCommaLocale();
+  if (name.empty()) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  struct GlobalLocale {
+    std::locale previous;
+    explicit GlobalLocale(const std::string& name)
+        : previous(std::locale::global(std::locale(name.c_str()))) {}
+    ~GlobalLocale() { std::locale::global(previous); }
+  } german(name);
+
+  const CExprModel builtIn;
+  EXPECT_FALSE(writeDefaultHedgeFile(m_path));
+  EXPECT_EQ(defaultHedgeText(), content());
+  EXPECT_FALSE(builtIn.write(m_path));
+  EXPECT_EQ(defaultHedgeText(), content());
+
+  CExprModel reread(m_path);
+  ASSERT_EQ(builtIn.m_hedges.size(), reread.m_hedges.size());
+  for (size_t i = 0; i < builtIn.m_hedges.size(); ++i) {
+    for (int p = 0; p < 3; ++p)
+      EXPECT_EQ(builtIn.m_hedges[i]->m_params[p], reread.m_hedges[i]->m_params[p]) << i;
+    for (size_t a = 0; a < builtIn.m_atomics.size(); ++a)
+      EXPECT_EQ(builtIn.m_atomics[a]->hasHedge(builtIn.m_hedges[i]),
+                reread.m_atomics[a]->hasHedge(reread.m_hedges[i]))
+          << i;
+  }
+
+  // A rule base of the example files works with it as with the built-in model.
+  const char* root = std::getenv("KYN_SOURCE_DIR");
+  const std::string fan = std::string(root ? root : ".") + "/examples/rulebases/fan_speed.txt";
+  CExprModel reference;
+  std::unique_ptr<CRuleBase> withFile(loadRuleBase(fan.c_str(), &reread));
+  std::unique_ptr<CRuleBase> withBuiltIn(loadRuleBase(fan.c_str(), &reference));
+  double inputs[2] = {75.0, 28.0};
+  double same[2] = {75.0, 28.0};
+  EXPECT_EQ(withBuiltIn->computeOutput(same), withFile->computeOutput(inputs));
 }
 
 TEST(RemoveHedge, RemovesFromTermsAndModelByIdentity) {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "comma_locale.h"
 #include "temp_file.h"
 
 namespace {
@@ -274,13 +276,47 @@ TEST(TextUtil, ScanNumbers) {
   EXPECT_EQ(static_cast<double>(0.1f), values[0]);
 }
 
-TEST(TextUtil, ScanNumbersReadsInfinityAndNanOnlyOnce) {
+TEST(TextUtil, ScanNumbersTakesDecimalNumeralsOnly) {
+  // An optional sign, digits with an optional point and fraction (a digit on
+  // one side of the point at least), an optional exponent.
   double values[5] = {0, 0, 0, 0, 0};
-  EXPECT_EQ(3, scanNumbers("inf nan 3", values, 5));
-  EXPECT_TRUE(std::isinf(values[0]));
-  EXPECT_TRUE(std::isnan(values[1]));
-  EXPECT_DOUBLE_EQ(3.0, values[2]);
-  EXPECT_EQ(1, scanNumbers("infinity", values, 5));
+  EXPECT_EQ(5, scanNumbers("+5 .5 -0.25 1E2 2e-1", values, 5));
+  EXPECT_EQ(5.0, values[0]);
+  EXPECT_EQ(0.5, values[1]);
+  EXPECT_EQ(-0.25, values[2]);
+  EXPECT_EQ(100.0, values[3]);
+  EXPECT_EQ(static_cast<double>(0.2f), values[4]);
+  // "5." is 5; "1e" is 1 and a stray e; "1-2" two numbers.
+  EXPECT_EQ(2, scanNumbers("5. 6", values, 5));
+  EXPECT_EQ(6.0, values[1]);
+  EXPECT_EQ(1, scanNumbers("1e 2", values, 5));
+  EXPECT_EQ(2, scanNumbers("1-2", values, 5));
+  EXPECT_EQ(-2.0, values[1]);
+  // Words that other conversions take for numbers are none here.
+  EXPECT_EQ(0, scanNumbers("inf nan 3", values, 5));
+  EXPECT_EQ(1, scanNumbers("0x10", values, 5));
+  EXPECT_EQ(0.0, values[0]);
+  // Beyond float's range: an infinity or a zero, with the sign.
+  EXPECT_EQ(3, scanNumbers("1e39 -1e39 -1e-50", values, 5));
+  EXPECT_TRUE(std::isinf(values[0]) && values[0] > 0);
+  EXPECT_TRUE(std::isinf(values[1]) && values[1] < 0);
+  EXPECT_TRUE(values[2] == 0 && std::signbit(values[2]));
+}
+
+// Under a C locale whose decimal point is a comma, strtof would read
+// "0.5 1.25" as the one number 0.
+TEST(TextUtil, ScanNumbersReadsADecimalPointWhateverTheLocale) {
+  const CommaLocaleScope scope;
+  const std::string name = installedCommaLocale();
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  if (!name.empty()) std::setlocale(LC_ALL, name.c_str());
+  double values[5] = {0, 0, 0, 0, 0};
+  EXPECT_EQ(2, scanNumbers("0.5 1.25", values, 5));
+  EXPECT_EQ(0.5, values[0]);
+  EXPECT_EQ(1.25, values[1]);
+  EXPECT_EQ(1, scanNumbers("0,5", values, 5));
+  EXPECT_EQ(0.0, values[0]);
+  std::setlocale(LC_ALL, previous.c_str());
 }
 
 class ReadWholeFile : public ::testing::Test {
