@@ -238,10 +238,10 @@ TEST(AllocationFailure, EveryAllocationOfSmallRuleBasesMayFail) {
 }
 
 TEST(AllocationFailure, AllocationsOfTheSmoothDefuzzificationMayFail) {
-  // Tens of thousands of allocations, most of them the same few again and
-  // again (every candidate expression is sampled to find the closest one):
-  // every 1999th fails.
-  EXPECT_GT(failEveryAllocation("steering.txt", 1999), 10000);
+  // Thousands of allocations, most of them the same few again and again
+  // (every candidate expression is sampled to find the closest one); each
+  // of them fails once.
+  EXPECT_GT(failEveryAllocation("steering.txt", 1), 1000);
 }
 
 TEST(AllocationFailure, EveryAllocationOfTheOtherContextsMayFail) {
