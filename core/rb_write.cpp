@@ -336,9 +336,10 @@ int CRuleBase::write(FILE* file) {
     out.text("!COMMENT!\n");
     out.text(m_description != nullptr ? m_description : "");
     out.text("\n!END_COMMENT!\n\n");
-    out.format("TypeOfDescription=%s\n", m_typeOfDescription == 0   ? "linguistic"
-                                         : m_typeOfDescription == 2 ? "singleton"
-                                                                    : "takagi_sugeno");
+    out.format("TypeOfDescription=%s\n",
+               m_typeOfDescription == DESCRIPTION_LINGUISTIC  ? "linguistic"
+               : m_typeOfDescription == DESCRIPTION_SINGLETON ? "singleton"
+                                                              : "takagi_sugeno");
     out.format("InfMethod=%s\n", infKey);
     out.format("DefuzzMethod=%s\n", defuzzKeyText);
     out.format("UseFuzzyFilter=%s\n\n", m_useFuzzyFilter ? "true" : "false");

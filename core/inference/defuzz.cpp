@@ -29,7 +29,7 @@ struct SuccedentGrid {
     high = context->getUnivHigh();
     twoSided = 0;
     centre = 0;
-    if (context->getKind() == 1) {
+    if (context->getKind() == CONTEXT_NEW_BOTHSIDED) {
       const double c = context->getCentre();
       const int nLeft = rb->getLeftPointCount(var);
       const int nRight = rb->getRightPointCount(var);

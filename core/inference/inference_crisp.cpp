@@ -305,7 +305,7 @@ bool isConclusionShape(const CFuzzyDiscreteSet* set, CRuleBase* rb, bool conclus
   const CInterval& b = set->m_universe->m_bounds[0];
   if (!(b.low == grid.low && b.high == grid.high)) return false;
   const CSettings* context = rb->getVariable(-1)->m_context;
-  if (conclusion && context->getKind() == 1) {
+  if (conclusion && context->getKind() == CONTEXT_NEW_BOTHSIDED) {
     if (typeid(*set) != typeid(CFuzzyDiscreteBothsidedSet)) return false;
     const CFuzzyDiscreteBothsidedSet* both = static_cast<const CFuzzyDiscreteBothsidedSet*>(set);
     return both->m_rightMembNum[0] == rb->getRightPointCount(-1) &&
@@ -336,12 +336,12 @@ double PerceptionThreshold(CRuleBase* rb, const double* inputs) {
     const double hi = context->getUnivHigh();
     double v;
     switch (context->getKind()) {
-      case 0: {
+      case CONTEXT_NEW: {
         const double t = static_cast<const CNewLSettings*>(context)->m_typical;
         v = x < t ? (t - x) * h / (t - lo) + base : (x - t) * h / (hi - t) + base;
         break;
       }
-      case 1: {
+      case CONTEXT_NEW_BOTHSIDED: {
         const CNewLBothsidedSettings* both = static_cast<const CNewLBothsidedSettings*>(context);
         const double c = both->getCentre();
         const double t = both->m_typical;
@@ -366,7 +366,7 @@ CFuzzyDiscreteSet* CreateConclusionSet(CRuleBase* rb) {
   const CSettings* context = rb->getVariable(-1)->m_context;
   const double low = context->getUnivLow();
   const double high = context->getUnivHigh();
-  if (context->getKind() == 1)
+  if (context->getKind() == CONTEXT_NEW_BOTHSIDED)
     return new CFuzzyDiscreteBothsidedSet(rb->getRightPointCount(-1), rb->getLeftPointCount(-1),
                                           0.0, low, high, context->getCentre());
   return new CFuzzyDiscreteSet(rb->getPointCount(-1), 0.0, low, high);

@@ -19,7 +19,8 @@ using namespace kyn::detail;
 double LLinCInfCrisp(CRuleBase* rb, const double* inputs) {
   rb->setInputs(inputs);
   // A linguistic rule base has no linear consequents to combine.
-  if (rb->m_typeOfDescription == 0) return std::numeric_limits<double>::infinity();
+  if (rb->m_typeOfDescription == DESCRIPTION_LINGUISTIC)
+    return std::numeric_limits<double>::infinity();
 
   const RuleTable& rules = RuleTable::of(rb, false);
   const CLingVariable* out = rb->getVariable(-1);
@@ -28,7 +29,7 @@ double LLinCInfCrisp(CRuleBase* rb, const double* inputs) {
         "Takagi-Sugeno inference needs linear-combination consequents; this rule base has fuzzy "
         "ones.");
   const int nAnt = rules.m_nAnt;
-  const bool singleton = rb->m_typeOfDescription == 2;
+  const bool singleton = rb->m_typeOfDescription == DESCRIPTION_SINGLETON;
   clearFired(rb, rules.m_nRules);
 
   double sumW = 0;

@@ -121,7 +121,7 @@ void CBasicSettings::releaseVocabulary() {
 
 const char* CBasicSettings::getTypeName() const { return "basic"; }
 
-int CBasicSettings::getKind() const { return 2; }
+int CBasicSettings::getKind() const { return CONTEXT_BASIC; }
 
 void CBasicSettings::fitInterval(double low, double high) {
   CSettings::fitInterval(low, high);

@@ -44,7 +44,7 @@ CNewLBothsidedSettings::CNewLBothsidedSettings(CExprModel* model, double centre,
 
 CNewLBothsidedSettings::~CNewLBothsidedSettings() {}
 
-int CNewLBothsidedSettings::getKind() const { return 1; }
+int CNewLBothsidedSettings::getKind() const { return CONTEXT_NEW_BOTHSIDED; }
 
 double CNewLBothsidedSettings::getCentre() const { return m_leftUniv.m_bounds[0].high; }
 

@@ -15,7 +15,7 @@ CLinCSettings::~CLinCSettings() {}
 
 const char* CLinCSettings::getTypeName() const { return "linc"; }
 
-int CLinCSettings::getKind() const { return 3; }
+int CLinCSettings::getKind() const { return CONTEXT_LINC; }
 
 bool CLinCSettings::isLinC() const { return true; }
 

@@ -70,7 +70,7 @@ CNewLSettings::~CNewLSettings() { delete m_exprContext; }
 
 const char* CNewLSettings::getTypeName() const { return "new"; }
 
-int CNewLSettings::getKind() const { return 0; }
+int CNewLSettings::getKind() const { return CONTEXT_NEW; }
 
 CExprModel* CNewLSettings::model() const { return m_exprContext->m_model; }
 

@@ -149,7 +149,7 @@ void CLinguisticSettings::releaseTerms() {
 
 const char* CLinguisticSettings::getTypeName() const { return "linguistic"; }
 
-int CLinguisticSettings::getKind() const { return 4; }
+int CLinguisticSettings::getKind() const { return CONTEXT_LINGUISTIC; }
 
 void CLinguisticSettings::computeShapes() {
   const double S = m_smc2;
@@ -724,4 +724,4 @@ CTriangSettings::CTriangSettings(double low, double high) : CBasicSettings(low, 
 
 const char* CTriangSettings::getTypeName() const { return "triang"; }
 
-int CTriangSettings::getKind() const { return 2; }
+int CTriangSettings::getKind() const { return CONTEXT_BASIC; }

@@ -49,11 +49,11 @@ void CFuzValue::evaluate(CRuleBase* rb) {
   int count;
   int countLeft;
   switch (context->getKind()) {
-    case 0:  // one-sided grid
+    case CONTEXT_NEW:  // one-sided grid
       count = var->getPointCount();
       countLeft = -1;
       break;
-    case 1:  // two-sided grid: the parts' own point counts
+    case CONTEXT_NEW_BOTHSIDED:  // two-sided grid: the parts' own point counts
       count = var->m_discretization;
       countLeft = var->m_discretizationLeft;
       break;

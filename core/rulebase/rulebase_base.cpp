@@ -21,7 +21,7 @@ void CRuleBase::setDefaults() {
   m_useFuzzyFilter = false;
   m_description = nullptr;
   m_name = nullptr;
-  m_typeOfDescription = 0;
+  m_typeOfDescription = DESCRIPTION_LINGUISTIC;
   m_pbldHigh = 0.99;
   m_pbldLow = 0.2;
   m_infMethod = nullptr;

@@ -114,7 +114,7 @@ void CRuleBase::prepareSpecificities(bool changed) {
       // which are not described here.
       if (j >= nAnt) continue;
       const int kind = var->m_context != nullptr ? var->m_context->getKind() : -1;
-      if (kind != 0 && kind != 1) recompute = true;
+      if (kind != CONTEXT_NEW && kind != CONTEXT_NEW_BOTHSIDED) recompute = true;
     }
   } catch (...) {
     // Copies half made would hide a change from the next preparation.
@@ -194,8 +194,8 @@ void CRuleBase::computeSpecificities(bool kept) {
       CSettings* context = var->m_context;
       CValue* value = getValue(var->m_cells.getAt(r));
       switch (context->getKind()) {
-        case 0:
-        case 1: {
+        case CONTEXT_NEW:
+        case CONTEXT_NEW_BOTHSIDED: {
           // Narrow sets and light expressions make a rule specific; a
           // don't-care antecedent makes it unranked (0).
           CFuzValue* fuzzy = dynamic_cast<CFuzValue*>(value);
@@ -211,7 +211,7 @@ void CRuleBase::computeSpecificities(bool kept) {
           }
           break;
         }
-        case 4: {
+        case CONTEXT_LINGUISTIC: {
           // Contexts with standard term sets rank a cell by the priority of
           // its term when the parser rejects it; the term stays unparsed, so
           // that priority is the one of an unparsed term.

@@ -23,11 +23,6 @@ typedef kyn::detail::OwnedText TextHolder;
 
 const char kParseError[] = "parse error";
 
-// The header's description types, as CRuleBase::m_typeOfDescription holds them.
-const int kLinguisticDescription = 0;
-const int kTakagiSugenoDescription = 1;
-const int kSingletonDescription = 2;
-
 // Numbers of a "lingparams" line, and of a hedge entry after its name.
 const int kLingparamsNumbers = 4;
 const int kHedgeEntryNumbers = 3;
@@ -138,17 +133,17 @@ void RBParser::commentBlock() {
 }
 
 void RBParser::header() {
-  m_ruleBase->m_typeOfDescription = kLinguisticDescription;
+  m_ruleBase->m_typeOfDescription = DESCRIPTION_LINGUISTIC;
   if (peek() == RB_TYPE_OF_DESCRIPTION) {
     expect(RB_TYPE_OF_DESCRIPTION);
     expect('=');
     const int type = peek();
     if (type == RB_LINGUISTIC)
-      m_ruleBase->m_typeOfDescription = kLinguisticDescription;
+      m_ruleBase->m_typeOfDescription = DESCRIPTION_LINGUISTIC;
     else if (type == RB_TAKAGI_SUGENO)
-      m_ruleBase->m_typeOfDescription = kTakagiSugenoDescription;
+      m_ruleBase->m_typeOfDescription = DESCRIPTION_TAKAGI_SUGENO;
     else if (type == RB_SINGLETON)
-      m_ruleBase->m_typeOfDescription = kSingletonDescription;
+      m_ruleBase->m_typeOfDescription = DESCRIPTION_SINGLETON;
     else
       error(kParseError);
     expect(type);

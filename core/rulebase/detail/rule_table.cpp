@@ -164,7 +164,7 @@ void RuleTable::buildAntecedents(CRuleBase* rb) {
     const CLingVariable* var = rb->getVariable(k);
     m_antContexts[k] = var->m_context;
     const int kind = var->m_context->getKind();
-    m_otherContext[k] = kind == 0 || kind == 1 ? 0 : 1;
+    m_otherContext[k] = kind == CONTEXT_NEW || kind == CONTEXT_NEW_BOTHSIDED ? 0 : 1;
     m_slotOfValue.assign(rb->m_values.getSize(), -1);
     for (int r = 0; r < m_nRules; ++r) {
       const int index = var->m_cells.getAt(r);
