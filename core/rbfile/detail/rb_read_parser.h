@@ -18,7 +18,7 @@ class CLingVariable;
 class CNewLSettings;
 class CRuleBase;
 
-class RBParser {
+class RBParser final {
  public:
   // in: borrowed, scanned by m_lexer; model: borrowed, handed to every
   // context the reader builds. Set m_ruleBase before parse().

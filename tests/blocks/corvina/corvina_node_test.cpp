@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "block_testing.h"
 #include "corvina/corvina_node.h"
 #include "framework/inference_inputs.h"
 #include "framework/inference_result.h"
 #include "framework/inference_settings.h"
 #include "framework/rules.h"
 #include "framework/w_double.h"
-#include "models/block_test_support.h"
 
 namespace {
 

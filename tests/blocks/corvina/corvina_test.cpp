@@ -8,15 +8,14 @@
 
 #include "block_harness.h"
 
+#include "block_testing.h"
 #include "corvina/corvina_node.h"
-#include "framework/block_testing.h"
 #include "framework/handle.h"
 #include "framework/inference_inputs.h"
 #include "framework/inference_result.h"
 #include "framework/inference_settings.h"
 #include "framework/input_variable.h"
 #include "framework/w_double.h"
-#include "models/block_test_support.h"
 #include "models/model_runner.h"
 
 namespace {

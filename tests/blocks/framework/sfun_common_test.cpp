@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "framework/block_testing.h"
+#include "block_testing.h"
 #include "framework/node_base.h"
 #include "framework/sfun_common.h"
 #include "framework/test_simstruct.h"

@@ -8,11 +8,11 @@
 
 #include "fuzzyset.h"
 
+#include "block_testing.h"
 #include "framework/inference_result.h"
 #include "framework/rules.h"
 #include "framework/w_double.h"
 #include "levels/levels_node.h"
-#include "models/block_test_support.h"
 
 namespace {
 

@@ -7,8 +7,7 @@
 
 #include "block_harness.h"
 
-#include "framework/block_testing.h"
-#include "models/block_test_support.h"
+#include "block_testing.h"
 #include "models/model_runner.h"
 
 namespace {
@@ -19,7 +18,7 @@ using kyn::sim::ParamPtr;
 using kyntest::runError;
 using kyntest::runSink;
 using kyntest::systemModel;
-using kyntest::SystemSpec;
+using kyntest::SystemSetup;
 
 const std::vector<std::string>& kDirs = kyntest::pluginDirs();
 
@@ -92,20 +91,20 @@ TEST(LevelsBlock, BadMagicNumberAndForeignInput) {
 
 // ramp.rb's output variable has three user terms.
 TEST(LevelsBlock, WidthMustEqualTheUserTermCount) {
-  SystemSpec spec;
-  spec.levelsParams = "[{\"int8\": 2}]";
-  EXPECT_EQ(runError(systemModel(spec)), "y_levels: Levels: Output widths does not match");
-  spec.levelsParams = "[{\"int8\": 3}]";
-  EXPECT_EQ(runError(systemModel(spec)), "");
-  spec.levelsParams = "[{\"int8\": 4}]";
-  EXPECT_EQ(runError(systemModel(spec)), "y_levels: Levels: Output widths does not match");
+  SystemSetup setup;
+  setup.levelsParams = "[{\"int8\": 2}]";
+  EXPECT_EQ(runError(systemModel(setup)), "y_levels: Levels: Output widths does not match");
+  setup.levelsParams = "[{\"int8\": 3}]";
+  EXPECT_EQ(runError(systemModel(setup)), "");
+  setup.levelsParams = "[{\"int8\": 4}]";
+  EXPECT_EQ(runError(systemModel(setup)), "y_levels: Levels: Output widths does not match");
 }
 
 // Degrees in user-term order, 0 for a term the result does not meet.
 TEST(LevelsBlock, DegreesReachTheSignal) {
-  SystemSpec spec;
-  spec.values = "[0, 1]";
-  const std::vector<std::vector<double>> rows = runSink(systemModel(spec), "levels");
+  SystemSetup setup;
+  setup.values = "[0, 1]";
+  const std::vector<std::vector<double>> rows = runSink(systemModel(setup), "levels");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (std::vector<double>{1.0, 0.5, 0.0}));
   EXPECT_EQ(rows[1], (std::vector<double>{0.0, 0.5, 1.0}));
@@ -123,12 +122,12 @@ TEST(LevelsBlock, DegreesReachTheSignal) {
 TEST(LevelsBlock, TwoSidedOutputWithTheCentreOffTheMidpoint) {
   for (const char* method : {"1", "3"}) {
     SCOPED_TRACE(method);
-    SystemSpec spec;
-    spec.values = "[0]";
-    spec.ruleBase = "tests/blocks/levels/data/off_centre.rb";
-    spec.method = method;
-    spec.outputParams = "[-3, 3]";
-    const std::vector<std::vector<double>> rows = runSink(systemModel(spec), "levels");
+    SystemSetup setup;
+    setup.values = "[0]";
+    setup.ruleBase = "tests/blocks/levels/data/off_centre.rb";
+    setup.method = method;
+    setup.outputParams = "[-3, 3]";
+    const std::vector<std::vector<double>> rows = runSink(systemModel(setup), "levels");
     ASSERT_EQ(rows.size(), 1u);
     ASSERT_EQ(rows[0].size(), 3u);
     EXPECT_EQ(rows[0][0], 0.0);

@@ -67,15 +67,15 @@ inline std::string runError(const std::string& json) {
 // Dialog parameter i of block `block` becomes the double `value`.
 inline void setDoubleParam(kyn::sim::Model& model, const std::string& block, std::size_t i,
                            double value) {
-  for (kyn::sim::BlockDef& spec : model.blocks)
-    if (spec.name == block) spec.params.at(i) = kyn::sim::makeParam(mxCreateDoubleScalar(value));
+  for (kyn::sim::BlockDef& setup : model.blocks)
+    if (setup.name == block) setup.params.at(i) = kyn::sim::makeParam(mxCreateDoubleScalar(value));
 }
 
 // One inference system: source -> input variable -> inference (with the rule
 // base) -> output variable -> levels -> sink "levels". The arguments are JSON
 // texts: the source values, the parameter lists of the blocks and the rule
 // base path (relative to the source root).
-struct SystemSpec {
+struct SystemSetup {
   std::string values = "[0.3]";
   std::string inputParams = "[0, 1]";
   std::string ruleBase = "tests/blocks/models/data/ramp.rb";
@@ -84,20 +84,20 @@ struct SystemSpec {
   std::string levelsParams = "[{\"int8\": 3}]";
 };
 
-inline std::string systemModel(const SystemSpec& spec) {
-  return R"({"steps": )" + std::to_string(countSteps(spec.values)) + R"(, "blocks": [
+inline std::string systemModel(const SystemSetup& setup) {
+  return R"({"steps": )" + std::to_string(countSteps(setup.values)) + R"(, "blocks": [
     {"name": "x", "kind": "source", "values": )" +
-         spec.values + R"(},
+         setup.values + R"(},
     {"name": "x_var", "kind": "sorrel", "params": )" +
-         spec.inputParams + R"(},
+         setup.inputParams + R"(},
     {"name": "rules", "kind": "tambour", "params": [")" +
-         spec.ruleBase + R"("]},
+         setup.ruleBase + R"("]},
     {"name": "inference", "kind": "corvina", "params": [)" +
-         spec.method + R"(]},
+         setup.method + R"(]},
     {"name": "y", "kind": "pelmet", "params": )" +
-         spec.outputParams + R"(},
+         setup.outputParams + R"(},
     {"name": "y_levels", "kind": "levels", "params": )" +
-         spec.levelsParams + R"(},
+         setup.levelsParams + R"(},
     {"name": "levels", "kind": "sink"}],
   "lines": [
     {"from": "x", "to": "x_var"}, {"from": "x_var", "to": "inference:1"},

@@ -13,13 +13,13 @@
 #include "rulebase.h"
 #include "support/syntax_error.h"
 
+#include "block_testing.h"
 #include "framework/inference_inputs.h"
 #include "framework/inference_result.h"
 #include "framework/inference_settings.h"
 #include "framework/input_variable.h"
 #include "framework/rules.h"
 #include "framework/w_double.h"
-#include "models/block_test_support.h"
 #include "pelmet/pelmet_node.h"
 
 namespace {

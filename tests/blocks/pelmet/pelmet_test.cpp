@@ -8,8 +8,7 @@
 
 #include "block_harness.h"
 
-#include "framework/block_testing.h"
-#include "models/block_test_support.h"
+#include "block_testing.h"
 #include "models/model_runner.h"
 
 namespace {
@@ -21,7 +20,7 @@ using kyntest::parameterMessage;
 using kyntest::runError;
 using kyntest::runSink;
 using kyntest::systemModel;
-using kyntest::SystemSpec;
+using kyntest::SystemSetup;
 
 const std::vector<std::string>& kDirs = kyntest::pluginDirs();
 
@@ -90,11 +89,11 @@ TEST(PelmetBlock, BadMagicNumberAndForeignInputs) {
 // Input contexts of the file over [-5, 5] take the input's [-1, 1]: both
 // are symmetric. The only rule ignores its input and concludes weak.
 TEST(PelmetBlock, SymmetricInputsReplaceTheFileInterval) {
-  SystemSpec spec;
-  spec.ruleBase = "tests/blocks/models/data/sym.rb";
-  spec.values = "[-0.5, 1]";
-  spec.inputParams = "[-1, 1]";
-  const std::vector<std::vector<double>> rows = runSink(systemModel(spec), "levels");
+  SystemSetup setup;
+  setup.ruleBase = "tests/blocks/models/data/sym.rb";
+  setup.values = "[-0.5, 1]";
+  setup.inputParams = "[-1, 1]";
+  const std::vector<std::vector<double>> rows = runSink(systemModel(setup), "levels");
   ASSERT_EQ(rows.size(), 2u);
   for (const std::vector<double>& row : rows) {
     ASSERT_EQ(row.size(), 3u);
@@ -133,11 +132,11 @@ TEST(PelmetBlock, ContextsTakeTheInputIntervalAsAWhole) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    SystemSpec spec;
-    spec.ruleBase = std::string("tests/blocks/models/data/") + c.ruleBase;
-    spec.inputParams = c.inputParams;
-    spec.values = c.values;
-    expectRows(runSink(systemModel(spec), "levels"), c.rows);
+    SystemSetup setup;
+    setup.ruleBase = std::string("tests/blocks/models/data/") + c.ruleBase;
+    setup.inputParams = c.inputParams;
+    setup.values = c.values;
+    expectRows(runSink(systemModel(setup), "levels"), c.rows);
   }
 }
 
@@ -148,11 +147,11 @@ TEST(PelmetBlock, ContextsTakeTheInputIntervalAsAWhole) {
 TEST(PelmetBlock, TwoSidedOutputTakesTheBlocksInterval) {
   for (const char* outputParams : {"[-2, 2]", "[-1, 1]"}) {
     SCOPED_TRACE(outputParams);
-    SystemSpec spec;
-    spec.ruleBase = "tests/blocks/models/data/signed_output.rb";
-    spec.values = "[0, 1]";
-    spec.outputParams = outputParams;
-    expectRows(runSink(systemModel(spec), "levels"), {{1.0, 0.24, 0.0}, {0.0, 0.24, 1.0}});
+    SystemSetup setup;
+    setup.ruleBase = "tests/blocks/models/data/signed_output.rb";
+    setup.values = "[0, 1]";
+    setup.outputParams = outputParams;
+    expectRows(runSink(systemModel(setup), "levels"), {{1.0, 0.24, 0.0}, {0.0, 0.24, 1.0}});
   }
 }
 
@@ -220,41 +219,41 @@ TEST(PelmetBlock, SystemsSharingARuleBaseKeepTheFilesValues) {
 }
 
 TEST(PelmetBlock, SymmetryMismatches) {
-  SystemSpec spec;
-  spec.ruleBase = "tests/blocks/models/data/sym.rb";
-  spec.values = "[0.5]";
-  spec.inputParams = "[0, 10]";
-  EXPECT_EQ(runError(systemModel(spec)), "y: Symmetricity of input variable 1 does not match.");
+  SystemSetup setup;
+  setup.ruleBase = "tests/blocks/models/data/sym.rb";
+  setup.values = "[0.5]";
+  setup.inputParams = "[0, 10]";
+  EXPECT_EQ(runError(systemModel(setup)), "y: Symmetricity of input variable 1 does not match.");
 
-  spec.inputParams = "[-1, 1]";
-  spec.outputParams = "[-1, 1]";
-  EXPECT_EQ(runError(systemModel(spec)), "y: Symmetricity of outpuput variable does not match.");
+  setup.inputParams = "[-1, 1]";
+  setup.outputParams = "[-1, 1]";
+  EXPECT_EQ(runError(systemModel(setup)), "y: Symmetricity of outpuput variable does not match.");
 
   // A symmetric input against the one-sided context of ramp.rb.
-  spec.ruleBase = "tests/blocks/models/data/ramp.rb";
-  spec.outputParams = "[0, 1]";
-  EXPECT_EQ(runError(systemModel(spec)), "y: Symmetricity of input variable 1 does not match.");
+  setup.ruleBase = "tests/blocks/models/data/ramp.rb";
+  setup.outputParams = "[0, 1]";
+  EXPECT_EQ(runError(systemModel(setup)), "y: Symmetricity of input variable 1 does not match.");
 }
 
 TEST(PelmetBlock, MethodNumbersOutsideTheTableAreRejected) {
-  SystemSpec spec;
+  SystemSetup setup;
   for (const char* method : {"0", "6", "-3", "1e300"}) {
-    spec.method = method;
-    EXPECT_EQ(runError(systemModel(spec)), "y: Inference method number must be 1 to 5.") << method;
+    setup.method = method;
+    EXPECT_EQ(runError(systemModel(setup)), "y: Inference method number must be 1 to 5.") << method;
   }
   // Truncation toward zero: 5.9 is row 4, 0.5 is row 0.
   for (const char* method : {"5.9", "0.5", "1.7"}) {
-    spec.method = method;
-    EXPECT_EQ(runError(systemModel(spec)), "") << method;
+    setup.method = method;
+    EXPECT_EQ(runError(systemModel(setup)), "") << method;
   }
 }
 
 // A NaN passes the input variable block but no crisp method can read a set at
 // it; the step fails with an error instead of an assertion.
 TEST(PelmetBlock, NotANumberInputIsReported) {
-  SystemSpec spec;
-  spec.values = "[0.3, \"nan\"]";
-  EXPECT_EQ(runError(systemModel(spec)), "y: Input 1 is not a number.");
+  SystemSetup setup;
+  setup.values = "[0.3, \"nan\"]";
+  EXPECT_EQ(runError(systemModel(setup)), "y: Input 1 is not a number.");
 }
 
 // A handle of address 0 on the inference block's second input makes a fuzzy

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "block_testing.h"
 #include "framework/w_double.h"
-#include "models/block_test_support.h"
 #include "sorrel/sorrel_node.h"
 
 namespace {

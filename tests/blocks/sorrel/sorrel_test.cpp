@@ -11,7 +11,7 @@
 #include "block_harness.h"
 #include "simulation.h"
 
-#include "framework/block_testing.h"
+#include "block_testing.h"
 #include "framework/handle.h"
 #include "framework/input_variable.h"
 #include "framework/sfun_common.h"

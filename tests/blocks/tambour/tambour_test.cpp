@@ -11,7 +11,7 @@
 #include "block_harness.h"
 #include "simulation.h"
 
-#include "framework/block_testing.h"
+#include "block_testing.h"
 #include "framework/handle.h"
 #include "parser_expression/hedge_model.h"
 #include "rb_read.h"
