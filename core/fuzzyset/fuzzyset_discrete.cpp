@@ -62,9 +62,11 @@ CFuzzyDiscreteSet::CFuzzyDiscreteSet(const int* membNum, const double* values,
   m_membNum = counts.release();
 }
 
+// A copy is never a temporary, whatever the original is: its temporary flag
+// starts cleared rather than copied.
 CFuzzyDiscreteSet::CFuzzyDiscreteSet(const CFuzzyDiscreteSet& other)
     : CFuzzySet(other),
-      CTempBase(),
+      CTempBase(),  // NOLINT(bugprone-copy-constructor-init)
       m_membNum(nullptr),
       m_values(nullptr),
       m_totalMembNum(other.m_totalMembNum) {

@@ -200,7 +200,8 @@ double IndexCentroid(const CFuzzyDiscreteSet& set, int from, int to) {
     sum += d;
     moment += k * d;
   }
-  if (begin >= end || sum == 0) return (from + to) / 2;
+  // The midpoint of the window asked for, in whole grid steps (truncated).
+  if (begin >= end || sum == 0) return (from + to) / 2;  // NOLINT(bugprone-integer-division)
   return moment / sum;
 }
 

@@ -105,22 +105,40 @@ int CRuleBase::findContextOwner(const CSettings* context, int i) const {
   return NOT_FOUND;
 }
 
+namespace {
+
+// Whether a variable of rb other than var holds var's context.
+bool contextHeldElsewhere(CRuleBase& rb, const CLingVariable* var) {
+  const int nAnt = rb.getAntecedentCount();
+  for (int j = 0; j < nAnt + rb.getSuccedentCount(); ++j) {
+    const CLingVariable* other = rb.getVariable(kyn::detail::signedVariableIndex(j, nAnt));
+    if (other != var && other->m_context == var->m_context) return true;
+  }
+  return false;
+}
+
+// The signed index of the first variable (antecedents first) one of whose
+// cells names value slot k, NOT_FOUND when none does.
+int firstVariableNaming(CRuleBase& rb, int k) {
+  const int nAnt = rb.getAntecedentCount();
+  for (int j = 0; j < nAnt + rb.getSuccedentCount(); ++j) {
+    const int index = kyn::detail::signedVariableIndex(j, nAnt);
+    const CDynArray<int>& cells = rb.getVariable(index)->m_cells;
+    for (int r = 0; r < cells.getSize(); ++r)
+      if (cells.getAt(r) == k) return index;
+  }
+  return NOT_FOUND;
+}
+
+}  // namespace
+
 int CRuleBase::removeVariable(int i) {
   CDynPtrArray& vars = arrayOf(i);
   const int pos = i >= 0 ? i : ~i;
   CLingVariable* var = static_cast<CLingVariable*>(vars.getAt(pos));
 
   // A context held by another variable stays with it.
-  bool shared = false;
-  for (int j = 0; j < getAntecedentCount() && !shared; ++j) {
-    CLingVariable* other = getVariable(j);
-    shared = other != var && other->m_context == var->m_context;
-  }
-  for (int j = 0; j < getSuccedentCount() && !shared; ++j) {
-    CLingVariable* other = getVariable(~j);
-    shared = other != var && other->m_context == var->m_context;
-  }
-  if (!shared) delete var->m_context;
+  if (!contextHeldElsewhere(*this, var)) delete var->m_context;
   var->m_context = nullptr;
 
   // The table is not compacted: the indexes that other cells hold stay valid.
@@ -136,11 +154,16 @@ int CRuleBase::removeVariable(int i) {
   delete var;
   m_specificityStale = true;
   ruleValuesChanged();
+  renumberValuesAfterRemoval(i);
+  return 0;
+}
 
+void CRuleBase::renumberValuesAfterRemoval(int i) {
   // The later variables of the array moved down by one: so must the signed
   // indexes of the values they created. A value that the removed variable
   // created but another variable still names (same context object and grid)
   // is handed to the first variable that names it.
+  const int pos = i >= 0 ? i : ~i;
   for (int k = 0; k < m_values.getSize(); ++k) {
     CValue* value = getValue(k);
     if (value == nullptr) continue;
@@ -150,28 +173,11 @@ int CRuleBase::removeVariable(int i) {
     if (vpos > pos) {
       value->m_varIndex = vi >= 0 ? vi - 1 : ~(vpos - 1);
     } else if (vpos == pos) {
-      int owner = NOT_FOUND;
-      for (int j = 0; j < getAntecedentCount() && owner == NOT_FOUND; ++j) {
-        const CDynArray<int>& cells = getVariable(j)->m_cells;
-        for (int r = 0; r < cells.getSize(); ++r)
-          if (cells.getAt(r) == k) {
-            owner = j;
-            break;
-          }
-      }
-      for (int j = 0; j < getSuccedentCount() && owner == NOT_FOUND; ++j) {
-        const CDynArray<int>& cells = getVariable(~j)->m_cells;
-        for (int r = 0; r < cells.getSize(); ++r)
-          if (cells.getAt(r) == k) {
-            owner = ~j;
-            break;
-          }
-      }
+      const int owner = firstVariableNaming(*this, k);
       KYN_ASSERT(owner != NOT_FOUND);
       value->m_varIndex = owner;
     }
   }
-  return 0;
 }
 
 void CRuleBase::appendAntecedent(CLingVariable* var, int source) {
@@ -267,8 +273,9 @@ void CRuleBase::endValueIndex() {
 void CRuleBase::clearValues() {
   for (int k = 0; k < m_values.getSize(); ++k) delete getValue(k);
   m_values.setSize(0);
-  for (int j = 0; j < getAntecedentCount(); ++j) getVariable(j)->m_cells.setSize(0);
-  for (int j = 0; j < getSuccedentCount(); ++j) getVariable(~j)->m_cells.setSize(0);
+  const int nAnt = getAntecedentCount();
+  for (int j = 0; j < nAnt + getSuccedentCount(); ++j)
+    getVariable(kyn::detail::signedVariableIndex(j, nAnt))->m_cells.setSize(0);
 }
 
 void CRuleBase::installRules(char** table, int nRules, bool byRows) {
@@ -301,7 +308,7 @@ void CRuleBase::installRules(char** table, int nRules, bool byRows) {
   // succedent, each in rule order.
   beginValueIndex();
   for (int j = 0; j < nAnt + nSuc; ++j) {
-    const int index = j < nAnt ? j : ~(j - nAnt);
+    const int index = kyn::detail::signedVariableIndex(j, nAnt);
     CDynArray<int>& cells = getVariable(index)->m_cells;
     cells.setSize(nRules);
     int r = 0;

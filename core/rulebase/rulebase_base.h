@@ -234,6 +234,9 @@ class CRuleBase {
   // the clean-up of a constructor that fails).
   void releaseAll();
   CDynPtrArray& arrayOf(int i) { return i >= 0 ? m_antecedents : m_succedents; }
+  // After variable i left its array: the signed indexes of the values that
+  // name their variables.
+  void renumberValuesAfterRemoval(int i);
   // Deletes every value and empties every cell array and the value table.
   void clearValues();
   // addValue finds texts through m_valueIndex between these two calls, which

@@ -32,7 +32,7 @@ bool CRuleBase::refreshVariableStates() {
   p.models.beginRound();
   bool changed = false;
   for (int j = 0; j < n; ++j) {
-    const CLingVariable* var = getVariable(j < nAnt ? j : ~(j - nAnt));
+    const CLingVariable* var = getVariable(kyn::detail::signedVariableIndex(j, nAnt));
     const kyn::detail::CStamp stamp = p.variables[j].refresh(*var, p.models);
     changed |= stamp != p.stamps[j];
     p.stamps[j] = stamp;
@@ -101,7 +101,7 @@ void CRuleBase::prepareSpecificities(bool changed) {
       cellsChanged = true;
     }
     for (int j = 0; j < nVars; ++j) {
-      const CLingVariable* var = getVariable(j < nAnt ? j : ~(j - nAnt));
+      const CLingVariable* var = getVariable(kyn::detail::signedVariableIndex(j, nAnt));
       const CDynArray<int>& cells = var->m_cells;
       std::vector<int>& kept = p.cells[j];
       const size_t size = static_cast<size_t>(cells.getSize());

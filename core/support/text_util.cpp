@@ -253,7 +253,9 @@ int replaceAll(char* buffer, char* work, int length, const char* pattern, const 
   while (in < length) {
     if (patternLength > 0 && in + patternLength <= length &&
         std::memcmp(buffer + in, pattern, patternLength) == 0) {
-      std::memcpy(work + out, replacement, replacementLength);
+      // Bytes into the middle of the work buffer, which is terminated below.
+      std::memcpy(work + out, replacement,
+                  replacementLength);  // NOLINT(bugprone-not-null-terminated-result)
       out += replacementLength;
       in += patternLength;
     } else {

@@ -1,5 +1,7 @@
 #include "rulebase/detail/context_state.h"
 
+#include <cstddef>
+
 #include "fuzzyset/fuzzyset_bothsided.h"
 #include "fuzzyset/fuzzyset_discrete.h"
 #include "fuzzyset/fuzzyset_param.h"
@@ -213,7 +215,8 @@ void describeModel(CStateWords& words, const CExprModel& model) {
 
 void CModelStates::endRound() {
   for (size_t i = m_entries.size(); i-- > 0;)
-    if (m_entries[i].round != m_round) m_entries.erase(m_entries.begin() + i);
+    if (m_entries[i].round != m_round)
+      m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 CStamp CModelStates::stampOf(const CExprModel* model) {

@@ -12,7 +12,11 @@ namespace kyn::detail {
 
 namespace {
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Bit for bit, not by value: a set is kept only while it is exactly what its
+// evaluation left (-0.0 written over 0.0 counts as a change).
+bool sameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
+}
 
 // Blocks of the two degrees that fill most of a set, to compare stretches of
 // a set with (they stay in the nearest cache, unlike copies of every set).

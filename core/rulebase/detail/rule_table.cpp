@@ -78,7 +78,7 @@ bool RuleTable::fits(CRuleBase* rb, bool withConsequents) const {
 
 bool RuleTable::copiesUnchanged() const {
   const size_t bytes = sizeof(double) * static_cast<size_t>(m_gridPoints);
-  for (size_t g = 0; g < m_groupSets.size(); ++g) {
+  for (int g = 0; g < static_cast<int>(m_groupSets.size()); ++g) {
     const CFuzzyDiscreteSet* set = m_groupSets[g];
     if (set->m_values != nullptr && degreesReadInPlace(*set)) continue;  // see checkGroup
     const double* now = gridDegrees(*set, m_gridPoints, m_reread);
@@ -176,9 +176,9 @@ void RuleTable::buildAntecedents(CRuleBase* rb) {
         m_slotSets.push_back(value->m_fuzzySet);
         m_slotAntecedent.push_back(k);
         const CFuzzyDiscreteSet* set = value->m_fuzzySet;
-        m_slotPlain.push_back(typeid(*set) == typeid(CFuzzyDiscreteSet) &&
-                              set->m_universe != nullptr && set->m_universe->m_dim == 1 &&
-                              set->m_values != nullptr);
+        m_slotPlain.push_back(static_cast<char>(
+            typeid(*set) == typeid(CFuzzyDiscreteSet) && set->m_universe != nullptr &&
+            set->m_universe->m_dim == 1 && set->m_values != nullptr));
         m_values.push_back(value);
         m_valueSets.push_back(value->m_fuzzySet);
         m_valueDegrees.push_back(value->m_fuzzySet->m_values);
