@@ -163,6 +163,61 @@ struct SampleTable {
   std::vector<std::vector<int>> slots;           // per input, its slots
 };
 
+// Samples whose inferences have the same key have the same set, and so the
+// same crisp value: logical deduction concludes from few rules, and the
+// other forms from the rules of non-zero degree. Logical deduction's key
+// leaves the fired flags as the inference would; for the other forms they
+// are kept with the value.
+class KnownSamples {
+ public:
+  KnownSamples(CRuleBase* rb, InferenceFunction infer, RuleTable& rules)
+      : m_rb(rb), m_infer(infer), m_rules(rules), m_deduction(infer == &LLogInfPreCrisp) {}
+
+  // The crisp value of the inference at x, whose memberships `preset` has
+  // put into the table; `set` (owned by the caller) takes the inference's
+  // set when the value is not known yet.
+  template <class Preset>
+  double value(const double* x, const Preset& preset, CFuzzyDiscreteSet*& set) {
+    const bool hasKey =
+        m_deduction ? deductionKey(m_rb, x, m_key) : ruleDegreesKey(m_rb, m_infer, x, m_key);
+    const auto found = hasKey ? m_known.find(m_key) : m_known.end();
+    if (found != m_known.end()) {
+      if (!m_deduction) restoreFired(found->second.fired);
+      return found->second.y;
+    }
+    preset();
+    inferCrispInto(m_rb, m_infer, x, set);
+    const double y = defuzzifySuccedent(m_rb, 0, *set, DEFUZZ_SIMPLE_DEE);
+    if (hasKey) {
+      Known entry{y, {}};
+      if (!m_deduction)
+        for (int r = 0; r < m_rules.m_nRules; ++r)
+          if (m_rb->m_fired[r] != 0) entry.fired.push_back(r);
+      m_known.emplace(m_key, std::move(entry));
+    }
+    return y;
+  }
+
+ private:
+  struct Known {
+    double y;
+    std::vector<int> fired;
+  };
+
+  void restoreFired(const std::vector<int>& fired) {
+    clearFired(m_rb, m_rules.m_nRules);
+    for (int r : fired) m_rb->m_fired[r] = 1;
+    m_rb->m_firedCount = static_cast<int>(fired.size());
+  }
+
+  CRuleBase* m_rb;  // borrowed
+  InferenceFunction m_infer;
+  RuleTable& m_rules;  // borrowed: m_rb's table
+  const bool m_deduction;
+  std::map<std::vector<double>, Known> m_known;
+  std::vector<double> m_key;
+};
+
 // The smooth defuzzification's walk for the built-in crisp methods: the
 // samples' memberships computed once per input value, the inference into
 // one set kept through the walk, and the rule table checked once. Returns
@@ -170,9 +225,13 @@ struct SampleTable {
 bool smoothBuiltIn(CRuleBase* rb, InferenceFunction infer, SampleGrid& samples, double& sumW,
                    double& sumWY) {
   CFuzzyDiscreteSet* set = nullptr;
-  std::unique_ptr<CFuzzyDiscreteSet> owner;
   if (!inferCrispInto(rb, infer, samples.sample(), set)) return false;
-  owner.reset(set);
+  // Released on the way out; the walk's inferences replace the set in place
+  // or delete and remake it, so the holder follows `set`.
+  struct Holder {
+    CFuzzyDiscreteSet*& set;
+    ~Holder() { delete set; }
+  } holder{set};
   RuleTable& rules = RuleTable::of(rb, true);
   SampleTable table;
   if (!table.build(samples, rules)) {
@@ -185,18 +244,6 @@ bool smoothBuiltIn(CRuleBase* rb, InferenceFunction infer, SampleGrid& samples, 
   std::vector<int> at(nAnt, 0);  // the sample index of each input
   std::vector<double> x(nAnt);
   for (int k = 0; k < nAnt; ++k) x[k] = table.values[k][0];
-  // Samples whose inferences have the same key have the same set, and so
-  // the same crisp value: logical deduction concludes from few rules, and
-  // the other forms from the rules of non-zero degree. Logical deduction's
-  // key leaves the fired flags as the inference would; for the other forms
-  // they are kept with the value.
-  const bool deduction = infer == &LLogInfPreCrisp;
-  struct Known {
-    double y;
-    std::vector<int> fired;
-  };
-  std::map<std::vector<double>, Known> known;
-  std::vector<double> key;
   const auto preset = [&]() {
     double* degrees = rules.presetMemberships();
     for (int k = 0; k < nAnt; ++k) {
@@ -205,37 +252,15 @@ bool smoothBuiltIn(CRuleBase* rb, InferenceFunction infer, SampleGrid& samples, 
       for (size_t q = 0; q < slots.size(); ++q) degrees[slots[q]] = m[q];
     }
   };
+  KnownSamples known(rb, infer, rules);
   for (;;) {
     preset();
-    double y;
-    const bool hasKey =
-        deduction ? deductionKey(rb, x.data(), key) : ruleDegreesKey(rb, infer, x.data(), key);
-    const auto found = hasKey ? known.find(key) : known.end();
-    if (found != known.end()) {
-      y = found->second.y;
-      if (!deduction) {
-        clearFired(rb, rules.m_nRules);
-        for (int r : found->second.fired) rb->m_fired[r] = 1;
-        rb->m_firedCount = static_cast<int>(found->second.fired.size());
-      }
-    } else {
-      preset();
-      inferCrispInto(rb, infer, x.data(), set);
-      owner.release();
-      owner.reset(set);
-      y = defuzzifySuccedent(rb, 0, *set, DEFUZZ_SIMPLE_DEE);
-      if (hasKey) {
-        Known entry{y, {}};
-        if (!deduction)
-          for (int r = 0; r < rules.m_nRules; ++r)
-            if (rb->m_fired[r] != 0) entry.fired.push_back(r);
-        known.emplace(key, std::move(entry));
-      }
-    }
+    const double y = known.value(x.data(), preset, set);
     double w = 1;
     for (int k = 0; k < nAnt; ++k) w *= table.weights[k][at[k]];
     sumW += w;
     sumWY += w * y;
+    // The next sample: an odometer over the inputs' sample values.
     int k = 0;
     for (; k < nAnt; ++k) {
       if (++at[k] < static_cast<int>(table.values[k].size())) break;

@@ -228,64 +228,74 @@ bool listInRange(RuleTable& rules, int count) {
   return inRange;
 }
 
+// Deduction over the listed rules when every degree lies in [0, 1]. A
+// rule's values fall as its degree rises (also as rounded), so the listed
+// rules of one consequent group together give the values of the highest
+// degree among them: one pass per group.
+void deductionByGroups(CRuleBase* rb, RuleTable& rules, int count, double v, double* u) {
+  const int n = rules.m_grid.n;
+  const double* degree = rules.degrees();
+  const int* list = rules.ruleList();
+  double* level = rules.groupLevels();
+  for (int q = 0; q < count; ++q) level[rules.groupOf(list[q])] = -1;
+  for (int q = 0; q < count; ++q) {
+    const int r = list[q];
+    if (n > 0) rb->m_fired[r] = 1;
+    double& l = level[rules.groupOf(r)];
+    if (degree[r] > l) l = degree[r];
+  }
+  bool first = true;
+  for (int q = 0; q < count; ++q) {
+    const int g = rules.groupOf(list[q]);
+    if (level[g] < 0) continue;  // the group's pass is done
+    deductionRule(level[g], v, rules.consequent(list[q]), u, n, first);
+    first = false;
+    level[g] = -1;
+  }
+}
+
+// Deduction over the listed rules point by point, with the implication's
+// checks: the path of a degree outside [0, 1], which they report.
+void deductionPointByPoint(CRuleBase* rb, RuleTable& rules, int count, double v, double* u) {
+  const int n = rules.m_grid.n;
+  const double* degree = rules.degrees();
+  const int* list = rules.ruleList();
+  for (int i = 0; i < n; ++i) {
+    double ui = 1;
+    for (int q = 0; q < count; ++q) {
+      const int r = list[q];
+      rb->m_fired[r] = 1;
+      const double c = rules.consequent(r)[i];
+      if (c == 1) continue;
+      if (c == 0) {
+        if (1 - v < ui) ui = 1 - v;
+        continue;
+      }
+      const double d = lukasiewiczImplication(degree[r], c);
+      if (d == 0) {
+        ui = 0;
+        break;
+      }
+      if (d < ui) ui = d;
+    }
+    u[i] = ui;
+  }
+}
+
 // Perception-based logical deduction into u (n points).
 void deduction(CRuleBase* rb, RuleTable& rules, const double* inputs, double* u) {
-  const int n = rules.m_grid.n;
   int count;
   double v;  // degree of the rule heading the list
   selectRules(rb, rules, inputs, count, v);
-  const double* degree = rules.degrees();
-  const int* list = rules.ruleList();
   if (count == 0) {
-    for (int i = 0; i < n; ++i) u[i] = 0;
-    countFired(rb, rules.m_nRules);
-    return;
-  }
-  // With every degree in [0, 1] no implication is 0 (1 - a + c > 0 where c
-  // is not 0), so every point meets every listed rule: each rule is fired
-  // and the point's degree is the minimum of the rules' values.
-  if (listInRange(rules, count)) {
-    // A rule's values fall as its degree rises (also as rounded), so the
-    // listed rules of one consequent group together give the values of the
-    // highest degree among them: one pass per group.
-    double* level = rules.groupLevels();
-    for (int q = 0; q < count; ++q) level[rules.groupOf(list[q])] = -1;
-    for (int q = 0; q < count; ++q) {
-      const int r = list[q];
-      if (n > 0) rb->m_fired[r] = 1;
-      double& l = level[rules.groupOf(r)];
-      if (degree[r] > l) l = degree[r];
-    }
-    bool first = true;
-    for (int q = 0; q < count; ++q) {
-      const int g = rules.groupOf(list[q]);
-      if (level[g] < 0) continue;  // the group's pass is done
-      deductionRule(level[g], v, rules.consequent(list[q]), u, n, first);
-      first = false;
-      level[g] = -1;
-    }
+    for (int i = 0; i < rules.m_grid.n; ++i) u[i] = 0;
+  } else if (listInRange(rules, count)) {
+    // With every degree in [0, 1] no implication is 0 (1 - a + c > 0 where
+    // c is not 0), so every point meets every listed rule: each rule is
+    // fired and the point's degree is the minimum of the rules' values.
+    deductionByGroups(rb, rules, count, v, u);
   } else {
-    // Point by point, with the implication's checks.
-    for (int i = 0; i < n; ++i) {
-      double ui = 1;
-      for (int q = 0; q < count; ++q) {
-        const int r = list[q];
-        rb->m_fired[r] = 1;
-        const double c = rules.consequent(r)[i];
-        if (c == 1) continue;
-        if (c == 0) {
-          if (1 - v < ui) ui = 1 - v;
-          continue;
-        }
-        const double d = lukasiewiczImplication(degree[r], c);
-        if (d == 0) {
-          ui = 0;
-          break;
-        }
-        if (d < ui) ui = d;
-      }
-      u[i] = ui;
-    }
+    deductionPointByPoint(rb, rules, count, v, u);
   }
   countFired(rb, rules.m_nRules);
 }
