@@ -49,9 +49,9 @@ TEST(ModelFile, ReadsBlocksLinesAndSteps) {
   EXPECT_EQ(m.steps, 4);
   EXPECT_EQ(m.stepSize, 0.5);
   ASSERT_EQ(m.blocks.size(), 3u);
-  ASSERT_EQ(m.blocks[0].values.size(), 3u);
-  EXPECT_EQ(m.blocks[0].values[1], std::vector<double>{2.0});
-  EXPECT_TRUE(std::isnan(m.blocks[0].values[2][0]));
+  ASSERT_EQ(m.blocks[0].values.rows(), 3u);
+  EXPECT_EQ(m.blocks[0].values.row(1), std::vector<double>{2.0});
+  EXPECT_TRUE(std::isnan(m.blocks[0].values.row(2)[0]));
   EXPECT_EQ(m.blocks[1].inputs, 3);
   ASSERT_EQ(m.lines.size(), 2u);
   EXPECT_EQ(m.lines[0].to.block, "m");
@@ -105,9 +105,9 @@ TEST(ModelFile, ParameterKinds) {
 
 TEST(ModelFile, SourceFromCsv) {
   Model m = parse(withBlocks(R"({"name": "u", "kind": "source", "csv": "signal.csv"})"));
-  ASSERT_EQ(m.blocks[0].values.size(), 3u);  // the header line is skipped
-  EXPECT_EQ(m.blocks[0].values[0], (std::vector<double>{0.5, -1}));
-  EXPECT_EQ(m.blocks[0].values[2], (std::vector<double>{2, 3e-3}));
+  ASSERT_EQ(m.blocks[0].values.rows(), 3u);  // the header line is skipped
+  EXPECT_EQ(m.blocks[0].values.row(0), (std::vector<double>{0.5, -1}));
+  EXPECT_EQ(m.blocks[0].values.row(2), (std::vector<double>{2, 3e-3}));
 }
 
 struct Fault {
@@ -146,9 +146,9 @@ TEST(ModelFile, FaultsNameTheirPlace) {
       {R"({"steps": 1, "blocks": [{"name": "u", "kind": "source", "csv": "missing.csv"}]})",
        "cannot read the CSV file"},
       {R"({"steps": 1, "blocks": [{"name": "u", "kind": "source", "csv": "bad_number.csv"}]})",
-       "bad_number.csv:3: 'x' is not a number"},
+       "bad_number.csv: row 3, column 1: 'x' is not a number"},
       {R"({"steps": 1, "blocks": [{"name": "u", "kind": "source", "csv": "bad_width.csv"}]})",
-       "bad_width.csv:2: 1 values, the rows above have 2"},
+       "bad_width.csv: row 2: 1 values, the rows above have 2"},
       {R"({"steps": 1, "blocks": [{"name": "c", "kind": "constant"}]})",
        "blocks[0] 'c': missing \"value\""},
       {R"({"steps": 1, "blocks": [{"name": "m", "kind": "mux", "inputs": 0}]})",
