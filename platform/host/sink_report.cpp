@@ -207,7 +207,7 @@ SinkTableWriter::SinkTableWriter(const std::string& name, int width, std::size_t
                                  std::size_t bufferBytes)
     : m_name(name),
       m_width(width > 0 ? static_cast<std::size_t>(width) : 0),
-      m_holdRows(holdRows ? holdRows : 1),
+      m_holdRows(holdRows),
       m_columns(2 + m_width),
       m_text(out, bufferBytes) {
   for (std::size_t c = 0; c < m_columns.size(); ++c) m_columns[c] = headerCell(c).size();
@@ -226,14 +226,15 @@ std::string SinkTableWriter::headerCell(std::size_t c) const {
 void SinkTableWriter::row(double time, const double* values) { rowOf(time, values, m_width); }
 
 void SinkTableWriter::rowOf(double time, const double* values, std::size_t count) {
-  if (m_settled) {
-    writeRow(m_rows, time, values, count);
+  if (!m_settled && m_holdRows > 0) {
+    m_heldTimes.push_back(time);
+    m_heldCounts.push_back(count);
+    m_heldValues.insert(m_heldValues.end(), values, values + count);
+    if (m_heldTimes.size() >= m_holdRows) settle();
     return;
   }
-  m_heldTimes.push_back(time);
-  m_heldCounts.push_back(count);
-  m_heldValues.insert(m_heldValues.end(), values, values + count);
-  if (m_heldTimes.size() >= m_holdRows) settle();
+  if (!m_settled) settle();
+  writeRow(m_rows, time, values, count);
 }
 
 void SinkTableWriter::settle() {

@@ -62,9 +62,9 @@ class TextBuffer {
 //
 // A column is as wide as its name and its widest cell. Rows are written as
 // they come, so the widths are taken from the rows held before the first
-// is written: up to holdRows of them, the header, the number of the last
-// row and the time of the last row that the run will make. A later cell
-// that is wider still widens its column from its row on.
+// is written: up to holdRows of them (0: none), the header, the number of
+// the last row and the time of the last row that the run will make. A
+// later cell that is wider still widens its column from its row on.
 class SinkTableWriter {
  public:
   // expectedRows and lastTime describe the run (0 rows: nothing known).

@@ -220,7 +220,7 @@ SinkStreams::SinkStreams(const std::vector<Sink>& sinks, std::size_t steps, doub
     for (std::size_t k = 0; k < n; ++k) {
       const Sink& s = sinks[k];
       const std::size_t width = static_cast<std::size_t>(std::max(s.width, 1));
-      const std::size_t hold = std::clamp<std::size_t>(kHeldValues / n / width, 1, kMaxHeldRows);
+      const std::size_t hold = std::min(kHeldValues / n / width, kMaxHeldRows);
       TextOut* out = &m_outputs->stream;
       if (k > 0) {
         m_outputs->spilled.emplace_back(new SpilledText(*m_outputs->spill));

@@ -9,8 +9,8 @@
 //   (while many sinks are open, each file is opened for every piece).
 // Each sink holds a bounded text buffer and, before its first row is
 // written, a bounded number of rows for the table's column widths
-// (SinkTableWriter): 65,536 values for all sinks together, at least one row
-// and at most 1,000 rows each.
+// (SinkTableWriter): 65,536 values for all sinks together, at most 1,000
+// rows each (none for a sink whose one row would exceed its share).
 #ifndef KYN_HOST_DETAIL_SINK_STREAMS_H
 #define KYN_HOST_DETAIL_SINK_STREAMS_H
 
