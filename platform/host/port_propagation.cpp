@@ -27,7 +27,7 @@ using Blocks = std::vector<std::unique_ptr<BlockRecord>>;
 
 // A line as the passes meet it: the input port it drives.
 struct LineEnd {
-  BlockRecord* dst;
+  BlockRecord* dst;  // borrowed from the simulation's blocks
   std::size_t input;
 };
 

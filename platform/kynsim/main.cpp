@@ -28,7 +28,7 @@ namespace {
 
 const char* const kUsage =
     "usage: kynsim MODEL.json [--steps N] [--out DIR] [--plugins DIR]... [--trace]\n"
-    "  --steps N      run N steps instead of the model's \"steps\"\n"
+    "  --steps N      run N steps (0 to 100000000) instead of the model's \"steps\"\n"
     "  --out DIR      also write each sink as DIR/NAME.csv\n"
     "  --plugins DIR  look for plug-ins (NAME.so) in DIR first; may be repeated\n"
     "  --trace        list every block method call on standard error\n";

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -31,7 +32,8 @@ const std::size_t kMaxNameLength = 63;
 // shuts down); the lock lets two threads of a host use them at once.
 struct Workspaces {
   std::mutex lock;
-  std::map<std::string, mxArray*> variables[3];
+  std::map<std::string, mxArray*, std::less<>>
+      variables[3];  // looked up without a copy of the name
 };
 
 Workspaces& ownWorkspaces() {

@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
@@ -21,8 +22,9 @@ const std::uint64_t kFirstCapacity = 64;
 const std::uint64_t kNotFound = ~std::uint64_t{0};
 
 // This copy's view of the shared registry, found or made once and then kept:
-// the registry is never freed, so the pointer stays good.
-HandleRegistryData* g_registry = nullptr;
+// the registry is never freed, so the pointer stays good. Atomic, since two
+// threads of a host may find it at once.
+std::atomic<HandleRegistryData*> g_registry{nullptr};
 
 bool ofThisLayout(const HandleRegistryData* registry) {
   return registry->tag == HANDLE_REGISTRY_TAG && registry->version == HANDLE_REGISTRY_VERSION &&
@@ -60,11 +62,13 @@ HandleRegistryData* publishNew() {
 // there. Null when there is none (and create is false) or when the
 // workspace names one of another layout.
 HandleRegistryData* registry(bool create) {
-  if (g_registry != nullptr) return g_registry;
+  HandleRegistryData* kept = g_registry.load(std::memory_order_acquire);
+  if (kept != nullptr) return kept;
   HandleRegistryData* found = published();
   if (found == nullptr && create) found = publishNew();
-  if (found != nullptr && ofThisLayout(found)) g_registry = found;
-  return g_registry;
+  if (found == nullptr || !ofThisLayout(found)) return nullptr;
+  g_registry.store(found, std::memory_order_release);
+  return found;
 }
 
 // Holds the registry's lock for its scope.
@@ -159,8 +163,8 @@ void enterHandleRegistry(const void* wrapper) {
 
 void leaveHandleRegistry(const void* wrapper) noexcept {
   // The wrapper may be destroyed by another plug-in than the one that made
-  // it; this copy then finds the registry now. Finding it never throws.
-  HandleRegistryData* r = g_registry != nullptr ? g_registry : registry(false);
+  // it; this copy then finds the registry now.
+  HandleRegistryData* r = registry(false);
   if (r == nullptr) return;
   Hold hold(r);
   const std::uint64_t i = findSlot(r, keyOf(wrapper));

@@ -19,7 +19,8 @@ using Kind = JsonValue::Kind;
 struct Grid {
   std::size_t rows = 0;
   std::size_t cols = 0;
-  const PackedNumbers* packed = nullptr;             // packed: the numbers, row by row
+  const PackedNumbers* packed =
+      nullptr;  // packed: the numbers, row by row; borrowed from the value
   std::vector<std::vector<const JsonValue*>> cells;  // not packed: borrowed elements
 };
 

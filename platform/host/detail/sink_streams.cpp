@@ -137,7 +137,7 @@ class SpillFile {
         std::strerror(errno));
   }
 
-  std::FILE* m_file;
+  std::FILE* m_file;                            // owned; never null
   std::uint64_t m_end = sizeof(std::uint64_t);  // offset 0 holds no piece: 0 means none
   std::vector<char> m_copyBuffer;
 };
