@@ -21,7 +21,9 @@ TEST(MexWorkspace, VariablesAreCopiesKeptByWorkspaceAndName) {
   // Replaced by name; the other workspaces keep their own.
   ASSERT_EQ(mexPutVariable("global", "kynTestValue", value), 0);
   EXPECT_EQ(mxGetPr(mexGetVariablePtr("global", "kynTestValue"))[0], 7.0);
-  ASSERT_EQ(mexPutVariable("base", "kynTestValue", mxCreateString("x")), 0);
+  mxArray* text = mxCreateString("x");
+  ASSERT_EQ(mexPutVariable("base", "kynTestValue", text), 0);
+  mxDestroyArray(text);
   EXPECT_TRUE(mxIsChar(mexGetVariablePtr("base", "kynTestValue")));
   EXPECT_TRUE(mxIsDouble(mexGetVariablePtr("global", "kynTestValue")));
   mxDestroyArray(value);
