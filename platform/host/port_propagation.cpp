@@ -15,6 +15,7 @@
 #include <functional>
 #include <queue>
 #include <set>
+#include <unordered_map>
 
 #include "block_record.h"
 
@@ -38,12 +39,13 @@ class Passes {
         m_property(property),
         m_settledOf(blocks.size(), 0),
         m_linesOf(blocks.size()) {
+    for (std::size_t k = 0; k < blocks.size(); ++k) m_indexOf.emplace(blocks[k].get(), k);
     for (const auto& b : blocks) {
       for (std::size_t i = 0; i < b->inputs.size(); ++i) {
         const std::size_t at = m_lines.size();
         m_lines.push_back({b.get(), i});
-        m_linesOf[b->index].push_back(at);
-        m_linesOf[b->drivers[i].source->index].push_back(at);
+        m_linesOf[indexOf(*b)].push_back(at);
+        m_linesOf[indexOf(*b->drivers[i].source)].push_back(at);
       }
       m_total += b->inputs.size() + b->outputs.size();
       recount(*b);
@@ -110,7 +112,7 @@ class Passes {
   // taken again and its lines marked, the later ones for this pass.
   void changed(BlockRecord& b, std::size_t at) {
     recount(b);
-    for (std::size_t line : m_linesOf[b.index]) {
+    for (std::size_t line : m_linesOf[indexOf(b)]) {
       if (at != kBeforeAll && line > at) {
         if (!m_inCurrent[line]) {
           m_inCurrent[line] = true;
@@ -127,16 +129,20 @@ class Passes {
     std::size_t settled = 0;
     for (const kynPort& p : b.inputs) settled += m_property.settled(p);
     for (const kynPort& p : b.outputs) settled += m_property.settled(p);
-    m_settled = m_settled - m_settledOf[b.index] + settled;
-    m_settledOf[b.index] = settled;
+    const std::size_t k = indexOf(b);
+    m_settled = m_settled - m_settledOf[k] + settled;
+    m_settledOf[k] = settled;
     if (settled < b.inputs.size() + b.outputs.size())
-      m_blocksWithOpenPorts.insert(b.index);
+      m_blocksWithOpenPorts.insert(k);
     else
-      m_blocksWithOpenPorts.erase(b.index);
+      m_blocksWithOpenPorts.erase(k);
   }
+
+  std::size_t indexOf(const BlockRecord& b) const { return m_indexOf.at(&b); }
 
   const Blocks& m_blocks;
   PortProperty& m_property;
+  std::unordered_map<const BlockRecord*, std::size_t> m_indexOf;  // position in m_blocks
   std::size_t m_total = 0;
   std::size_t m_settled = 0;
   std::vector<std::size_t> m_settledOf;  // settled ports per block

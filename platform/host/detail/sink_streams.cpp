@@ -212,11 +212,11 @@ SinkStreams::SinkStreams(const std::vector<Sink>& sinks, std::size_t steps, doub
                          std::ostream& tables, const std::string& outDir)
     : m_outputs(new Outputs(tables)) {
   const std::size_t n = sinks.size();
+  if (!outDir.empty()) mkdir(outDir.c_str(), 0777);
   if (n == 0) return;
   const std::size_t shared = std::clamp(kBufferBudget / n, kSmallBuffer, kLargeBuffer);
   try {
     if (n > 1) m_outputs->spill.reset(new SpillFile());
-    if (!outDir.empty()) mkdir(outDir.c_str(), 0777);
     for (std::size_t k = 0; k < n; ++k) {
       const Sink& s = sinks[k];
       const std::size_t width = static_cast<std::size_t>(std::max(s.width, 1));
