@@ -3,7 +3,19 @@
 #include <cmath>
 #include <cstdint>
 
+#include "framework/detail/handle_registry.h"
+
 namespace kyn {
+
+namespace {
+
+WrapperBase* refuse(SimStruct* S, bool* badMagic) {
+  ssSetErrorStatus(S, "Bad magic number.");
+  if (badMagic) *badMagic = true;
+  return nullptr;
+}
+
+}  // namespace
 
 void encodeHandle(const WrapperBase* p, real_T* y) {
   y[0] = static_cast<double>(reinterpret_cast<std::int64_t>(p));
@@ -11,19 +23,18 @@ void encodeHandle(const WrapperBase* p, real_T* y) {
 }
 
 WrapperBase* decodeHandle(const real_T* u, SimStruct* S, bool* badMagic) {
-  if (!(u[1] == HANDLE_MAGIC)) {
-    ssSetErrorStatus(S, "Bad magic number.");
-    if (badMagic) *badMagic = true;
-    return nullptr;
-  }
-  // A pair with the right magic may still come from a signal that was never
-  // a handle; converting a value outside the integer range would be
-  // undefined, and no object lives at such an address anyway.
+  if (!(u[1] == HANDLE_MAGIC)) return refuse(S, badMagic);
   const double address = std::trunc(u[0]);
-  if (!(address > 0.0 && address < 9223372036854775808.0)) return nullptr;
+  if (address == 0.0) return nullptr;
+  // The right magic number does not make a handle: any signal can carry it.
+  // Only the address of a wrapper that exists now is taken; converting a
+  // value outside the integer range would be undefined, and no wrapper
+  // lives there anyway.
+  if (!(address > 0.0 && address < 9223372036854775808.0)) return refuse(S, badMagic);
   const std::int64_t bits = static_cast<std::int64_t>(address);
-  if (bits % static_cast<std::int64_t>(alignof(WrapperBase)) != 0) return nullptr;
-  return reinterpret_cast<WrapperBase*>(bits);
+  WrapperBase* object = reinterpret_cast<WrapperBase*>(bits);
+  if (!detail::isLiveWrapper(object)) return refuse(S, badMagic);
+  return object;
 }
 
 }  // namespace kyn

@@ -7,14 +7,31 @@
 // headers, with the same qualified name and bases in every plug-in; virtual
 // destructors stay inline so that a plug-in that only casts to a class gets
 // its type record without linking the code the class's destructor calls.
+//
+// Every wrapper is entered in the process-wide registry of live values when
+// it is made and leaves it when it is destroyed, so that a handle is
+// accepted only while it names a wrapper that exists (decodeHandle).
 #ifndef KYN_BLOCKS_WRAPPER_BASE_H
 #define KYN_BLOCKS_WRAPPER_BASE_H
 
 namespace kyn {
 
+namespace detail {
+// The registry of live wrappers, shared by every plug-in of the process
+// (framework/detail/handle_registry.h). Entering throws std::bad_alloc when
+// the registry cannot grow and std::runtime_error when the process holds no
+// usable registry.
+void enterHandleRegistry(const void* wrapper);
+void leaveHandleRegistry(const void* wrapper) noexcept;
+}  // namespace detail
+
 class WrapperBase {
  public:
-  virtual ~WrapperBase() {}
+  WrapperBase() { detail::enterHandleRegistry(this); }
+  // A copy is a wrapper of its own, entered at its own address.
+  WrapperBase(const WrapperBase&) : WrapperBase() {}
+  WrapperBase& operator=(const WrapperBase&) { return *this; }
+  virtual ~WrapperBase() { detail::leaveHandleRegistry(this); }
 };
 
 }  // namespace kyn

@@ -32,7 +32,7 @@ BlockHarness::BlockHarness(const std::string& kind, const std::vector<ParamPtr>&
   m_def.kind = kind;
   m_def.place = "block 'block'";
   m_def.params = params;
-  m_def.values.push_back({0.0});
+  m_def.values.addRow({0.0});
   m_def.inputs = 1;
   BlockRecord& b = *m_block;
   b.def = &m_def;

@@ -2,6 +2,8 @@
 #ifndef KYN_HOST_BLOCK_RECORD_H
 #define KYN_HOST_BLOCK_RECORD_H
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +28,11 @@ struct InputLink {
 struct BuiltinState {
   const BlockDef* def = nullptr;  // borrowed from the model
   const int* step = nullptr;      // borrowed: the simulation's step counter
-  SinkRecord record;              // sink: what it received
+  SinkRecord record;              // sink: what it received, when keepRows
+  bool keepRows = true;           // sink: keep its rows in record
+  std::size_t sinkIndex = 0;      // sink: its number among the model's sinks
+  // sink: called with every row when set; borrowed from the simulation's options
+  const std::function<void(std::size_t, double, const double*, int)>* onRow = nullptr;
 };
 
 // The SimStruct points at the record itself and into its vectors, so a
@@ -37,6 +43,7 @@ struct BlockRecord {
   BlockRecord& operator=(const BlockRecord&) = delete;
 
   const BlockDef* def = nullptr;            // borrowed from the simulation's model
+  std::size_t index = 0;                    // position in the model's blocks
   const kynSFunMethods* methods = nullptr;  // borrowed: the plug-in's or a built-in table
   SimStruct S{};                            // points into the vectors below
   std::vector<kynPort> inputs;

@@ -39,16 +39,16 @@ void noTerminate(SimStruct*) {}
 void tableSizes(SimStruct* S) {
   ssSetNumSFcnParams(S, 0);
   if (!ssSetNumInputPorts(S, 0) || !ssSetNumOutputPorts(S, 1)) return;
-  ssSetOutputPortWidth(S, 0, static_cast<int_T>(state(S).def->values[0].size()));
+  ssSetOutputPortWidth(S, 0, static_cast<int_T>(state(S).def->values.width()));
   realDouble(S, false, 0);
   ssSetNumSampleTimes(S, 1);
 }
 
 void tableOutputs(SimStruct* S, int_T) {
   const BuiltinState& st = state(S);
-  const auto& rows = st.def->values;
-  size_t k = std::min(static_cast<size_t>(*st.step), rows.size() - 1);
-  std::copy(rows[k].begin(), rows[k].end(), ssGetOutputPortRealSignal(S, 0));
+  const SignalTable& rows = st.def->values;
+  size_t k = std::min(static_cast<size_t>(*st.step), rows.rows() - 1);
+  rows.copyRow(k, ssGetOutputPortRealSignal(S, 0));
 }
 
 // ---------------------------------------------------------------- ground
@@ -177,9 +177,13 @@ void sinkStart(SimStruct* S) { state(S).record.width = ssGetInputPortWidth(S, 0)
 
 void sinkOutputs(SimStruct* S, int_T) {
   const real_T* u = ssGetInputPortRealSignal(S, 0);
-  SinkRecord& r = state(S).record;
-  r.times.push_back(ssGetT(S));
-  r.rows.emplace_back(u, u + ssGetInputPortWidth(S, 0));
+  BuiltinState& st = state(S);
+  const int_T width = ssGetInputPortWidth(S, 0);
+  if (st.keepRows) {
+    st.record.times.push_back(ssGetT(S));
+    st.record.rows.emplace_back(u, u + width);
+  }
+  if (st.onRow && *st.onRow) (*st.onRow)(st.sinkIndex, ssGetT(S), u, width);
 }
 
 kynSFunMethods table(const char* name, void (*sizes)(SimStruct*),

@@ -20,7 +20,10 @@ namespace {
 
 [[noreturn]] void hostMexErrMsgTxt(const char* message) { throw MexError(message); }
 
-const kynSFunHost g_host = {KYN_SFUN_ABI_VERSION, hostMexErrMsgTxt};
+// Plug-ins share the workspaces of the host's own runtime, and so with one
+// another and with the host's program.
+const kynSFunHost g_host = {KYN_SFUN_ABI_VERSION, hostMexErrMsgTxt, kynOwnPutVariable,
+                            kynOwnGetVariablePtr};
 
 typedef void (*MexEntry)(int, mxArray*[], int, const mxArray*[]);
 

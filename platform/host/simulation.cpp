@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <limits>
+#include <queue>
 #include <sstream>
 
 #include "block_record.h"
@@ -218,19 +220,32 @@ bool Simulation::sampleHit(const BlockRecord& b, double t) const {
 // ---------------------------------------------------------------- initialization
 
 void Simulation::createBlocks() {
+  // Each kind is looked up once, however many blocks it has.
+  std::unordered_map<std::string, const kynSFunMethods*> plugins;
+  std::size_t sinks = 0;
   for (const BlockDef& def : m_model.blocks) {
     auto b = std::make_unique<BlockRecord>();
     b->def = &def;
+    b->index = m_blocks.size();
     if (def.isBuiltin()) {
       b->methods = builtinMethods(def.kind);
       b->builtin = std::make_unique<BuiltinState>();
       b->builtin->def = &def;
       b->builtin->step = &m_step;
+      if (def.kind == "sink") {
+        b->builtin->keepRows = m_options.keepSinkRows;
+        b->builtin->sinkIndex = sinks++;
+        b->builtin->onRow = &m_options.onSinkRow;
+      }
       b->S.kynUserData = b->builtin.get();
     } else {
-      b->methods = &loadPlugin(def.kind, m_options.pluginDirs, m_model.origin + ": " + def.place);
+      const kynSFunMethods*& methods = plugins[def.kind];
+      if (!methods)
+        methods = &loadPlugin(def.kind, m_options.pluginDirs, m_model.origin + ": " + def.place);
+      b->methods = methods;
     }
     attachSimStruct(*b, m_model.name.c_str());
+    m_byName.emplace(def.name, b.get());
     m_blocks.push_back(std::move(b));
   }
 }
@@ -277,10 +292,9 @@ void Simulation::initializeSizes() {
 }
 
 BlockRecord& Simulation::record(const std::string& name) const {
-  for (const auto& b : m_blocks) {
-    if (b->name() == name) return *b;
-  }
-  throw std::out_of_range("no block named '" + name + "'");
+  const auto found = m_byName.find(name);
+  if (found == m_byName.end()) throw std::out_of_range("no block named '" + name + "'");
+  return *found->second;
 }
 
 void Simulation::checkLines() {
@@ -524,33 +538,33 @@ void Simulation::initializeSampleTimes() {
 
 void Simulation::sortBlocks() {
   // Kahn's order over the lines into direct-feedthrough inputs; among the
-  // blocks that are free to run, model order decides.
+  // blocks that are free to run, model order decides (the smallest index
+  // waiting in the heap).
   size_t n = m_blocks.size();
   std::vector<size_t> pending(n, 0);
   std::vector<std::vector<size_t>> next(n);
-  auto indexOf = [this](const BlockRecord* b) {
-    for (size_t k = 0; k < m_blocks.size(); ++k) {
-      if (m_blocks[k].get() == b) return k;
-    }
-    return m_blocks.size();
-  };
   for (size_t k = 0; k < n; ++k) {
     BlockRecord* b = m_blocks[k].get();
     for (size_t i = 0; i < b->inputs.size(); ++i) {
       if (!b->inputs[i].directFeedThrough) continue;
-      next[indexOf(b->drivers[i].source)].push_back(k);
+      next[b->drivers[i].source->index].push_back(k);
       ++pending[k];
     }
   }
   std::vector<bool> done(n, false);
+  std::priority_queue<size_t, std::vector<size_t>, std::greater<size_t>> free;
+  for (size_t k = 0; k < n; ++k) {
+    if (pending[k] == 0) free.push(k);
+  }
   m_sorted.clear();
-  while (m_sorted.size() < n) {
-    size_t k = 0;
-    while (k < n && (done[k] || pending[k] > 0)) ++k;
-    if (k == n) break;
+  while (!free.empty()) {
+    const size_t k = free.top();
+    free.pop();
     done[k] = true;
     m_sorted.push_back(m_blocks[k].get());
-    for (size_t j : next[k]) --pending[j];
+    for (size_t j : next[k]) {
+      if (--pending[j] == 0) free.push(j);
+    }
   }
   if (m_sorted.size() == n) return;
 
@@ -565,7 +579,7 @@ void Simulation::sortBlocks() {
     path.push_back(k);
     BlockRecord* b = m_blocks[k].get();
     for (size_t i = 0; i < b->inputs.size(); ++i) {
-      size_t s = indexOf(b->drivers[i].source);
+      size_t s = b->drivers[i].source->index;
       if (b->inputs[i].directFeedThrough && !done[s]) {
         k = s;
         break;
@@ -595,7 +609,9 @@ void Simulation::wireSignals() {
       const std::vector<real_T>& buffer = link.source->outBuffers[static_cast<size_t>(link.port)];
       b->inputs[i].kynInput = buffer.data();
       b->inPtrs[i].clear();
-      for (int_T e = 0; e < b->inputs[i].width; ++e)
+      // The built-in blocks read their inputs as contiguous signals; a
+      // pointer per element of a wide signal would only take room.
+      for (int_T e = 0; !b->isBuiltin() && e < b->inputs[i].width; ++e)
         b->inPtrs[i].push_back(&buffer[static_cast<size_t>(e)]);
       if (b->inPtrs[i].empty()) b->inPtrs[i].push_back(buffer.data());
       b->inputs[i].kynInputPtrs = b->inPtrs[i].data();

@@ -18,10 +18,12 @@
 #ifndef KYN_HOST_SIMULATION_H
 #define KYN_HOST_SIMULATION_H
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model.h"
@@ -49,7 +51,8 @@ class SimError : public std::runtime_error {
   std::string m_text;
 };
 
-// What a sink received: one row per step at which it ran.
+// What a sink received: one row per step at which it ran (kept when the
+// options ask for it, SimOptions::keepSinkRows).
 struct SinkRecord {
   int width = 0;
   std::vector<double> times;
@@ -64,6 +67,16 @@ struct SimOptions {
   // Called with "block.method" before every method call, when set; kynsim
   // prints its --trace through it, so a traced run keeps nothing either.
   std::function<void(const std::string&)> onCall = nullptr;
+  // Keep every row each sink receives, for sink() after the run. On by
+  // default for programs that read the records; a record grows by a row at
+  // every step, so kynsim turns it off and takes the rows through onSinkRow.
+  bool keepSinkRows = true;
+  // Called with every row a sink receives, as it receives it, when set: the
+  // sink's number among the model's sinks (in model order, from 0), the time
+  // and the sink's input of `width` values. What it throws stops the run as
+  // an error of that sink.
+  std::function<void(std::size_t sink, double time, const double* values, int width)> onSinkRow =
+      nullptr;
 };
 
 struct BlockRecord;
@@ -127,8 +140,9 @@ class Simulation {
 
   Model m_model;
   SimOptions m_options;
-  std::vector<std::unique_ptr<BlockRecord>> m_blocks;  // model order
-  std::vector<BlockRecord*> m_sorted;                  // borrowed from m_blocks
+  std::vector<std::unique_ptr<BlockRecord>> m_blocks;      // model order
+  std::unordered_map<std::string, BlockRecord*> m_byName;  // borrowed from m_blocks
+  std::vector<BlockRecord*> m_sorted;                      // borrowed from m_blocks
   std::vector<std::string> m_trace;
   Phase m_phase = Phase::Created;
   int m_step = 0;

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace kyn {
@@ -117,125 +119,221 @@ char* writeNumber(char* out, double v, int precision) {
   return std::to_chars(out, out + kNumberRoom, v, std::chars_format::general, precision).ptr;
 }
 
-// Text written to a stream in large pieces: a table of a long run is made
-// of many short cells, each of which would otherwise be a call of its own.
-// Writers ask for room, write into it and commit what they wrote; what is
-// left at the end goes out with flush(), so a stream that throws on failure
-// throws from there, as from any write.
-class Output {
- public:
-  explicit Output(std::ostream& out) : m_out(out), m_buffer(kSize) {}
-
-  // At least size chars to write into, valid until commit.
-  char* room(std::size_t size) {
-    if (m_used + size > m_buffer.size()) {
-      flush();
-      if (size > m_buffer.size()) m_buffer.resize(size);
-    }
-    return m_buffer.data() + m_used;
-  }
-  void commit(const char* end) { m_used = static_cast<std::size_t>(end - m_buffer.data()); }
-  void append(const char* text, std::size_t size) {
-    char* at = room(size);
-    std::copy(text, text + size, at);
-    commit(at + size);
-  }
-  void append(const std::string& text) { append(text.data(), text.size()); }
-  void flush() {
-    if (m_used) m_out.write(m_buffer.data(), static_cast<std::streamsize>(m_used));
-    m_used = 0;
-  }
-
- private:
-  static const std::size_t kSize = 64 * 1024;
-  std::ostream& m_out;
-  std::vector<char> m_buffer;
-  std::size_t m_used = 0;
-};
-
 // A cell's text, borrowed.
 struct Cell {
   const char* text;
   std::size_t size;
 };
 
-// The text of cell c of table row k (step, time, then the values), made at
-// room (kNumberRoom chars).
-Cell tableCell(const SinkRecord& record, std::size_t k, std::size_t c, char* room) {
-  const char* end = c == 0 ? std::to_chars(room, room + kNumberRoom, k).ptr
-                           : writeNumber(room, c == 1 ? record.times[k] : record.rows[k][c - 2], 6);
-  return {room, static_cast<std::size_t>(end - room)};
-}
-
-// Writes a table line: cells right-aligned in their columns, two blanks
-// apart, then the line's end. cell(c, room) gives cell c, made at room if it
-// needs to be made; no cell is wider than its column or, beyond the columns,
-// than cellRoom, and those beyond the columns are written unpadded.
+// Writes a line of cells right-aligned in their columns, two blanks apart,
+// then the line's end; cell(c, room) gives cell c, made at room (kNumberRoom
+// chars) if it needs to be made. A cell wider than its column widens it;
+// cells beyond the columns are written unpadded.
 template <class CellOf>
-void writeLine(Output& text, const std::vector<std::size_t>& widths, std::size_t cells,
-               std::size_t cellRoom, CellOf cell) {
-  std::size_t size = 1;
-  for (std::size_t c = 0; c < cells; ++c)
-    size += 2 + std::max(c < widths.size() ? widths[c] : 0, cellRoom);
-  char* out = text.room(size);
+void writeLine(TextBuffer& text, std::vector<std::size_t>& columns, std::size_t cells,
+               CellOf cell) {
   char made[kNumberRoom];
   for (std::size_t c = 0; c < cells; ++c) {
+    const Cell t = cell(c, made);
+    std::size_t column = 0;
+    if (c < columns.size()) {
+      if (t.size > columns[c]) columns[c] = t.size;
+      column = columns[c];
+    }
+    char* out = text.room(2 + std::max(column, t.size) + 1);
     if (c) {
       *out++ = ' ';
       *out++ = ' ';
     }
-    const Cell t = cell(c, made);
-    if (c < widths.size() && widths[c] > t.size) out = std::fill_n(out, widths[c] - t.size, ' ');
+    if (column > t.size) out = std::fill_n(out, column - t.size, ' ');
     out = std::copy(t.text, t.text + t.size, out);
+    text.commit(out);
   }
+  char* out = text.room(1);
   *out++ = '\n';
   text.commit(out);
 }
 
+std::size_t cellWidth(double v, int precision) {
+  char room[kNumberRoom];
+  return static_cast<std::size_t>(writeNumber(room, v, precision) - room);
+}
+
+std::size_t digitCount(std::size_t k) {
+  std::size_t n = 1;
+  while (k >= 10) {
+    k /= 10;
+    ++n;
+  }
+  return n;
+}
+
 }  // namespace
 
-void printSinkTable(std::ostream& out, const std::string& name, const SinkRecord& record) {
-  out << "sink " << name << " (width " << record.width << ")\n";
-  std::vector<std::string> header = {"step", "time"};
-  for (int i = 0; i < record.width; ++i) header.push_back(name + "[" + std::to_string(i) + "]");
-  // Every cell is made twice, once for the column widths and once to be
-  // printed: a table of a long run is never held whole, only its widths.
-  std::vector<std::size_t> widths(header.size(), 0);
-  for (std::size_t c = 0; c < header.size(); ++c) widths[c] = header[c].size();
-  char room[kNumberRoom];
-  for (std::size_t k = 0; k < record.rows.size(); ++k) {
-    const std::size_t cells = std::min(widths.size(), 2 + record.rows[k].size());
-    for (std::size_t c = 0; c < cells; ++c)
-      widths[c] = std::max(widths[c], tableCell(record, k, c, room).size);
+// ---------------------------------------------------------------- text
+
+void StreamTextOut::write(const char* data, std::size_t size) {
+  m_out.write(data, static_cast<std::streamsize>(size));
+  if (!m_out) throw std::runtime_error("cannot write to the stream");
+}
+
+char* TextBuffer::room(std::size_t size) {
+  if (m_used + size > m_buffer.size()) {
+    if (m_used + size > m_capacity) flush();
+    // Doubling up to the capacity; a single piece larger than that gets
+    // room of its own size.
+    std::size_t grown = std::max<std::size_t>(m_buffer.size(), 256);
+    while (grown < m_used + size && grown < m_capacity) grown *= 2;
+    m_buffer.resize(std::max(std::min(grown, m_capacity), m_used + size));
   }
-  Output text(out);
-  writeLine(text, widths, header.size(), 0, [&header](std::size_t c, char*) {
-    return Cell{header[c].data(), header[c].size()};
+  return m_buffer.data() + m_used;
+}
+
+void TextBuffer::append(const char* text, std::size_t size) {
+  char* at = room(size);
+  std::copy(text, text + size, at);
+  commit(at + size);
+}
+
+void TextBuffer::flush() {
+  if (m_used) m_out.write(m_buffer.data(), m_used);
+  m_used = 0;
+}
+
+// ---------------------------------------------------------------- table
+
+SinkTableWriter::SinkTableWriter(const std::string& name, int width, std::size_t holdRows,
+                                 std::size_t expectedRows, double lastTime, TextOut& out,
+                                 std::size_t bufferBytes)
+    : m_name(name),
+      m_width(width > 0 ? static_cast<std::size_t>(width) : 0),
+      m_holdRows(holdRows),
+      m_columns(2 + m_width),
+      m_text(out, bufferBytes) {
+  for (std::size_t c = 0; c < m_columns.size(); ++c) m_columns[c] = headerCell(c).size();
+  if (expectedRows > 0) {
+    m_columns[0] = std::max(m_columns[0], digitCount(expectedRows - 1));
+    m_columns[1] = std::max(m_columns[1], cellWidth(lastTime, 6));
+  }
+}
+
+std::string SinkTableWriter::headerCell(std::size_t c) const {
+  if (c == 0) return "step";
+  if (c == 1) return "time";
+  return m_name + "[" + std::to_string(c - 2) + "]";
+}
+
+void SinkTableWriter::row(double time, const double* values) { rowOf(time, values, m_width); }
+
+void SinkTableWriter::rowOf(double time, const double* values, std::size_t count) {
+  if (!m_settled && m_holdRows > 0) {
+    m_heldTimes.push_back(time);
+    m_heldCounts.push_back(count);
+    m_heldValues.insert(m_heldValues.end(), values, values + count);
+    if (m_heldTimes.size() >= m_holdRows) settle();
+    return;
+  }
+  if (!m_settled) settle();
+  writeRow(m_rows, time, values, count);
+}
+
+void SinkTableWriter::settle() {
+  std::size_t at = 0;  // the first value of held row k
+  for (std::size_t k = 0; k < m_heldTimes.size(); ++k) {
+    m_columns[0] = std::max(m_columns[0], digitCount(k));
+    m_columns[1] = std::max(m_columns[1], cellWidth(m_heldTimes[k], 6));
+    for (std::size_t c = 0; c < m_heldCounts[k] && c < m_width; ++c)
+      m_columns[2 + c] = std::max(m_columns[2 + c], cellWidth(m_heldValues[at + c], 6));
+    at += m_heldCounts[k];
+  }
+  m_text.append("sink " + m_name + " (width " + std::to_string(m_width) + ")\n");
+  std::string header;  // the cell being written
+  writeLine(m_text, m_columns, m_columns.size(), [this, &header](std::size_t c, char*) {
+    header = headerCell(c);
+    return Cell{header.data(), header.size()};
   });
-  for (std::size_t k = 0; k < record.rows.size(); ++k) {
-    writeLine(text, widths, 2 + record.rows[k].size(), kNumberRoom,
-              [&record, k](std::size_t c, char* at) { return tableCell(record, k, c, at); });
+  m_settled = true;
+  at = 0;
+  for (std::size_t k = 0; k < m_heldTimes.size(); ++k) {
+    writeRow(k, m_heldTimes[k], m_heldValues.data() + at, m_heldCounts[k]);
+    at += m_heldCounts[k];
   }
-  text.flush();
+  std::vector<double>().swap(m_heldTimes);
+  std::vector<double>().swap(m_heldValues);
+  std::vector<std::size_t>().swap(m_heldCounts);
+}
+
+void SinkTableWriter::writeRow(std::size_t k, double time, const double* values,
+                               std::size_t count) {
+  writeLine(m_text, m_columns, 2 + count, [&](std::size_t c, char* at) {
+    const char* end = c == 0   ? std::to_chars(at, at + kNumberRoom, k).ptr
+                      : c == 1 ? writeNumber(at, time, 6)
+                               : writeNumber(at, values[c - 2], 6);
+    return Cell{at, static_cast<std::size_t>(end - at)};
+  });
+  m_rows = k + 1;
+}
+
+void SinkTableWriter::finish() {
+  if (!m_settled) settle();
+  m_text.flush();
+}
+
+// ---------------------------------------------------------------- CSV
+
+SinkCsvWriter::SinkCsvWriter(const std::string& name, int width, TextOut& out,
+                             std::size_t bufferBytes)
+    : m_width(width > 0 ? static_cast<std::size_t>(width) : 0), m_text(out, bufferBytes) {
+  m_text.append("time", 4);
+  for (std::size_t i = 0; i < m_width; ++i)
+    m_text.append("," + name + "[" + std::to_string(i) + "]");
+  m_text.append("\n", 1);
+}
+
+void SinkCsvWriter::row(double time, const double* values) {
+  char* at = m_text.room(1 + kNumberRoom);
+  at = writeNumber(at, time, 17);
+  m_text.commit(at);
+  for (std::size_t c = 0; c < m_width; ++c) {
+    at = m_text.room(2 + kNumberRoom);
+    *at++ = ',';
+    at = writeNumber(at, values[c], 17);
+    m_text.commit(at);
+  }
+  at = m_text.room(1);
+  *at++ = '\n';
+  m_text.commit(at);
+}
+
+// ---------------------------------------------------------------- recorded sinks
+
+void printSinkTable(std::ostream& out, const std::string& name, const SinkRecord& record) {
+  StreamTextOut stream(out);
+  // Every row held: the widths are those of the whole table.
+  SinkTableWriter table(name, record.width, record.rows.size(), 0, 0.0, stream);
+  try {
+    for (std::size_t k = 0; k < record.rows.size(); ++k)
+      table.rowOf(record.times[k], record.rows[k].data(), record.rows[k].size());
+    table.finish();
+  } catch (const std::runtime_error&) {
+    // The stream's state tells the caller.
+  }
 }
 
 void writeSinkCsv(std::ostream& out, const std::string& name, const SinkRecord& record) {
-  Output text(out);
-  text.append("time", 4);
-  for (int i = 0; i < record.width; ++i) text.append("," + name + "[" + std::to_string(i) + "]");
-  text.append("\n", 1);
-  for (std::size_t k = 0; k < record.rows.size(); ++k) {
-    const std::vector<double>& row = record.rows[k];
-    char* at = text.room((1 + row.size()) * (1 + kNumberRoom));
-    at = writeNumber(at, record.times[k], 17);
-    for (double v : row) {
-      *at++ = ',';
-      at = writeNumber(at, v, 17);
+  StreamTextOut stream(out);
+  SinkCsvWriter csv(name, record.width, stream);
+  std::vector<double> row(static_cast<std::size_t>(std::max(record.width, 0)));
+  try {
+    for (std::size_t k = 0; k < record.rows.size(); ++k) {
+      std::fill(row.begin(), row.end(), 0.0);
+      std::copy_n(record.rows[k].begin(), std::min(row.size(), record.rows[k].size()), row.begin());
+      csv.row(record.times[k], row.data());
     }
-    *at++ = '\n';
-    text.commit(at);
+    csv.finish();
+  } catch (const std::runtime_error&) {
+    // The stream's state tells the caller.
   }
-  text.flush();
 }
 
 }  // namespace sim

@@ -1,16 +1,17 @@
 /*
  * How a plug-in and the host find each other. The host calls the plug-in's
  * mexFunction with one right-hand argument, a registration array; the glue
- * fills in the block's methods and takes the host's entry points. Both sides
- * check the version and the structure sizes, so a plug-in built against
- * another layout is refused instead of misread.
+ * fills in the block's methods and takes the host's entry points (the MEX
+ * error call and the workspaces). Both sides check the version and the
+ * structure sizes, so a plug-in built against another layout is refused
+ * instead of misread.
  */
 #ifndef KYN_PLATFORM_SFUN_ABI_H
 #define KYN_PLATFORM_SFUN_ABI_H
 
 #include "simstruc.h"
 
-#define KYN_SFUN_ABI_VERSION 1
+#define KYN_SFUN_ABI_VERSION 2
 
 typedef struct kynSFunMethods_tag {
   int_T abiVersion;
@@ -37,9 +38,18 @@ typedef struct kynSFunMethods_tag {
 /* A handler that reports a MEX error; it must not return. */
 typedef void (*kynMexErrorHandler)(const char* message);
 
+/* The host's workspaces, as mexPutVariable and mexGetVariablePtr reach
+ * them (mex.h). */
+typedef int (*kynPutVariableHandler)(const char* workspace, const char* name, const mxArray* pm);
+typedef const mxArray* (*kynGetVariableHandler)(const char* workspace, const char* name);
+
 typedef struct kynSFunHost_tag {
   int_T abiVersion;
   kynMexErrorHandler mexErrMsgTxt;
+  /* One set of workspaces for the whole process: every plug-in reaches the
+   * same variables through these. */
+  kynPutVariableHandler mexPutVariable;
+  kynGetVariableHandler mexGetVariablePtr;
 } kynSFunHost;
 
 typedef struct kynSFunRegistration_tag {
@@ -58,6 +68,17 @@ kynSFunRegistration* kynGetRegistration(const mxArray* pa);
 /* Runtime: makes mexErrMsgTxt call the handler (null restores the default,
  * which throws within the calling module). Returns the previous handler. */
 kynMexErrorHandler kynSetMexErrorHandler(kynMexErrorHandler handler);
+
+/* Runtime: makes mexPutVariable and mexGetVariablePtr call the host's
+ * workspaces (both null: this runtime's own again). */
+void kynSetWorkspaceHandlers(kynPutVariableHandler put, kynGetVariableHandler get);
+
+/* Runtime: the workspaces this copy of the runtime keeps itself, which a
+ * host hands to the plug-ins it loads, so that the host's program and every
+ * plug-in share one set. A program without a host (the blocks' nodes run in
+ * process) uses them through mexPutVariable and mexGetVariablePtr. */
+int kynOwnPutVariable(const char* workspace, const char* name, const mxArray* pm);
+const mxArray* kynOwnGetVariablePtr(const char* workspace, const char* name);
 
 KYN_EXTERN_C_END
 

@@ -22,6 +22,16 @@ _Noreturn
 #endif
 void mexErrMsgTxt(const char* message);
 
+/* Workspace variables: workspace is "base", "caller" or "global" (the
+ * variables every plug-in and the host see alike). mexPutVariable stores a
+ * copy of pm under name, a letter followed by up to 62 letters, digits and
+ * underscores, in place of any variable of that name; it returns 0, or 1
+ * when the workspace or the name is not one of these. mexGetVariablePtr
+ * returns the variable itself, read-only, or null when there is none; it
+ * stays valid until the variable is replaced. */
+int mexPutVariable(const char* workspace, const char* name, const mxArray* pm);
+const mxArray* mexGetVariablePtr(const char* workspace, const char* name);
+
 /* Prints to the host's standard output, like printf. */
 int mexPrintf(const char* format, ...)
 #ifdef __GNUC__

@@ -1,7 +1,8 @@
 /*
  * The glue every plug-in compiles in: included once, at the end of the block
  * source, after all mdl* methods. Its mexFunction hands
- * the block's methods to the host and takes the host's error entry.
+ * the block's methods to the host and takes the host's error entry and
+ * workspaces.
  *
  * Required methods: mdlInitializeSizes, mdlInitializeSampleTimes, mdlOutputs,
  * mdlTerminate. Optional ones are announced before their definition with
@@ -36,6 +37,7 @@ KYN_EXTERN_C __attribute__((visibility("default"))) void mexFunction(int nlhs, m
     return; /* registered stays 0: the host refuses the plug-in */
   }
   kynSetMexErrorHandler(reg->host->mexErrMsgTxt);
+  kynSetWorkspaceHandlers(reg->host->mexPutVariable, reg->host->mexGetVariablePtr);
 
   m = &reg->methods;
   m->abiVersion = KYN_SFUN_ABI_VERSION;

@@ -5,29 +5,30 @@
 // Plug-ins are looked up in the --plugins folders, in order, then next to
 // this program. Exit status: 0 after a complete run, 1 when the model or a
 // block reports an error or the results cannot be written, 2 for a wrong
-// command line. A run keeps nothing per step but what its sinks record: the
+// command line. A run keeps nothing per step: the sinks' tables and CSV
+// files are written as their rows come (detail/sink_streams.h), and the
 // trace, when asked for, goes to standard error as the calls happen.
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "detail/sink_streams.h"
 #include "model.h"
 #include "simulation.h"
-#include "sink_report.h"
 
 namespace {
 
 const char* const kUsage =
     "usage: kynsim MODEL.json [--steps N] [--out DIR] [--plugins DIR]... [--trace]\n"
-    "  --steps N      run N steps instead of the model's \"steps\"\n"
+    "  --steps N      run N steps (0 to 100000000) instead of the model's \"steps\"\n"
     "  --out DIR      also write each sink as DIR/NAME.csv\n"
     "  --plugins DIR  look for plug-ins (NAME.so) in DIR first; may be repeated\n"
     "  --trace        list every block method call on standard error\n";
@@ -73,9 +74,10 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& cl) {
       std::string value = argv[++i];
       if (arg == "--steps") {
         char* end = nullptr;
+        errno = 0;
         long n = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || n < 0 || n > INT_MAX)
-          return usage("--steps takes a count of 0 or more");
+        if (value.empty() || *end != '\0' || errno != 0 || n < 0 || n > kyn::sim::kMaxSteps)
+          return usage("--steps takes a count from 0 to " + std::to_string(kyn::sim::kMaxSteps));
         cl.steps = static_cast<int>(n);
       } else if (arg == "--out") {
         cl.outDir = value;
@@ -95,52 +97,61 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& cl) {
   return std::nullopt;
 }
 
-// Prints every sink as a table and, with an output folder, writes it as CSV.
-// Returns the exit status: 1, with a message, when any of it could not be
-// written (a full disk, a closed pipe), so that lost results never pass for
-// a complete run.
-int reportSinks(const kyn::sim::Simulation& simulation, const std::string& outDir) {
-  if (!outDir.empty()) mkdir(outDir.c_str(), 0777);
-  bool first = true;
+// The sinks of the model in model order, with the widths the run settled.
+std::vector<kyn::detail::SinkStreams::Sink> sinksOf(const kyn::sim::Simulation& simulation) {
+  std::vector<kyn::detail::SinkStreams::Sink> sinks;
   for (const kyn::sim::BlockDef& b : simulation.model().blocks) {
-    if (b.kind != "sink") continue;
-    const kyn::sim::SinkRecord& record = simulation.sink(b.name);
-    if (!first) std::cout << "\n";
-    first = false;
-    kyn::sim::printSinkTable(std::cout, b.name, record);
-    if (outDir.empty()) continue;
-    std::string path = outDir + "/" + b.name + ".csv";
-    std::ofstream csv(path);
-    kyn::sim::writeSinkCsv(csv, b.name, record);
-    csv.close();
-    if (!csv) {
-      std::cerr << "kynsim: cannot write " << path << "\n";
-      return 1;
-    }
+    if (b.kind == "sink") sinks.push_back({b.name, simulation.inputWidth(b.name, 0)});
   }
-  std::cout.flush();
-  if (!std::cout) {
-    std::cerr << "kynsim: cannot write the results to standard output\n";
-    return 1;
-  }
-  return 0;
+  return sinks;
 }
 
-// Loads and runs the model and reports its sinks. Returns the exit status.
+// Loads and runs the model, its sinks' rows going out as they come. Returns
+// the exit status. A run that stops on an error still shows the rows made
+// before it; results that cannot be written (a full disk, a closed pipe)
+// end the run with status 1, so that lost results never pass for a
+// complete run.
 int runModel(const CommandLine& cl) {
   kyn::sim::SimOptions options = cl.options;
   // Each call as it happens: before the results, and before the error when
   // the run stops.
   if (cl.trace)
     options.onCall = [](const std::string& call) { std::cerr << "trace: " << call << "\n"; };
+  options.keepSinkRows = false;
+  std::unique_ptr<kyn::detail::SinkStreams> streams;
+  options.onSinkRow = [&streams](std::size_t sink, double time, const double* values, int) {
+    streams->row(sink, time, values);
+  };
+  auto reportFailure = [&streams]() {
+    if (!streams || streams->failure().empty()) return false;
+    std::cerr << "kynsim: " << streams->failure() << "\n";
+    return true;
+  };
   try {
     kyn::sim::Simulation simulation(kyn::sim::loadModelFile(cl.modelPath), options);
-    simulation.run(cl.steps);
-    return reportSinks(simulation, cl.outDir);
+    simulation.initialize();
+    const int steps = cl.steps < 0 ? simulation.model().steps : cl.steps;
+    const double lastTime = steps > 0 ? (steps - 1) * simulation.model().stepSize : 0.0;
+    streams.reset(new kyn::detail::SinkStreams(sinksOf(simulation), static_cast<std::size_t>(steps),
+                                               lastTime, std::cout, cl.outDir));
+    try {
+      simulation.run(steps);
+    } catch (...) {
+      // The rows made before the error still go out.
+      try {
+        streams->finish();
+      } catch (const kyn::detail::SinkOutputError&) {
+      }
+      throw;
+    }
+    streams->finish();
+    return 0;
+  } catch (const kyn::detail::SinkOutputError& e) {
+    if (!reportFailure()) std::cerr << "kynsim: " << e.what() << "\n";
   } catch (const kyn::sim::ModelError& e) {
     std::cerr << "kynsim: " << e.what() << "\n";
   } catch (const kyn::sim::SimError& e) {
-    std::cerr << "kynsim: " << cl.modelPath << ": " << e.what() << "\n";
+    if (!reportFailure()) std::cerr << "kynsim: " << cl.modelPath << ": " << e.what() << "\n";
   } catch (const std::exception& e) {
     std::cerr << "kynsim: " << e.what() << "\n";
   }

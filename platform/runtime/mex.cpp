@@ -2,6 +2,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
 
 #include "kyn_sfun_abi.h"
 #include "mex.h"
@@ -12,6 +17,51 @@ namespace {
 // Set by the glue when the host registers the plug-in; each plug-in carries
 // its own copy of this runtime and so its own handler.
 kynMexErrorHandler g_mexErrorHandler = nullptr;
+
+// The host's workspaces, set by the glue like the error handler; null in a
+// program that keeps its own.
+kynPutVariableHandler g_putVariable = nullptr;
+kynGetVariableHandler g_getVariable = nullptr;
+
+// The longest variable name.
+const std::size_t kMaxNameLength = 63;
+
+// The workspaces of this copy of the runtime: "base", "caller" and "global",
+// each a map from names to arrays it owns. They live until the process ends
+// (never destroyed, so that no plug-in finds them gone while the process
+// shuts down); the lock lets two threads of a host use them at once.
+struct Workspaces {
+  std::mutex lock;
+  std::map<std::string, mxArray*, std::less<>>
+      variables[3];  // looked up without a copy of the name
+};
+
+Workspaces& ownWorkspaces() {
+  static Workspaces* workspaces = new Workspaces();
+  return *workspaces;
+}
+
+// The index of a workspace name, or -1.
+int workspaceIndex(const char* workspace) {
+  if (workspace == nullptr) return -1;
+  if (std::strcmp(workspace, "base") == 0) return 0;
+  if (std::strcmp(workspace, "caller") == 0) return 1;
+  if (std::strcmp(workspace, "global") == 0) return 2;
+  return -1;
+}
+
+bool validName(const char* name) {
+  if (name == nullptr) return false;
+  const std::size_t n = std::strlen(name);
+  if (n == 0 || n > kMaxNameLength) return false;
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (!letter(name[0])) return false;
+  for (std::size_t i = 1; i < n; ++i) {
+    const char c = name[i];
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -31,6 +81,42 @@ void mexErrMsgTxt(const char* message) {
     std::abort();
   }
   throw kyn::sim::MexError(message);
+}
+
+void kynSetWorkspaceHandlers(kynPutVariableHandler put, kynGetVariableHandler get) {
+  g_putVariable = put;
+  g_getVariable = get;
+}
+
+int kynOwnPutVariable(const char* workspace, const char* name, const mxArray* pm) {
+  const int index = workspaceIndex(workspace);
+  if (index < 0 || !validName(name) || pm == nullptr) return 1;
+  mxArray* copy = mxDuplicateArray(pm);
+  if (copy == nullptr) return 1;
+  Workspaces& all = ownWorkspaces();
+  const std::lock_guard<std::mutex> hold(all.lock);
+  mxArray*& slot = all.variables[index][name];
+  mxDestroyArray(slot);
+  slot = copy;
+  return 0;
+}
+
+const mxArray* kynOwnGetVariablePtr(const char* workspace, const char* name) {
+  const int index = workspaceIndex(workspace);
+  if (index < 0 || name == nullptr) return nullptr;
+  Workspaces& all = ownWorkspaces();
+  const std::lock_guard<std::mutex> hold(all.lock);
+  const auto found = all.variables[index].find(name);
+  return found == all.variables[index].end() ? nullptr : found->second;
+}
+
+int mexPutVariable(const char* workspace, const char* name, const mxArray* pm) {
+  return g_putVariable ? g_putVariable(workspace, name, pm)
+                       : kynOwnPutVariable(workspace, name, pm);
+}
+
+const mxArray* mexGetVariablePtr(const char* workspace, const char* name) {
+  return g_getVariable ? g_getVariable(workspace, name) : kynOwnGetVariablePtr(workspace, name);
 }
 
 int mexPrintf(const char* format, ...) {

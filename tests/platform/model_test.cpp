@@ -2,10 +2,15 @@
 // error naming its place.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "model.h"
 
@@ -13,7 +18,9 @@ namespace {
 
 using kyn::sim::Model;
 using kyn::sim::ModelError;
+using kyn::sim::ParamPtr;
 using kyn::sim::parseModel;
+using kyn::sim::SignalTable;
 
 Model parse(const std::string& text) {
   return parseModel(text, "m.json", KYN_TEST_SOURCE_DIR "/models");
@@ -49,9 +56,9 @@ TEST(ModelFile, ReadsBlocksLinesAndSteps) {
   EXPECT_EQ(m.steps, 4);
   EXPECT_EQ(m.stepSize, 0.5);
   ASSERT_EQ(m.blocks.size(), 3u);
-  ASSERT_EQ(m.blocks[0].values.size(), 3u);
-  EXPECT_EQ(m.blocks[0].values[1], std::vector<double>{2.0});
-  EXPECT_TRUE(std::isnan(m.blocks[0].values[2][0]));
+  ASSERT_EQ(m.blocks[0].values.rows(), 3u);
+  EXPECT_EQ(m.blocks[0].values.row(1), std::vector<double>{2.0});
+  EXPECT_TRUE(std::isnan(m.blocks[0].values.row(2)[0]));
   EXPECT_EQ(m.blocks[1].inputs, 3);
   ASSERT_EQ(m.lines.size(), 2u);
   EXPECT_EQ(m.lines[0].to.block, "m");
@@ -105,9 +112,9 @@ TEST(ModelFile, ParameterKinds) {
 
 TEST(ModelFile, SourceFromCsv) {
   Model m = parse(withBlocks(R"({"name": "u", "kind": "source", "csv": "signal.csv"})"));
-  ASSERT_EQ(m.blocks[0].values.size(), 3u);  // the header line is skipped
-  EXPECT_EQ(m.blocks[0].values[0], (std::vector<double>{0.5, -1}));
-  EXPECT_EQ(m.blocks[0].values[2], (std::vector<double>{2, 3e-3}));
+  ASSERT_EQ(m.blocks[0].values.rows(), 3u);  // the header line is skipped
+  EXPECT_EQ(m.blocks[0].values.row(0), (std::vector<double>{0.5, -1}));
+  EXPECT_EQ(m.blocks[0].values.row(2), (std::vector<double>{2, 3e-3}));
 }
 
 struct Fault {
@@ -146,9 +153,9 @@ TEST(ModelFile, FaultsNameTheirPlace) {
       {R"({"steps": 1, "blocks": [{"name": "u", "kind": "source", "csv": "missing.csv"}]})",
        "cannot read the CSV file"},
       {R"({"steps": 1, "blocks": [{"name": "u", "kind": "source", "csv": "bad_number.csv"}]})",
-       "bad_number.csv:3: 'x' is not a number"},
+       "bad_number.csv: row 3, column 1: 'x' is not a number"},
       {R"({"steps": 1, "blocks": [{"name": "u", "kind": "source", "csv": "bad_width.csv"}]})",
-       "bad_width.csv:2: 1 values, the rows above have 2"},
+       "bad_width.csv: row 2: 1 values, the rows above have 2"},
       {R"({"steps": 1, "blocks": [{"name": "c", "kind": "constant"}]})",
        "blocks[0] 'c': missing \"value\""},
       {R"({"steps": 1, "blocks": [{"name": "m", "kind": "mux", "inputs": 0}]})",
@@ -213,6 +220,204 @@ TEST(ModelFile, DeepNestingIsAnErrorNotACrash) {
   // The levels a model needs are far from the bound.
   const mxArray* c = paramOf(R"({"complex": [[1, 2], [3, 4]]})");
   EXPECT_EQ(mxGetNumberOfElements(c), 2u);
+}
+
+// A CSV file as a test writes it, in a folder of its own.
+class CsvFolder {
+ public:
+  CsvFolder() {
+    std::string pattern = ::testing::TempDir() + "kyn_csv_XXXXXX";
+    if (mkdtemp(&pattern[0])) m_path = pattern;
+  }
+  ~CsvFolder() {
+    std::remove((m_path + "/data.csv").c_str());
+    rmdir(m_path.c_str());
+  }
+  // The error of a source reading bytes as its CSV file, "" when none.
+  std::string errorOf(const std::string& bytes) const {
+    std::ofstream(m_path + "/data.csv", std::ios::binary) << bytes;
+    try {
+      parseModel(withBlocks(R"({"name": "u", "kind": "source", "csv": "data.csv"})"), "m.json",
+                 m_path);
+    } catch (const ModelError& e) {
+      return e.what();
+    }
+    return "";
+  }
+  Model read(const std::string& bytes) const {
+    std::ofstream(m_path + "/data.csv", std::ios::binary) << bytes;
+    return parseModel(withBlocks(R"({"name": "u", "kind": "source", "csv": "data.csv"})"), "m.json",
+                      m_path);
+  }
+  const std::string& path() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
+// Cells are numbers as the model file writes them, and every fault names
+// the row (the line in the file), the column and the cell's text.
+TEST(ModelFile, CsvCellsFollowTheRulesOfTheModelsNumbers) {
+  const CsvFolder folder;
+  const std::string prefix = "m.json: blocks[0] 'u': " + folder.path() + "/data.csv: ";
+  struct Case {
+    std::string bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"t,x\n0,1\n1,1e400\n", "row 3, column 2: number overflow parsing '1e400'"},
+      {"1,-1e309\n", "row 1, column 2: number overflow parsing '-1e309'"},
+      {"1\n0x10\n", "row 2, column 1: '0x10' is not a number"},
+      {"1,,2\n", "row 1, column 2: '' is not a number"},
+      {"1,2,\n", "row 1, column 3: '' is not a number"},
+      {"1\n\n \n+1\n", "row 4, column 1: '+1' is not a number"},
+      {"1\n.5\n", "row 2, column 1: '.5' is not a number"},
+      {std::string("1,2\n3,4\0"
+                   "5\n",
+                   10),
+       "row 2, column 2: '4\\x005' is not a number"},
+      // A first line with a number in it is data, not a header.
+      {"1,x\n2,3\n", "row 1, column 2: 'x' is not a number"},
+      {"time,x\n1,2\n3\r\n", "row 3: 1 values, the rows above have 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(folder.errorOf(c.bytes), prefix + c.message);
+  }
+  EXPECT_EQ(folder.errorOf("time,x\n\n"),
+            "m.json: blocks[0] 'u': the CSV file '" + folder.path() + "/data.csv' holds no values");
+}
+
+TEST(ModelFile, CsvValuesAsTheModelFileReadsThem) {
+  const CsvFolder folder;
+  const Model m = folder.read("time , level\r\n 0 ,\t-2.5e1\r\n\n1,nan\n2 ,-inf\n3,Infinity\n");
+  const SignalTable& v = m.blocks[0].values;
+  ASSERT_EQ(v.rows(), 4u);
+  EXPECT_EQ(v.row(0), (std::vector<double>{0, -25}));
+  EXPECT_TRUE(std::isnan(v.row(1)[1]));
+  EXPECT_EQ(v.row(2)[1], -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(v.row(3)[1], std::numeric_limits<double>::infinity());
+}
+
+// Texts among a source's or a constant's values follow the same rules; a
+// number beyond the largest double is refused wherever it is written.
+TEST(ModelFile, TextValuesFollowTheRulesOfTheModelsNumbers) {
+  const Fault faults[] = {
+      {R"({"steps": 1, "blocks": [{"name": "u", "kind": "source", "values": [1, "0x10"]}]})",
+       "m.json: blocks[0] 'u'.values[1]: expected a number, got \"0x10\""},
+      {R"({"steps": 1, "blocks": [{"name": "u", "kind": "source", "values": ["1e400"]}]})",
+       "m.json: blocks[0] 'u'.values[0]: number overflow parsing '1e400'"},
+      {R"({"steps": 1, "blocks": [{"name": "c", "kind": "constant", "value": [1, "2", " 1e999"]}]})",
+       "m.json: blocks[0] 'c'.value: number overflow parsing ' 1e999'"},
+      {R"({"steps": 1, "blocks": [{"name": "c", "kind": "constant", "value": [[1, 2]]}]})",
+       "m.json: blocks[0] 'c'.value: expected a number, got [1,2]"},
+      {R"({"steps": 1, "blocks": [{"name": "c", "kind": "constant", "value": 1e400}]})",
+       "m.json: malformed JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.text);
+    EXPECT_EQ(errorOf(f.text), f.message);
+  }
+}
+
+// Lists of numbers are held packed; whichever form a list takes (flat,
+// rows, mixed with texts or other lists), the values are the same.
+TEST(ModelFile, EveryFormOfAListGivesTheSameValues) {
+  const std::string forms[] = {R"([1, 2, 3])", R"([[1], [2], [3]])", R"([1, [2], "3"])",
+                               R"(["1", "2", "3"])", R"([[1], 2, [3]])"};
+  for (const std::string& values : forms) {
+    SCOPED_TRACE(values);
+    Model m = parse(withBlocks(R"({"name": "u", "kind": "source", "values": )" + values + "}"));
+    const SignalTable& v = m.blocks[0].values;
+    ASSERT_EQ(v.width(), 1u);
+    ASSERT_EQ(v.rows(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(v.row(k), std::vector<double>{k + 1.0});
+  }
+  Model rows = parse(withBlocks(
+      R"({"name": "u", "kind": "source", "values": [[1, "inf"], [3, 4]]}, {"name": "c", "kind": "constant", "value": [5, 6, 7]})"));
+  ASSERT_EQ(rows.blocks[0].values.width(), 2u);
+  EXPECT_EQ(rows.blocks[0].values.row(0)[1], std::numeric_limits<double>::infinity());
+  EXPECT_EQ(rows.blocks[0].values.row(1), (std::vector<double>{3, 4}));
+  ASSERT_EQ(rows.blocks[1].values.rows(), 1u);
+  EXPECT_EQ(rows.blocks[1].values.row(0), (std::vector<double>{5, 6, 7}));
+}
+
+// A parameter list is packed like any list of numbers, yet a text in it
+// stays a text, even one that reads as a number.
+TEST(ModelFile, TextsInAParameterListStayTexts) {
+  Model m = parse(withBlocks(R"({"name": "p", "kind": "plug", "params": [10, "26", "nan", 3]})"));
+  const std::vector<ParamPtr>& p = m.blocks[0].params;
+  ASSERT_EQ(p.size(), 4u);
+  EXPECT_TRUE(mxIsDouble(p[0].get()));
+  EXPECT_EQ(mxGetPr(p[0].get())[0], 10.0);
+  char text[8];
+  ASSERT_TRUE(mxIsChar(p[1].get()));
+  EXPECT_EQ(mxGetString(p[1].get(), text, sizeof text), 0);
+  EXPECT_STREQ(text, "26");
+  ASSERT_TRUE(mxIsChar(p[2].get()));
+  EXPECT_EQ(mxGetString(p[2].get(), text, sizeof text), 0);
+  EXPECT_STREQ(text, "nan");
+  EXPECT_EQ(mxGetPr(p[3].get())[0], 3.0);
+
+  // Rows of numbers, and a matrix of numbers and booleans.
+  const mxArray* logical = paramOf(R"({"logical": [[1, 0], [true, false]]})");
+  ASSERT_TRUE(mxIsLogical(logical));
+  ASSERT_EQ(mxGetM(logical), 2u);
+  EXPECT_EQ(mxGetLogicals(logical)[0], 1);  // row 0, column 0
+  EXPECT_EQ(mxGetLogicals(logical)[1], 1);  // row 1, column 0
+  EXPECT_EQ(mxGetLogicals(logical)[2], 0);
+  EXPECT_EQ(mxGetLogicals(logical)[3], 0);
+  EXPECT_EQ(errorOf(withBlocks(R"({"name": "p", "kind": "plug", "params": [[1, "2"]]})")),
+            "m.json: blocks[0] 'p'.params[0]: expected a number, got string");
+  EXPECT_EQ(errorOf(withBlocks(R"({"name": "p", "kind": "plug", "params": [{"int8": [1, 2.5]}]})")),
+            "m.json: blocks[0] 'p'.params[0]: an int8 element is an integer from -128 to 127");
+  const mxArray* int8s = paramOf(R"({"int8": [[1, -128], [127, 0]]})");
+  ASSERT_TRUE(mxIsInt8(int8s));
+  EXPECT_EQ(static_cast<const int8_T*>(mxGetData(int8s))[2], -128);
+}
+
+// Keys may come in any order: lines before the blocks they name, the kind
+// after the values.
+TEST(ModelFile, KeysInAnyOrder) {
+  Model m = parse(R"({"lines": [{"from": "u", "to": "y", "comment": {"any": [1, {}]}}],
+    "blocks": [{"values": [4, 5], "comment": "first", "kind": "source", "name": "u"},
+               {"name": "y", "kind": "sink"}], "steps": 2, "comment": [[[]]]})");
+  ASSERT_EQ(m.lines.size(), 1u);
+  EXPECT_EQ(m.lines[0].from.block, "u");
+  EXPECT_EQ(m.blocks[0].values.rows(), 2u);
+}
+
+// Faults are reported in the order a reader of the whole file meets them:
+// the root's keys before the blocks, the blocks before the lines, the
+// lines in order.
+TEST(ModelFile, TheFirstFaultIsReportedWhateverTheKeysOrder) {
+  const Fault faults[] = {
+      {R"({"blocks": [{"name": "y", "kind": "?"}], "steps": -1})", "m.json: steps: an integer"},
+      {R"({"lines": [{"from": "x:a", "to": "y"}], "blocks": [{"name": "y", "kind": "?"}], "steps": 1})",
+       "m.json: blocks[0] 'y': '?' is not a block kind"},
+      {R"({"steps": 1, "blocks": [{"name": "y", "kind": "sink"}],
+          "lines": [{"from": "y", "to": "none"}, {"from": "y:a", "to": "y"}, 5]})",
+       "m.json: lines[0].to: no block named 'none'"},
+      {R"({"steps": 1, "blocks": [{"name": "y", "kind": "sink"}],
+          "lines": [{"from": "y", "to": "y"}, {"from": "y", "to": "y", "color": 1}, {"from": "x"}]})",
+       "m.json: lines[1]: unknown key \"color\""},
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.text);
+    EXPECT_EQ(errorOf(f.text).substr(0, std::string(f.message).size()), f.message);
+  }
+}
+
+// What a model holds besides its numbers is bounded: a file of nothing but
+// empty objects in one block is refused before it fills memory.
+TEST(ModelFile, AModelOfTooManyListsAndObjectsIsRefused) {
+  std::string objects;
+  for (int i = 0; i < 1000000; ++i) objects += i ? ",{}" : "{}";
+  const std::string message =
+      errorOf(withBlocks(R"({"name": "p", "kind": "plug", "params": [)" + objects + "]}"));
+  EXPECT_EQ(message,
+            "m.json: blocks[0].params: more lists, objects and texts than a model needs (over 64 "
+            "MB besides its numbers)");
 }
 
 TEST(ModelFile, LoadsFilesAndReportsMissingOnes) {

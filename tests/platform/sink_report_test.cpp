@@ -279,6 +279,39 @@ TEST(SinkTable, ALongTableKeepsItsColumnsAndEveryRow) {
                              printfText("%.17g", record.rows.back()[2]));
 }
 
+// Written row by row: the widths come from the rows held first, and a
+// wider cell later widens its column from its row on.
+TEST(SinkTable, WidthsFromTheRowsHeldFirstAndWiderCellsLater) {
+  std::ostringstream out;
+  kyn::sim::StreamTextOut text(out);
+  kyn::sim::SinkTableWriter table("y", 2, 2, 0, 0.0, text);
+  const double rows[4][2] = {{1, 2}, {3, 4}, {123456, 5}, {7, 8}};
+  const double times[4] = {0, 0.5, 1, 1.5};
+  for (int k = 0; k < 4; ++k) table.row(times[k], rows[k]);
+  table.finish();
+  EXPECT_EQ(out.str(),
+            "sink y (width 2)\n"
+            "step  time  y[0]  y[1]\n"
+            "   0     0     1     2\n"
+            "   1   0.5     3     4\n"
+            "   2     1  123456     5\n"
+            "   3   1.5       7     8\n");
+}
+
+// Rows that are not held: the step and time columns are as wide as the
+// last row the run will make needs from the start.
+TEST(SinkTable, TheLastRowOfTheRunSetsTheStepAndTimeColumns) {
+  std::ostringstream out;
+  kyn::sim::StreamTextOut text(out);
+  kyn::sim::SinkTableWriter table("v", 1, 0, 12000, 5999.5, text, 16);
+  const double one = 1.0;
+  table.row(0.0, &one);
+  // A small buffer: the header is out before the end.
+  EXPECT_EQ(out.str().rfind("sink v (width 1)\n step    time  v[0]\n", 0), 0u) << out.str();
+  table.finish();
+  EXPECT_EQ(out.str(), "sink v (width 1)\n step    time  v[0]\n    0       0     1\n");
+}
+
 TEST(SinkTable, NumbersKeepTheirPointInADecimalCommaLocale) {
   const std::string comma = installedCommaLocale();
   if (comma.empty()) GTEST_SKIP() << "no locale with a decimal comma is installed";

@@ -6,7 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -18,33 +18,74 @@ std::atomic<unsigned long> g_temporaryCount{0};
 // that was killed while saving).
 const int kNameAttempts = 100;
 
-// The path a link names, or the path itself when it is no link or its
-// target cannot be found.
-std::string resolvedTarget(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char* real = realpath(path.c_str(), nullptr);
-  if (real == nullptr) return path;
-  std::string resolved(real);
-  std::free(real);
-  return resolved;
+// The most links one path may pass through, as the system counts them.
+const int kMaxLinks = 40;
+
+// The folder part of path with its trailing '/', or "" for a bare name.
+std::string folderOf(const std::string& path) {
+  const std::string::size_type slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// A new, exclusively created file next to target; its descriptor, or -1.
-// The new file takes the target's permissions when the target exists, and
-// those that the process gives new files otherwise.
-int createTemporary(const std::string& target, std::string* temp) {
-  const std::string::size_type slash = target.rfind('/');
-  const std::string folder =
-      slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+// The text of the symbolic link at path.
+bool readLinkText(const std::string& path, std::string* text) {
+  std::vector<char> buffer(256);
+  for (;;) {
+    const ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
+    if (n < 0) return false;
+    if (static_cast<size_t>(n) < buffer.size()) {
+      text->assign(buffer.data(), static_cast<size_t>(n));
+      return true;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// The path at the end of path's chain of symbolic links, whether a file
+// exists there or not (a dangling link names the file it would create).
+// False for a chain that loops or is longer than the system would follow.
+bool followLinks(const std::string& path, std::string* target) {
+  std::string current = path;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    struct stat st;
+    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      *target = current;
+      return true;
+    }
+    std::string text;
+    if (!readLinkText(current, &text) || text.empty()) return false;
+    // A relative link is read from the folder that holds it; the system
+    // resolves any ".." in the joined path as it would in the link.
+    current = text[0] == '/' ? text : folderOf(current) + text;
+  }
+  return false;
+}
+
+// Gives the new file the owner, group and permission bits of the file it
+// replaces, as far as the process may: another user's owner needs root, and
+// a group needs root or a process that belongs to it. The bits come last,
+// since a change of owner clears the set-user-ID and set-group-ID bits.
+void copyOwnerAndMode(int fd, const struct stat& previous) {
+  if (fchown(fd, previous.st_uid, previous.st_gid) != 0) {
+    if (fchown(fd, static_cast<uid_t>(-1), previous.st_gid) != 0) {
+      // Neither can be kept: the file becomes the saving user's, as any new
+      // file would.
+    }
+  }
+  fchmod(fd, previous.st_mode & 07777);
+}
+
+// A new, exclusively created file next to target; its descriptor, or -1 with
+// errno telling why. previous is the target's status when it exists, or null.
+int createTemporary(const std::string& target, const struct stat* previous, std::string* temp) {
+  const std::string folder = folderOf(target);
+  const std::string base = target.substr(folder.size());
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string name = folder + "." + base + "." + std::to_string(getpid()) + "." +
                              std::to_string(g_temporaryCount.fetch_add(1)) + ".tmp";
     const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
-      struct stat st;
-      if (stat(target.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
+      if (previous != nullptr) copyOwnerAndMode(fd, *previous);
       *temp = name;
       return fd;
     }
@@ -63,20 +104,39 @@ bool flushToDisk(const std::string& path) {
   return close(fd) == 0 && synced;
 }
 
+// Flushes the folder that holds path, so that a rename into it is on the
+// disk. A folder the process may not open for reading cannot be flushed by
+// it and is left to the system, like one whose file system cannot
+// synchronise.
+bool flushFolder(const std::string& path) {
+  const std::string folder = folderOf(path);
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno == EACCES || errno == EPERM;
+  const bool synced = fsync(fd) == 0 || errno == EINVAL;
+  return close(fd) == 0 && synced;
+}
+
 }  // namespace
 
 namespace kyn::detail {
 
 CFileReplacement::CFileReplacement(const char* target) : m_file(nullptr) {
   if (target == nullptr || *target == '\0') return;
-  m_target = resolvedTarget(target);
+  if (!followLinks(target, &m_target)) return;
   struct stat st;
-  if (stat(m_target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  const bool exists = stat(m_target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
     m_file = std::fopen(m_target.c_str(), "w");
     return;
   }
-  const int fd = createTemporary(m_target, &m_temp);
-  if (fd < 0) return;
+  // Renaming needs only the folder's permission; the file's own is what
+  // decides whether this process may change it.
+  if (exists && faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0) return;
+  const int fd = createTemporary(m_target, exists ? &st : nullptr, &m_temp);
+  if (fd < 0) {
+    if (exists && (errno == EACCES || errno == EPERM)) m_file = std::fopen(m_target.c_str(), "w");
+    return;
+  }
   m_file = fdopen(fd, "w");
   if (m_file == nullptr) {
     close(fd);
@@ -111,7 +171,7 @@ bool CFileReplacement::commit() {
     return false;
   }
   m_temp.clear();
-  return true;
+  return flushFolder(m_target);
 }
 
 void CFileReplacement::discard() {

@@ -2,13 +2,24 @@
 // disk, a quota, a file-size limit) never leaves a fragment where the
 // previous file was: the new contents go to a temporary file in the target's
 // folder, and only a temporary that was written, closed and flushed to the
-// disk without error is renamed over the target. Readers of the target see
-// the old file or the new one, never a mixture.
+// disk without error is renamed over the target; the folder is then flushed
+// too, so that the new name survives a power failure as the contents do.
+// Readers of the target see the old file or the new one, never a mixture.
 //
-// A target that exists and is no regular file (a device such as /dev/full or
-// /dev/stdout, a pipe) has no previous contents to protect and cannot be
-// replaced by a rename; it is written in place. A symbolic link is followed:
-// the file it names is replaced and the link stays.
+// What the target is decides what happens:
+// - A symbolic link is followed, through any chain of links, to the file it
+//   names; that file is replaced (or created, when the link dangles) and the
+//   links stay as they are.
+// - An existing file that the process may not write (a read-only file, or
+//   another user's) is refused: no stream, and the file keeps its bytes.
+// - An existing file keeps its permission bits, and its owner and group as
+//   far as the process may set them (root keeps both; another user keeps
+//   the group when it belongs to it).
+// - An existing file that is no regular file (a device such as /dev/full or
+//   /dev/stdout, a pipe) has no previous contents to protect and cannot be
+//   replaced by a rename; it is written in place. So is a file the process
+//   may write in a folder where it may not create the temporary: such a save
+//   works as it did before replacements, without their protection.
 #ifndef KYN_SUPPORT_DETAIL_FILE_REPLACEMENT_H
 #define KYN_SUPPORT_DETAIL_FILE_REPLACEMENT_H
 
@@ -29,16 +40,19 @@ class CFileReplacement {
   CFileReplacement& operator=(const CFileReplacement&) = delete;
 
   // The stream to write to, owned by this object; null when none could be
-  // opened (no writable folder, no such folder, a null or empty path).
+  // opened (a null or empty path, no such folder, a loop of links, a target
+  // the process may not write, no room for the temporary).
   FILE* stream() const { return m_file; }
   // Hands the stream over to a writer that closes it itself; commit() then
   // only finishes the replacement.
   FILE* release();
 
   // Closes the stream when still held, puts the temporary's contents on the
-  // disk and renames it over the target. False when any of it fails: the
-  // temporary is gone and the target holds what it held before (a target
-  // written in place holds what reached it).
+  // disk, renames it over the target and flushes the folder. False when any
+  // of it fails: up to the rename the temporary is removed and the target
+  // holds what it held before (a target written in place holds what reached
+  // it); a folder that fails to flush after the rename leaves the new
+  // contents in place, which a power failure may then undo.
   bool commit();
 
  private:
@@ -46,7 +60,7 @@ class CFileReplacement {
   void discard();
 
   std::string m_temp;    // the temporary's path; empty when writing in place or once done
-  std::string m_target;  // the file the temporary replaces (a link resolved)
+  std::string m_target;  // the file the temporary replaces (links followed)
   FILE* m_file;          // owned until released or closed
 };
 

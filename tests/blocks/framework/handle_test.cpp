@@ -1,11 +1,12 @@
-// Handles on double signals: the round trip, the magic check and pairs that
-// cannot carry an object.
+// Handles on double signals: the round trip, the magic check, and pairs with
+// the right magic number that name no live wrapper.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "framework/handle.h"
 #include "framework/test_simstruct.h"
@@ -82,11 +83,15 @@ TEST(Handle, BadMagicFlagCollectsSeveralPairs) {
   EXPECT_TRUE(bad);
 }
 
-// A forged pair with the right magic and an element 0 that no object can
-// have as address decodes as null rather than as a wild pointer (and without
-// an out-of-range conversion).
-TEST(Handle, ImpossibleAddressesDecodeAsNull) {
+// The right magic number is not enough: a pair is a handle only when its
+// element 0 is the address of a wrapper that exists. Anything else is
+// refused as a signal that is no handle, without reading the address (and
+// without an out-of-range conversion).
+TEST(Handle, ForgedAddressesAreRefused) {
   const double inf = std::numeric_limits<double>::infinity();
+  kyn::WDouble value(1.0);
+  const double plain = 0.0;  // an object, but no wrapper
+  const double at = static_cast<double>(reinterpret_cast<std::int64_t>(&value));
   const double firsts[] = {std::numeric_limits<double>::quiet_NaN(),
                            inf,
                            -inf,
@@ -94,16 +99,54 @@ TEST(Handle, ImpossibleAddressesDecodeAsNull) {
                            -1e300,
                            9223372036854775808.0,
                            -8.0,
-                           0.5,
+                           -1.0,
                            3.0,
-                           12.0};
+                           12.0,
+                           4096.0,
+                           at + 8.0,
+                           at - 16.0,
+                           static_cast<double>(reinterpret_cast<std::int64_t>(&plain))};
   for (double first : firsts) {
+    kyntest::TestSimStruct block;
+    const double u[2] = {first, kyn::HANDLE_MAGIC};
+    bool bad = false;
+    EXPECT_EQ(kyn::decodeHandle(u, block.S(), &bad), nullptr) << first;
+    EXPECT_TRUE(bad) << first;
+    EXPECT_STREQ(block.status(), "Bad magic number.") << first;
+  }
+}
+
+// Address 0 names no object: a node's empty output. It decodes as null with
+// no error, for the node to report; so does anything that truncates to 0.
+TEST(Handle, AddressZeroIsTheHandleOfNoObject) {
+  for (double first : {0.0, -0.0, 0.5, -0.75}) {
     kyntest::TestSimStruct block;
     const double u[2] = {first, kyn::HANDLE_MAGIC};
     bool bad = false;
     EXPECT_EQ(kyn::decodeHandle(u, block.S(), &bad), nullptr) << first;
     EXPECT_FALSE(bad) << first;
     EXPECT_EQ(block.status(), nullptr) << first;
+  }
+}
+
+// A handle outlives its object when the node that owned it is terminated;
+// from then on it is refused, also when another wrapper is made meanwhile.
+TEST(Handle, AHandleOfADestroyedWrapperIsRefused) {
+  std::unique_ptr<kyn::WDouble> value(new kyn::WDouble(3.0));
+  double y[2];
+  kyn::encodeHandle(value.get(), y);
+  {
+    kyntest::TestSimStruct block;
+    EXPECT_EQ(kyn::decodeHandle(y, block.S()), value.get());
+  }
+  value.reset();
+  kyn::WDouble other(4.0);
+  kyntest::TestSimStruct block;
+  bool bad = false;
+  if (y[0] != static_cast<double>(reinterpret_cast<std::int64_t>(&other))) {
+    EXPECT_EQ(kyn::decodeHandle(y, block.S(), &bad), nullptr);
+    EXPECT_TRUE(bad);
+    EXPECT_STREQ(block.status(), "Bad magic number.");
   }
 }
 

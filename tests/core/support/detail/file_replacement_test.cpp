@@ -1,6 +1,8 @@
 // Replacing a file as a whole: the new contents appear only when they were
 // written completely; a failure (a file-size limit, a full device, a missing
 // folder) leaves the previous file byte for byte and no temporary behind.
+// Links are followed, dangling ones too; a file the process may not write is
+// refused; owner, group and permission bits stay.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -15,6 +17,7 @@
 #include "file_size_limit.h"
 #include "support/detail/file_replacement.h"
 #include "temp_file.h"
+#include "unprivileged_child.h"
 
 using kyn::detail::CFileReplacement;
 using kyn::detail::replaceFileContents;
@@ -57,8 +60,23 @@ class FileReplacement : public ::testing::Test {
     std::fclose(f);
   }
 
+  // The file's owner, group and permission bits.
+  struct stat statusOf(const char* name) const {
+    struct stat st = {};
+    EXPECT_EQ(0, stat(path(name).c_str(), &st)) << name;
+    return st;
+  }
+
   std::string m_dir;
 };
+
+// Runs body as a user without privileges and skips the test when root's
+// child cannot change user.
+#define RUN_UNPRIVILEGED(result, body)                                                 \
+  do {                                                                                 \
+    result = runUnprivileged(body);                                                    \
+    if (result == kCannotDropPrivileges) GTEST_SKIP() << "cannot run as another user"; \
+  } while (0)
 
 }  // namespace
 
@@ -88,6 +106,110 @@ TEST_F(FileReplacement, ALinkStaysALinkAndItsFileIsReplaced) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ("new\n", readFileBytes(path("real.txt")));
   EXPECT_EQ((std::vector<std::string>{"link.txt", "real.txt"}), names());
+}
+
+// A dangling link names the file to create; the links stay links, however
+// many stand in a row, and a link that goes nowhere a file can be made makes
+// nothing.
+TEST_F(FileReplacement, ADanglingLinkGetsItsFileAndStaysALink) {
+  ASSERT_EQ(0, symlink("made.txt", path("link.txt").c_str()));
+  EXPECT_TRUE(replaceFileContents(path("link.txt"), "first\n"));
+  struct stat st;
+  ASSERT_EQ(0, lstat(path("link.txt").c_str(), &st));
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(0, lstat(path("made.txt").c_str(), &st));
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ("first\n", readFileBytes(path("made.txt")));
+  // Saved again through the link, now that the file exists.
+  EXPECT_TRUE(replaceFileContents(path("link.txt"), "second\n"));
+  EXPECT_EQ("second\n", readFileBytes(path("made.txt")));
+
+  // A chain of two links, the second one absolute.
+  ASSERT_EQ(0, symlink(path("far.txt").c_str(), path("inner.txt").c_str()));
+  ASSERT_EQ(0, symlink("inner.txt", path("outer.txt").c_str()));
+  EXPECT_TRUE(replaceFileContents(path("outer.txt"), "far\n"));
+  EXPECT_EQ("far\n", readFileBytes(path("far.txt")));
+  ASSERT_EQ(0, lstat(path("inner.txt").c_str(), &st));
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(0, lstat(path("outer.txt").c_str(), &st));
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ((std::vector<std::string>{"far.txt", "inner.txt", "link.txt", "made.txt", "outer.txt"}),
+            names());
+
+  // Into a missing folder, and round in a loop: no stream, nothing made.
+  ASSERT_EQ(0, symlink("none/x.txt", path("nowhere.txt").c_str()));
+  ASSERT_EQ(0, symlink("loop_b.txt", path("loop_a.txt").c_str()));
+  ASSERT_EQ(0, symlink("loop_a.txt", path("loop_b.txt").c_str()));
+  EXPECT_EQ(nullptr, CFileReplacement(path("nowhere.txt").c_str()).stream());
+  EXPECT_EQ(nullptr, CFileReplacement(path("loop_a.txt").c_str()).stream());
+  EXPECT_EQ((std::vector<std::string>{"far.txt", "inner.txt", "link.txt", "loop_a.txt",
+                                      "loop_b.txt", "made.txt", "nowhere.txt", "outer.txt"}),
+            names());
+}
+
+// Renaming over a file needs only the folder's permission; a user who may
+// not write the file itself is refused as an open for writing would refuse
+// them, and the file keeps its bytes. A file of the folder that the user may
+// write is replaced as usual.
+TEST_F(FileReplacement, AFileTheUserMayNotWriteIsRefusedAndKept) {
+  ASSERT_EQ(0, chmod(m_dir.c_str(), 0777));
+  put("readonly.txt", "kept\n");
+  ASSERT_EQ(0, chmod(path("readonly.txt").c_str(), 0444));
+  put("open.txt", "old\n");
+  ASSERT_EQ(0, chmod(path("open.txt").c_str(), 0666));
+  const std::string readOnly = path("readonly.txt");
+  const std::string open = path("open.txt");
+  int result = 0;
+  RUN_UNPRIVILEGED(result, [&] {
+    if (CFileReplacement(readOnly.c_str()).stream() != nullptr) return 1;
+    if (replaceFileContents(readOnly, "lost\n")) return 2;
+    return replaceFileContents(open, "new\n") ? 0 : 3;
+  });
+  EXPECT_EQ(0, result);
+  EXPECT_EQ("kept\n", readFileBytes(readOnly));
+  EXPECT_EQ(0444u, statusOf("readonly.txt").st_mode & 07777);
+  EXPECT_EQ("new\n", readFileBytes(open));
+  EXPECT_EQ((std::vector<std::string>{"open.txt", "readonly.txt"}), names());
+}
+
+// Root saving a user's file leaves it the user's, with its group and every
+// permission bit (set-user-ID and set-group-ID included, which a change of
+// owner would clear).
+TEST_F(FileReplacement, OwnerGroupAndModeStay) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can save another user's file";
+  put("users.txt", "old\n");
+  ASSERT_EQ(0, chown(path("users.txt").c_str(), kUnprivilegedUid, kUnprivilegedGid));
+  ASSERT_EQ(0, chmod(path("users.txt").c_str(), 06751));
+  EXPECT_TRUE(replaceFileContents(path("users.txt"), "new\n"));
+  const struct stat st = statusOf("users.txt");
+  EXPECT_EQ(kUnprivilegedUid, st.st_uid);
+  EXPECT_EQ(kUnprivilegedGid, st.st_gid);
+  EXPECT_EQ(06751u, st.st_mode & 07777);
+  EXPECT_EQ("new\n", readFileBytes(path("users.txt")));
+}
+
+// A folder where the user may not create the temporary (root's, mode 0755)
+// still lets them save a file of it that they may write: in place, as before
+// replacements. A folder they may write but not read (0733) takes a
+// replacement, though the process cannot flush it.
+TEST_F(FileReplacement, FoldersThatLimitTheUserStillTakeTheirSaves) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's folder";
+  put("shared.txt", "old\n");
+  ASSERT_EQ(0, chmod(path("shared.txt").c_str(), 0666));
+  ASSERT_EQ(0, chmod(m_dir.c_str(), 0755));
+  const std::string shared = path("shared.txt");
+  int result = 0;
+  RUN_UNPRIVILEGED(result, [&] { return replaceFileContents(shared, "in place\n") ? 0 : 1; });
+  EXPECT_EQ(0, result);
+  EXPECT_EQ("in place\n", readFileBytes(shared));
+  EXPECT_EQ(std::vector<std::string>{"shared.txt"}, names());
+
+  ASSERT_EQ(0, chmod(m_dir.c_str(), 0733));
+  RUN_UNPRIVILEGED(result, [&] { return replaceFileContents(shared, "replaced\n") ? 0 : 1; });
+  EXPECT_EQ(0, result);
+  EXPECT_EQ("replaced\n", readFileBytes(shared));
+  EXPECT_EQ(kUnprivilegedUid, statusOf("shared.txt").st_uid);  // the saving user's now
+  EXPECT_EQ(std::vector<std::string>{"shared.txt"}, names());
 }
 
 TEST_F(FileReplacement, NothingHappensUntilCommitAndNothingAtAllWithoutIt) {
