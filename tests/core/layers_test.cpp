@@ -9,12 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-// GCC 12 with the sanitizers warns inside <regex> of members it thinks may
-// be used uninitialized; the warning is in the library's code, not here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
-#pragma GCC diagnostic pop
 #include <set>
 #include <string>
 #include <vector>

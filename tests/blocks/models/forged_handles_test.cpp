@@ -12,9 +12,9 @@
 
 #include "block_harness.h"
 
+#include "block_testing.h"
 #include "framework/detail/handle_registry.h"
 #include "framework/handle.h"
-#include "models/block_test_support.h"
 #include "models/model_runner.h"
 
 namespace {
