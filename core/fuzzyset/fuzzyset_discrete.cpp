@@ -64,9 +64,10 @@ CFuzzyDiscreteSet::CFuzzyDiscreteSet(const int* membNum, const double* values,
 
 // A copy is never a temporary, whatever the original is: its temporary flag
 // starts cleared rather than copied.
+// NOLINTNEXTLINE(bugprone-copy-constructor-init)
 CFuzzyDiscreteSet::CFuzzyDiscreteSet(const CFuzzyDiscreteSet& other)
     : CFuzzySet(other),
-      CTempBase(),  // NOLINT(bugprone-copy-constructor-init)
+      CTempBase(),
       m_membNum(nullptr),
       m_values(nullptr),
       m_totalMembNum(other.m_totalMembNum) {

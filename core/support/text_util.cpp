@@ -254,8 +254,8 @@ int replaceAll(char* buffer, char* work, int length, const char* pattern, const 
     if (patternLength > 0 && in + patternLength <= length &&
         std::memcmp(buffer + in, pattern, patternLength) == 0) {
       // Bytes into the middle of the work buffer, which is terminated below.
-      std::memcpy(work + out, replacement,
-                  replacementLength);  // NOLINT(bugprone-not-null-terminated-result)
+      // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
+      std::memcpy(work + out, replacement, replacementLength);
       out += replacementLength;
       in += patternLength;
     } else {

@@ -50,7 +50,12 @@ BlockHarness::BlockHarness(const std::string& kind, const std::vector<ParamPtr>&
 }
 
 BlockHarness::~BlockHarness() {
-  if (m_sized && !m_terminated) terminate();
+  // A destructor has no one to report to: a block whose terminate fails
+  // reports it when the test calls terminate itself.
+  try {
+    if (m_sized && !m_terminated) terminate();
+  } catch (...) {
+  }
 }
 
 SimStruct* BlockHarness::S() { return &m_block->S; }
