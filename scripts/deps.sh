@@ -3,7 +3,7 @@
 # the packages, and a locale whose decimal separator is a comma, which the
 # tests of locale-independent number reading need. Quick when all is there.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang clang-format libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev locales)
+packages=(cmake ninja-build g++ clang clang-format clang-tidy libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev locales)
 # The install check (scripts/install-check.sh) builds a program through pkg-config.
 packages+=(pkgconf)
 missing=()
