@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "assert_throw.h"
+#include "inference/crisp_reference.h"
 #include "inference/inference_fixture.h"
 #include "inference/inference_methods.h"
 #include "opers.h"
@@ -450,132 +451,7 @@ TEST(CrispInference, RulesSharingAnAntecedentValueKeepTheirOwnDegrees) {
 
 namespace {
 
-// The crisp methods exactly as defined: grid point by grid point, every
-// enabled rule in index order, each antecedent degree computed where it is
-// needed, the library's own degree operations.
-struct Literal {
-  Literal(CRuleBase& base, const std::vector<double>& inputs)
-      : rb(base), x(inputs), n(base.getPointCount(-1)), fired(base.getRuleCount(), 0) {}
-
-  const CFuzzyDiscreteSet& set(int var, int r) const {
-    return *static_cast<CFuzValue*>(rb.getCellValue(var, r))->m_fuzzySet;
-  }
-  double consequent(int r, int i) const { return set(-1, r).valueAt(&i); }
-  double antecedent(int r, bool newContextsOnly) const {
-    double a = 1;
-    for (int k = 0; k < rb.getAntecedentCount(); ++k) {
-      const int kind = rb.getVariable(k)->m_context->getKind();
-      if (newContextsOnly && kind != 0 && kind != 1) continue;
-      const double m = set(k, r).membership(&x[k]);
-      if (m == 0) return 0;
-      a = m < a ? m : a;
-    }
-    return a;
-  }
-  bool enabled(int r) const { return rb.m_ruleEnabled[r] != 0; }
-
-  std::vector<double> conjunctive() {
-    const CLukasiewiczImplication implication;
-    std::vector<double> d(n);
-    for (int i = 0; i < n; ++i) {
-      double u = 1;
-      for (int r = 0; r < rb.getRuleCount(); ++r) {
-        if (!enabled(r)) continue;
-        const double c = consequent(r, i);
-        if (c == 1) continue;
-        const double a = antecedent(r, true);
-        if (a == 0) continue;
-        const double p = implication(a, c);
-        if (p == 0) {
-          fired[r] = 1;
-          u = 0;
-          break;
-        }
-        if (p < u) {
-          u = p;
-          fired[r] = 1;
-        }
-      }
-      d[i] = u;
-    }
-    return d;
-  }
-
-  std::vector<double> disjunctive(const C2ArgOper& tnorm) {
-    std::vector<double> d(n);
-    for (int i = 0; i < n; ++i) {
-      double f = 0;
-      for (int r = 0; r < rb.getRuleCount(); ++r) {
-        if (!enabled(r)) continue;
-        const double g = consequent(r, i);
-        if (g == 0) continue;
-        const double l = antecedent(r, false);
-        if (l == 0) continue;
-        const double q = tnorm(l, g);
-        if (q >= f) {
-          f = q;
-          fired[r] = 1;
-        }
-      }
-      d[i] = f;
-    }
-    return d;
-  }
-
-  std::vector<double> deduction() {
-    const CLukasiewiczImplication implication;
-    const double T = PerceptionThreshold(&rb, x.data());
-    std::vector<int> list;
-    double w = 0;
-    double v = 0;
-    for (int r = 0; r < rb.getRuleCount(); ++r) {
-      if (!enabled(r)) continue;
-      const double b = antecedent(r, true);
-      if (!(b > 0)) continue;
-      if (w < T && b > w) {
-        list = {r};
-        v = b;
-        w = b < T ? b : T;
-      } else if (b == w || (w == T && b >= T)) {
-        const double s = rb.m_ruleSpecificity[r];
-        const double sLast = rb.m_ruleSpecificity[list.back()];
-        if (s == sLast) {
-          list.push_back(r);
-        } else if (s < sLast) {
-          list = {r};
-          v = b;
-        }
-      }
-    }
-    std::vector<double> d(n, 0.0);
-    if (list.empty()) return d;
-    for (int i = 0; i < n; ++i) {
-      double u = 1;
-      for (int r : list) {
-        fired[r] = 1;
-        const double c = consequent(r, i);
-        if (c == 1) continue;
-        if (c == 0) {
-          u = std::min(u, 1 - v);
-          continue;
-        }
-        const double e = implication(antecedent(r, true), c);
-        if (e == 0) {
-          u = 0;
-          break;
-        }
-        u = std::min(u, e);
-      }
-      d[i] = u;
-    }
-    return d;
-  }
-
-  CRuleBase& rb;
-  std::vector<double> x;
-  int n;
-  std::vector<int> fired;
-};
+using kyntest::CrispReference;
 
 // x1 one-sided over [0, 4] (5 points), e two-sided over [-2, 2] (centre 0,
 // 3 + 3 points), y one-sided over [0, 6] (7 points); 8 rules, rule 2
@@ -627,12 +503,12 @@ TEST_P(RandomCrispRules, EveryMethodMatchesItsPointByPointDefinition) {
   for (int trial = 0; trial < 6; ++trial) {
     const std::vector<double> x = inputs();
     {
-      Literal literal(rb, x);
+      CrispReference literal(rb, x);
       EXPECT_EQ(literal.conjunctive(), infer(&LLogInfCrisp, rb, x));
       EXPECT_EQ(literal.fired, firedOf(rb));
     }
     {
-      Literal literal(rb, x);
+      CrispReference literal(rb, x);
       EXPECT_EQ(literal.deduction(), infer(&LLogInfPreCrisp, rb, x));
       EXPECT_EQ(literal.fired, firedOf(rb));
     }
@@ -642,7 +518,7 @@ TEST_P(RandomCrispRules, EveryMethodMatchesItsPointByPointDefinition) {
     const std::pair<InferenceFunction, const C2ArgOper*> disjunctive[] = {
         {&LZadInfCrisp, &minimum}, {&LZadInfCrispProd, &product}, {&LZadInfCrispLuk, &lukasiewicz}};
     for (const auto& method : disjunctive) {
-      Literal literal(rb, x);
+      CrispReference literal(rb, x);
       EXPECT_EQ(literal.disjunctive(*method.second), infer(method.first, rb, x));
       EXPECT_EQ(literal.fired, firedOf(rb));
       int count = 0;

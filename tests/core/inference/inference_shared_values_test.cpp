@@ -15,6 +15,7 @@
 
 #include "assert_throw.h"
 #include "fuzzyset/fuzzyset_param.h"
+#include "inference/crisp_reference.h"
 #include "inference/defuzz.h"
 #include "inference/inference_fixture.h"
 #include "inference/inference_methods.h"
@@ -111,141 +112,19 @@ struct SharedRules {
 
 // --- the methods as defined, point by point ---------------------------------------
 
-struct Reference {
-  Reference(CRuleBase& rb, const std::vector<double>& x)
-      : rb(rb), x(x), n(rb.getPointCount(-1)), fired(rb.getRuleCount(), 0) {}
-
-  const CFuzzyDiscreteSet& set(int var, int r) const {
-    return *static_cast<CFuzValue*>(rb.getCellValue(var, r))->m_fuzzySet;
-  }
-  double c(int r, int i) const { return set(-1, r).valueAt(&i); }
-  double degree(int r, bool newContextsOnly) const {
-    double a = 1;
-    for (int k = 0; k < rb.getAntecedentCount(); ++k) {
-      const int kind = rb.getVariable(k)->m_context->getKind();
-      if (newContextsOnly && kind != 0 && kind != 1) continue;
-      const double m = set(k, r).membership(&x[k]);
-      if (m == 0) return 0;
-      a = m < a ? m : a;
-    }
-    return a;
-  }
-  bool enabled(int r) const { return rb.m_ruleEnabled[r] != 0; }
-  int firedCount() const {
-    int count = 0;
-    for (int f : fired) count += f;
-    return count;
-  }
-
-  std::vector<double> conjunctive() {
-    const CLukasiewiczImplication implication;
-    std::vector<double> d(n);
-    for (int i = 0; i < n; ++i) {
-      double u = 1;
-      for (int r = 0; r < rb.getRuleCount(); ++r) {
-        if (!enabled(r) || c(r, i) == 1) continue;
-        const double a = degree(r, true);
-        if (a == 0) continue;
-        const double p = implication(a, c(r, i));
-        if (p == 0) {
-          fired[r] = 1;
-          u = 0;
-          break;
-        }
-        if (p < u) {
-          u = p;
-          fired[r] = 1;
-        }
-      }
-      d[i] = u;
-    }
-    return d;
-  }
-
-  std::vector<double> disjunctive(const C2ArgOper& tnorm) {
-    std::vector<double> d(n);
-    for (int i = 0; i < n; ++i) {
-      double f = 0;
-      for (int r = 0; r < rb.getRuleCount(); ++r) {
-        if (!enabled(r) || c(r, i) == 0) continue;
-        const double l = degree(r, false);
-        if (l == 0) continue;
-        const double q = tnorm(l, c(r, i));
-        if (q >= f) {
-          f = q;
-          fired[r] = 1;
-        }
-      }
-      d[i] = f;
-    }
-    return d;
-  }
-
-  std::vector<double> deduction() {
-    const CLukasiewiczImplication implication;
-    const double T = PerceptionThreshold(&rb, x.data());
-    std::vector<int> list;
-    double w = 0;
-    double v = 0;
-    for (int r = 0; r < rb.getRuleCount(); ++r) {
-      if (!enabled(r)) continue;
-      const double b = degree(r, true);
-      if (!(b > 0)) continue;
-      if (w < T && b > w) {
-        list = {r};
-        v = b;
-        w = b < T ? b : T;
-      } else if (b == w || (w == T && b >= T)) {
-        const double s = rb.m_ruleSpecificity[r];
-        const double sLast = rb.m_ruleSpecificity[list.back()];
-        if (s == sLast) {
-          list.push_back(r);
-        } else if (s < sLast) {
-          list = {r};
-          v = b;
-        }
-      }
-    }
-    std::vector<double> d(n, 0.0);
-    if (list.empty()) return d;
-    for (int i = 0; i < n; ++i) {
-      double u = 1;
-      for (int r : list) {
-        fired[r] = 1;
-        if (c(r, i) == 1) continue;
-        if (c(r, i) == 0) {
-          u = std::min(u, 1 - v);
-          continue;
-        }
-        const double e = implication(degree(r, true), c(r, i));
-        if (e == 0) {
-          u = 0;
-          break;
-        }
-        u = std::min(u, e);
-      }
-      d[i] = u;
-    }
-    return d;
-  }
-
-  CRuleBase& rb;
-  std::vector<double> x;
-  int n;
-  std::vector<int> fired;
-};
+using kyntest::CrispReference;
 
 // Every crisp set-producing method against its definition: degrees, fired
 // flags and fired count.
 void expectCrispMethodsAsDefined(CRuleBase& rb, const std::vector<double>& x) {
   {
-    Reference ref(rb, x);
+    CrispReference ref(rb, x);
     EXPECT_EQ(ref.conjunctive(), infer(&LLogInfCrisp, rb, x));
     EXPECT_EQ(ref.fired, firedOf(rb));
     EXPECT_EQ(ref.firedCount(), rb.m_firedCount);
   }
   {
-    Reference ref(rb, x);
+    CrispReference ref(rb, x);
     EXPECT_EQ(ref.deduction(), infer(&LLogInfPreCrisp, rb, x));
     EXPECT_EQ(ref.fired, firedOf(rb));
     EXPECT_EQ(ref.firedCount(), rb.m_firedCount);
@@ -256,7 +135,7 @@ void expectCrispMethodsAsDefined(CRuleBase& rb, const std::vector<double>& x) {
   const std::pair<InferenceFunction, const C2ArgOper*> forms[] = {
       {&LZadInfCrisp, &minimum}, {&LZadInfCrispProd, &product}, {&LZadInfCrispLuk, &lukasiewicz}};
   for (const auto& form : forms) {
-    Reference ref(rb, x);
+    CrispReference ref(rb, x);
     EXPECT_EQ(ref.disjunctive(*form.second), infer(form.first, rb, x));
     EXPECT_EQ(ref.fired, firedOf(rb));
     EXPECT_EQ(ref.firedCount(), rb.m_firedCount);
@@ -280,7 +159,7 @@ double antecedentAt(CRuleBase& rb, int k, int r, int i) {
 
 std::vector<double> supMinByTuples(CRuleBase& rb, const std::vector<CFuzzyDiscreteSet*>& in) {
   const int n = rb.getPointCount(-1);
-  Reference ref(rb, {});
+  CrispReference ref(rb, {});
   std::vector<double> result(n, 0.0);
   forEachTuple(rb, [&](const std::vector<int>& t) {
     double m = 1;
@@ -290,7 +169,7 @@ std::vector<double> supMinByTuples(CRuleBase& rb, const std::vector<CFuzzyDiscre
       if (!ref.enabled(r)) continue;
       double d = 1;
       for (size_t k = 0; k < t.size(); ++k) d = std::min(d, antecedentAt(rb, k, r, t[k]));
-      for (int j = 0; j < n; ++j) acc[j] = std::max(acc[j], std::min(d, ref.c(r, j)));
+      for (int j = 0; j < n; ++j) acc[j] = std::max(acc[j], std::min(d, ref.consequent(r, j)));
     }
     for (int j = 0; j < n; ++j) result[j] = std::max(result[j], std::min(m, acc[j]));
   });
@@ -301,7 +180,7 @@ std::vector<double> logicalByTuples(CRuleBase& rb, const std::vector<CFuzzyDiscr
   const CLukasiewiczImplication implication;
   const CLukasiewiczTNorm tnorm;
   const int n = rb.getPointCount(-1);
-  Reference ref(rb, {});
+  CrispReference ref(rb, {});
   std::vector<double> result(n, 0.0);
   forEachTuple(rb, [&](const std::vector<int>& t) {
     double m = 1;
@@ -316,8 +195,8 @@ std::vector<double> logicalByTuples(CRuleBase& rb, const std::vector<CFuzzyDiscr
       double d = 1;
       for (size_t k = 0; k < t.size() && d != 0; ++k) d = std::min(d, antecedentAt(rb, k, r, t[k]));
       for (int j = 0; j < n; ++j) {
-        if (acc[j] == 0 || ref.c(r, j) == 1) continue;
-        acc[j] = std::min(acc[j], implication(d, ref.c(r, j)));
+        if (acc[j] == 0 || ref.consequent(r, j) == 1) continue;
+        acc[j] = std::min(acc[j], implication(d, ref.consequent(r, j)));
       }
     }
     for (int j = 0; j < n; ++j)
