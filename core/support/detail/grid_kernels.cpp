@@ -66,39 +66,33 @@ KYN_INLINE bool reaches(TNorm t, const double* c, const double* f, int from, int
   return false;
 }
 
+// Calls loop with the t-norm of the disjunctive form's selector (0
+// minimum, 1 product, 2 Lukasiewicz) at degree l, as a function object of
+// the consequent degree, so that the loop is compiled for each t-norm.
+template <class Loop>
+KYN_INLINE bool withTNorm(int tnorm, double l, Loop loop) {
+  switch (tnorm) {
+    case 1:
+      return loop([l](double ci) { return l * ci; });
+    case 2:
+      return loop([l](double ci) {
+        const double t = l + ci - 1;
+        return t > 0 ? t : 0;
+      });
+    default:
+      return loop([l](double ci) { return ci < l ? ci : l; });
+  }
+}
+
 }  // namespace
 
 KYN_KERNEL bool disjunctiveReaches(int tnorm, double l, const double* c, const double* f, int from,
                                    int to) {
-  switch (tnorm) {
-    case 1:
-      return reaches([l](double ci) { return l * ci; }, c, f, from, to);
-    case 2:
-      return reaches(
-          [l](double ci) {
-            const double t = l + ci - 1;
-            return t > 0 ? t : 0;
-          },
-          c, f, from, to);
-    default:
-      return reaches([l](double ci) { return ci < l ? ci : l; }, c, f, from, to);
-  }
+  return withTNorm(tnorm, l, [&](auto t) { return reaches(t, c, f, from, to); });
 }
 
 KYN_KERNEL bool disjunctiveRule(int tnorm, double l, const double* c, double* f, int from, int to) {
-  switch (tnorm) {
-    case 1:
-      return disjunctive([l](double ci) { return l * ci; }, c, f, from, to);
-    case 2:
-      return disjunctive(
-          [l](double ci) {
-            const double t = l + ci - 1;
-            return t > 0 ? t : 0;
-          },
-          c, f, from, to);
-    default:
-      return disjunctive([l](double ci) { return ci < l ? ci : l; }, c, f, from, to);
-  }
+  return withTNorm(tnorm, l, [&](auto t) { return disjunctive(t, c, f, from, to); });
 }
 
 KYN_KERNEL bool conjunctiveRule(double a, const double* c, double* u, int n) {
