@@ -6,8 +6,9 @@
 
 #include <grp.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "child_process.h"
 
 // The user and group a root process becomes: nobody and nogroup.
 const uid_t kUnprivilegedUid = 65534;
@@ -24,25 +25,14 @@ const int kCannotDropPrivileges = 77;
 // run or ended otherwise.
 template <class Body>
 int runUnprivileged(Body body) {
-  const pid_t child = fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    if (geteuid() == 0) {
-      if (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedGid) != 0 ||
-          setuid(kUnprivilegedUid) != 0 || geteuid() == 0)
-        _exit(kCannotDropPrivileges);
-    }
-    int result = 126;
-    try {
-      result = body();
-    } catch (...) {
-      result = 127;
-    }
-    _exit(result);
-  }
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  return runInChild(
+      [] {
+        if (geteuid() != 0) return 0;
+        const bool dropped = setgroups(0, nullptr) == 0 && setgid(kUnprivilegedGid) == 0 &&
+                             setuid(kUnprivilegedUid) == 0 && geteuid() != 0;
+        return dropped ? 0 : kCannotDropPrivileges;
+      },
+      body);
 }
 
 #endif
