@@ -46,8 +46,8 @@ class SampleGrid {
     // The triangle needs its peak inside the universe.
     if (!(lo <= x && x <= hi))
       throw std::runtime_error(name + " lies outside its universe; it cannot be sampled.");
-    m_triangles.emplace_back(
-        new CFuzzyTriangSet(std::max(x - e, lo), x, std::min(x + e, hi), lo, hi));
+    m_triangles.push_back(
+        std::make_unique<CFuzzyTriangSet>(std::max(x - e, lo), x, std::min(x + e, hi), lo, hi));
     // A step that does not advance (an empty universe, a resolution below 2)
     // samples the start point only.
     if (!(step > 0)) step = std::numeric_limits<double>::infinity();

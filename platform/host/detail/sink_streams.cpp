@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "sink_report.h"
 
@@ -223,18 +224,18 @@ SinkStreams::SinkStreams(const std::vector<Sink>& sinks, std::size_t steps, doub
       const std::size_t hold = std::min(kHeldValues / n / width, kMaxHeldRows);
       TextOut* out = &m_outputs->stream;
       if (k > 0) {
-        m_outputs->spilled.emplace_back(new SpilledText(*m_outputs->spill));
+        m_outputs->spilled.push_back(std::make_unique<SpilledText>(*m_outputs->spill));
         out = m_outputs->spilled.back().get();
       } else {
         m_outputs->spilled.emplace_back();
       }
-      m_outputs->tables.emplace_back(new SinkTableWriter(s.name, s.width, hold, steps, lastTime,
-                                                         *out, k == 0 ? kLargeBuffer : shared));
+      m_outputs->tables.push_back(std::make_unique<SinkTableWriter>(
+          s.name, s.width, hold, steps, lastTime, *out, k == 0 ? kLargeBuffer : shared));
       if (outDir.empty()) continue;
-      m_outputs->csvFiles.emplace_back(
-          new CsvFile(outDir + "/" + s.name + ".csv", n <= kOpenFiles));
-      m_outputs->csvs.emplace_back(new SinkCsvWriter(s.name, s.width, *m_outputs->csvFiles.back(),
-                                                     n <= kOpenFiles ? kLargeBuffer : shared));
+      m_outputs->csvFiles.push_back(
+          std::make_unique<CsvFile>(outDir + "/" + s.name + ".csv", n <= kOpenFiles));
+      m_outputs->csvs.push_back(std::make_unique<SinkCsvWriter>(
+          s.name, s.width, *m_outputs->csvFiles.back(), n <= kOpenFiles ? kLargeBuffer : shared));
     }
   } catch (const SinkOutputError& e) {
     failed(e.what());
