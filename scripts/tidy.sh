@@ -8,9 +8,12 @@ build=${1:-build}
 if [ ! -f "$build/compile_commands.json" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
+# clang reads GCC's compile commands; options only GCC knows are left out.
+mkdir -p "$build/tidy"
+sed 's/ -fvect-cost-model=dynamic//g' "$build/compile_commands.json" >"$build/tidy/compile_commands.json"
 log="$build/clang-tidy.log"
 status=0
-run-clang-tidy -p "$build" -quiet -j "$(nproc)" "$PWD/(core|blocks|platform)/.*\.(c|cpp)$" \
+run-clang-tidy -p "$build/tidy" -quiet -j "$(nproc)" "$PWD/(core|blocks|platform)/.*\.(c|cpp)$" \
   >"$log" 2>&1 || status=$?
 findings=$(sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error):' | sort -u || true)
 if [ -n "$findings" ] || [ "$status" -ne 0 ]; then

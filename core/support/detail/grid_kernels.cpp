@@ -25,7 +25,7 @@ KYN_KERNEL bool degreesInRange(const double* d, int from, int to) {
   double outside = 0;
   for (int i = from; i <= to; ++i) {
     const double x = d[i];
-    outside = (x >= 0) & (x <= 1) ? outside : 1.0;
+    outside = ((x >= 0) & (x <= 1)) ? outside : 1.0;
   }
   return outside == 0;
 }
@@ -57,7 +57,7 @@ KYN_INLINE bool reaches(TNorm t, const double* c, const double* f, int from, int
     double hit = 0;
     for (int q = 0; q < 8; ++q) {
       const double ci = c[i + q];
-      hit = (ci != 0) & (t(ci) >= f[i + q]) ? 1.0 : hit;
+      hit = ((ci != 0) & (t(ci) >= f[i + q])) ? 1.0 : hit;
     }
     if (hit != 0) return true;
   }
