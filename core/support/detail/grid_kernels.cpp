@@ -5,8 +5,11 @@
 // On x86-64 with GCC each kernel is also compiled for AVX2 (four doubles per
 // instruction instead of two), and the loader picks the version the
 // processor runs. Both versions compute the same IEEE operations in the same
-// order for each point, so the results are the same to the bit.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+// order for each point, so the results are the same to the bit. Not under
+// ThreadSanitizer: the loader runs the version picker before the
+// sanitizer's runtime is up, and the instrumented picker then crashes.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) && \
+    !defined(__SANITIZE_THREAD__)
 #define KYN_KERNEL __attribute__((target_clones("avx2", "default")))
 #define KYN_INLINE inline __attribute__((always_inline))
 #else
