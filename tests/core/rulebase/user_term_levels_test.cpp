@@ -182,9 +182,9 @@ TEST(UserTermLevels, TwoSidedGridIsReadAtItsOwnPoints) {
   EXPECT_EQ(1.0, levels[1]);
   EXPECT_DOUBLE_EQ(0.8, levels[2]);
 
-  // The centre moved to 0.5: the right part 0.5, 4/3, 13/6, 3, where mid
-  // is 0, 2/3, 0, 0; left's samples at -1, -0.625, -0.25, 0.125, 0.5 are 0,
-  // 0.75, 0.5, 0, 0.
+  // The centre moved to 0.5: right of it the grid points are 0.5, 4/3,
+  // 13/6 and 3, where mid is 0, 2/3, 0, 0; left's samples at -1, -0.625,
+  // -0.25, 0.125, 0.5 are 0, 0.75, 0.5, 0, 0.
   s.context->m_leftUniv.getBounds(0).high = 0.5;
   levels = matchUserTerms(s.var, longer);
   ASSERT_EQ(3u, levels.size());
