@@ -15,7 +15,6 @@
 #include <functional>
 #include <queue>
 #include <set>
-#include <unordered_map>
 
 #include "block_record.h"
 
@@ -39,13 +38,12 @@ class Passes {
         m_property(property),
         m_settledOf(blocks.size(), 0),
         m_linesOf(blocks.size()) {
-    for (std::size_t k = 0; k < blocks.size(); ++k) m_indexOf.emplace(blocks[k].get(), k);
     for (const auto& b : blocks) {
       for (std::size_t i = 0; i < b->inputs.size(); ++i) {
         const std::size_t at = m_lines.size();
         m_lines.push_back({b.get(), i});
-        m_linesOf[indexOf(*b)].push_back(at);
-        m_linesOf[indexOf(*b->drivers[i].source)].push_back(at);
+        m_linesOf[b->index].push_back(at);
+        m_linesOf[b->drivers[i].source->index].push_back(at);
       }
       m_total += b->inputs.size() + b->outputs.size();
       recount(*b);
@@ -112,7 +110,7 @@ class Passes {
   // taken again and its lines marked, the later ones for this pass.
   void changed(BlockRecord& b, std::size_t at) {
     recount(b);
-    for (std::size_t line : m_linesOf[indexOf(b)]) {
+    for (std::size_t line : m_linesOf[b.index]) {
       if (at != kBeforeAll && line > at) {
         if (!m_inCurrent[line]) {
           m_inCurrent[line] = true;
@@ -129,7 +127,7 @@ class Passes {
     std::size_t settled = 0;
     for (const kynPort& p : b.inputs) settled += m_property.settled(p);
     for (const kynPort& p : b.outputs) settled += m_property.settled(p);
-    const std::size_t k = indexOf(b);
+    const std::size_t k = b.index;
     m_settled = m_settled - m_settledOf[k] + settled;
     m_settledOf[k] = settled;
     if (settled < b.inputs.size() + b.outputs.size())
@@ -138,11 +136,8 @@ class Passes {
       m_blocksWithOpenPorts.erase(k);
   }
 
-  std::size_t indexOf(const BlockRecord& b) const { return m_indexOf.at(&b); }
-
   const Blocks& m_blocks;
   PortProperty& m_property;
-  std::unordered_map<const BlockRecord*, std::size_t> m_indexOf;  // position in m_blocks
   std::size_t m_total = 0;
   std::size_t m_settled = 0;
   std::vector<std::size_t> m_settledOf;  // settled ports per block

@@ -50,9 +50,10 @@ class PortProperty {
   virtual void applyDefaults(BlockRecord& b) = 0;
 };
 
-// Runs the passes over the lines until every port of blocks has settled.
-// Throws ModelError (naming origin) when the passes do not settle, and what
-// the property's steps throw.
+// Runs the passes over the lines until every port of blocks has settled;
+// each block's index is its position in blocks. Throws ModelError (naming
+// origin) when the passes do not settle, and what the property's steps
+// throw.
 void settlePorts(const std::vector<std::unique_ptr<BlockRecord>>& blocks, PortProperty& property,
                  const std::string& origin);
 
