@@ -287,13 +287,8 @@ class ModelReader : public kyn::detail::JsonElementConsumer {
     };
     if (j.kind == Kind::Numbers) {
       if (j.numbers->rank == 2) {
-        JsonValue firstRow;
-        firstRow.kind = Kind::Numbers;
-        firstRow.numbers = std::make_shared<PackedNumbers>();
-        firstRow.numbers->table.setWidth(j.numbers->cols());
-        for (size_t c = 0; c < j.numbers->cols(); ++c)
-          firstRow.numbers->table.append(j.numbers->table.at(c));
-        fail(m_origin, place, "expected a number, got " + firstRow.dump());
+        fail(m_origin, place,
+             "expected a number, got " + kyn::detail::packedRow(*j.numbers, 0).dump());
       }
       for (size_t i = 0; i < j.numbers->table.size(); ++i) table.append(j.numbers->table.at(i));
     } else if (j.isArray()) {
@@ -340,25 +335,10 @@ class ModelReader : public kyn::detail::JsonElementConsumer {
       } else if (p.numbers->rank == 1) {
         array = kyn::detail::readParameter(kyn::detail::packedElement(*p.numbers, k), m_origin, at);
       } else {
-        array = kyn::detail::readParameter(packedRow(*p.numbers, k), m_origin, at);
+        array = kyn::detail::readParameter(kyn::detail::packedRow(*p.numbers, k), m_origin, at);
       }
       b.params.push_back(makeParam(array));
     }
-  }
-
-  // Row k of a packed list of rows, as a packed list of its own.
-  static JsonValue packedRow(const PackedNumbers& rows, size_t k) {
-    JsonValue row;
-    row.kind = Kind::Numbers;
-    row.numbers = std::make_shared<PackedNumbers>();
-    const size_t cols = rows.cols();
-    row.numbers->allIntegers = rows.allIntegers;
-    row.numbers->table.setWidth(cols);
-    for (size_t c = 0; c < cols; ++c) row.numbers->table.append(rows.table.at(k * cols + c));
-    for (const auto& text : rows.texts) {
-      if (text.first / cols == k) row.numbers->texts.emplace_back(text.first % cols, text.second);
-    }
-    return row;
   }
 
   // ---------------------------------------------------------------- lines

@@ -134,11 +134,21 @@ std::string JsonValue::dump(std::size_t maxBytes) const {
   return out;
 }
 
-JsonValue packedElement(const PackedNumbers& numbers, std::size_t i) {
-  JsonValue e;
-  const auto text = std::lower_bound(
+namespace {
+
+// The first of the texts of numbers at element i or later.
+std::vector<std::pair<std::size_t, std::string>>::const_iterator textFrom(
+    const PackedNumbers& numbers, std::size_t i) {
+  return std::lower_bound(
       numbers.texts.begin(), numbers.texts.end(), i,
       [](const std::pair<std::size_t, std::string>& t, std::size_t at) { return t.first < at; });
+}
+
+}  // namespace
+
+JsonValue packedElement(const PackedNumbers& numbers, std::size_t i) {
+  JsonValue e;
+  const auto text = textFrom(numbers, i);
   if (text != numbers.texts.end() && text->first == i) {
     e.kind = JsonValue::Kind::String;
     e.text = text->second;
@@ -152,6 +162,22 @@ JsonValue packedElement(const PackedNumbers& numbers, std::size_t i) {
     e.kind = JsonValue::Kind::Float;
   }
   return e;
+}
+
+JsonValue packedRow(const PackedNumbers& rows, std::size_t r) {
+  JsonValue row;
+  row.kind = JsonValue::Kind::Numbers;
+  row.numbers = std::make_shared<PackedNumbers>();
+  PackedNumbers& p = *row.numbers;
+  const std::size_t cols = rows.cols();
+  const std::size_t begin = r * cols;
+  p.allIntegers = rows.allIntegers;
+  p.table.setWidth(cols);
+  for (std::size_t c = 0; c < cols; ++c) p.table.append(rows.table.at(begin + c));
+  for (auto text = textFrom(rows, begin); text != rows.texts.end() && text->first < begin + cols;
+       ++text)
+    p.texts.emplace_back(text->first - begin, text->second);
+  return row;
 }
 
 // ---------------------------------------------------------------- the reader
@@ -424,25 +450,15 @@ class TreeBuilder : public nlohmann::json_sax<json> {
     top.form = ListForm::General;
     if (form == ListForm::Empty) return;
     const PackedNumbers& p = *top.packed;
-    std::size_t text = 0;  // the next of p.texts
     if (form == ListForm::Flat) {
       for (std::size_t i = 0; i < p.table.size(); ++i) {
         hold(sizeof(JsonValue));
         top.value.items.push_back(packedElement(p, i));
       }
     } else {
-      const std::size_t cols = p.cols();
       for (std::size_t r = 0; r < p.table.rows(); ++r) {
         hold(sizeof(JsonValue) + sizeof(PackedNumbers));
-        JsonValue e;
-        e.kind = Kind::Numbers;
-        e.numbers = std::make_shared<PackedNumbers>();
-        e.numbers->allIntegers = p.allIntegers;
-        e.numbers->table.setWidth(cols);
-        for (std::size_t c = 0; c < cols; ++c) e.numbers->table.append(p.table.at(r * cols + c));
-        for (; text < p.texts.size() && p.texts[text].first < (r + 1) * cols; ++text)
-          e.numbers->texts.emplace_back(p.texts[text].first - r * cols, p.texts[text].second);
-        top.value.items.push_back(std::move(e));
+        top.value.items.push_back(packedRow(p, r));
       }
     }
     top.packed.reset();

@@ -84,6 +84,10 @@ class JsonValue {
 // all elements were written as integers and the double holds it exactly).
 JsonValue packedElement(const PackedNumbers& numbers, std::size_t i);
 
+// Row r of a packed list of rows as a packed list of its own, its texts and
+// how its elements were written included.
+JsonValue packedRow(const PackedNumbers& rows, std::size_t r);
+
 // Receives the elements of the root's streamed lists.
 class JsonElementConsumer {
  public:
