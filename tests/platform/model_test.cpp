@@ -110,6 +110,51 @@ TEST(ModelFile, ParameterKinds) {
   EXPECT_EQ(mxGetIr(sp)[1], 0u);
 }
 
+// A list of numbers is one row, whatever kind it names; a list of such
+// rows is a parameter list of rows.
+TEST(ModelFile, AListOfNumbersIsAOneRowMatrix) {
+  const mxArray* d = paramOf("[1, 2, 3]");
+  ASSERT_EQ(mxGetM(d), 1u);
+  ASSERT_EQ(mxGetN(d), 3u);
+  EXPECT_EQ(mxGetPr(d)[2], 3.0);
+
+  const mxArray* i8 = paramOf(R"({"int8": [5, -6]})");
+  ASSERT_TRUE(mxIsInt8(i8));
+  ASSERT_EQ(mxGetM(i8), 1u);
+  ASSERT_EQ(mxGetN(i8), 2u);
+  EXPECT_EQ(static_cast<const int8_T*>(mxGetData(i8))[1], -6);
+
+  const mxArray* one = paramOf(R"({"int8": [3]})");
+  ASSERT_EQ(mxGetNumberOfElements(one), 1u);
+  EXPECT_EQ(static_cast<const int8_T*>(mxGetData(one))[0], 3);
+
+  const mxArray* logical = paramOf(R"({"logical": [0, 2]})");
+  ASSERT_EQ(mxGetN(logical), 2u);
+  EXPECT_EQ(mxGetLogicals(logical)[1], 1);
+
+  const Model m = parse(withBlocks(R"({"name": "p", "kind": "plug", "params": [[1, 2], [3, 4]]})"));
+  ASSERT_EQ(m.blocks[0].params.size(), 2u);
+  for (const ParamPtr& p : m.blocks[0].params) {
+    ASSERT_EQ(mxGetM(p.get()), 1u);
+    ASSERT_EQ(mxGetN(p.get()), 2u);
+  }
+  EXPECT_EQ(mxGetPr(m.blocks[0].params[1].get())[0], 3.0);
+}
+
+// A source of many steps of one width is held as its numbers: a million
+// rows of two values fit, far below the bound on what else a model holds.
+TEST(ModelFile, ASourceOfManyRowsIsHeldAsItsNumbers) {
+  const std::size_t count = 1000000;
+  std::string rows;
+  rows.reserve(6 * count);
+  for (std::size_t i = 0; i < count; ++i) rows += i ? ",[0,1]" : "[0,1]";
+  const Model m = parse(withBlocks(R"({"name": "u", "kind": "source", "values": [)" + rows + "]}"));
+  const SignalTable& v = m.blocks[0].values;
+  ASSERT_EQ(v.width(), 2u);
+  ASSERT_EQ(v.rows(), count);
+  EXPECT_EQ(v.row(count - 1), (std::vector<double>{0, 1}));
+}
+
 TEST(ModelFile, SourceFromCsv) {
   Model m = parse(withBlocks(R"({"name": "u", "kind": "source", "csv": "signal.csv"})"));
   ASSERT_EQ(m.blocks[0].values.rows(), 3u);  // the header line is skipped
@@ -311,6 +356,8 @@ TEST(ModelFile, TextValuesFollowTheRulesOfTheModelsNumbers) {
        "m.json: blocks[0] 'c'.value: number overflow parsing ' 1e999'"},
       {R"({"steps": 1, "blocks": [{"name": "c", "kind": "constant", "value": [[1, 2]]}]})",
        "m.json: blocks[0] 'c'.value: expected a number, got [1,2]"},
+      {R"({"steps": 1, "blocks": [{"name": "c", "kind": "constant", "value": [[1, "nan"], [2, 3]]}]})",
+       "m.json: blocks[0] 'c'.value: expected a number, got [1,\"nan\"]"},
       {R"({"steps": 1, "blocks": [{"name": "c", "kind": "constant", "value": 1e400}]})",
        "m.json: malformed JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
   };

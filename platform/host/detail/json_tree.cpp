@@ -382,6 +382,8 @@ class TreeBuilder : public nlohmann::json_sax<json> {
       JsonValue v;
       v.kind = Kind::Numbers;
       frame.packed->rank = frame.form == ListForm::Flat ? 1 : 2;
+      // A flat list is one row: as wide as it is long.
+      if (frame.form == ListForm::Flat) frame.packed->table.setWidth(frame.packed->table.size());
       v.numbers = std::shared_ptr<PackedNumbers>(frame.packed.release());
       return v;
     }
@@ -428,8 +430,10 @@ class TreeBuilder : public nlohmann::json_sax<json> {
     ++top.elements;
   }
 
-  // A packed list of numbers as the next row of a list of rows.
+  // A packed list of numbers as the next row of a list of rows. The row
+  // is kept as numbers only: what its list held as a value is given back.
   void addRow(Frame& top, const PackedNumbers& row) {
+    m_held -= sizeof(JsonValue);
     if (!top.packed) {
       top.packed.reset(new PackedNumbers());
       top.packed->table.setWidth(row.cols());
