@@ -30,7 +30,6 @@
 // anything that rounds to it. Every fenced block of docs/ carries a marker,
 // so that no example goes unchecked.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,6 +55,8 @@
 #include "rb_read.h"
 #include "rulebase.h"
 #include "support/syntax_error.h"
+
+#include "command_run.h"
 
 namespace fs = std::filesystem;
 
@@ -501,22 +502,10 @@ class RemoveWorkDir : public testing::Environment {
 
 testing::Environment* const g_removeWorkDir = testing::AddGlobalTestEnvironment(new RemoveWorkDir);
 
-struct Run {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-Run kynsim(const std::vector<std::string>& args) {
-  std::string command = "cd '" + workDir().string() + "' && '" KYN_KYNSIM "'";
+CommandRun kynsim(const std::vector<std::string>& args) {
+  std::string command = "'" KYN_KYNSIM "'";
   for (const std::string& a : args) command += " '" + a + "'";
-  command += " > stdout.txt 2> stderr.txt";
-  Run run;
-  int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = readFile((workDir() / "stdout.txt").string());
-  run.err = readFile((workDir() / "stderr.txt").string());
-  return run;
+  return runCommandIn(workDir().string(), command);
 }
 
 std::vector<std::string> words(const std::string& text) {
@@ -549,7 +538,7 @@ void checkModel(const Example& ex, const Example* next) {
   std::ofstream(workDir() / name) << ex.text;
   std::vector<std::string> args = {name};
   if (ex.args.count("plugins")) args.insert(args.end(), {"--plugins", KYN_EXAMPLE_PLUGIN_DIR});
-  Run run = kynsim(args);
+  CommandRun run = kynsim(args);
   if (next && next->kind == "model-output") {
     EXPECT_EQ(0, run.status) << run.err;
     expectSameTable(next->text, run.out);
@@ -568,7 +557,7 @@ void checkCommands(const Example& ex) {
     if (w.empty()) continue;
     SCOPED_TRACE(line);
     ASSERT_EQ("kynsim", w[0]);
-    Run run = kynsim(std::vector<std::string>(w.begin() + 1, w.end()));
+    CommandRun run = kynsim(std::vector<std::string>(w.begin() + 1, w.end()));
     EXPECT_EQ(0, run.status) << run.err;
     EXPECT_FALSE(run.out.empty());
   }

@@ -8,7 +8,6 @@
 // digits that were worked out for it; a printed number matches when it
 // rounds to those digits, every other word must be equal.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -19,6 +18,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "command_run.h"
 
 namespace fs = std::filesystem;
 
@@ -87,23 +88,6 @@ class WorkDir {
   fs::path m_path;
 };
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-RunResult runIn(const WorkDir& dir, const std::string& command) {
-  const std::string line =
-      "cd '" + dir.path().string() + "' && " + command + " > stdout.txt 2> stderr.txt";
-  RunResult run;
-  const int raw = std::system(line.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = readFile(dir.path() / "stdout.txt");
-  run.err = readFile(dir.path() / "stderr.txt");
-  return run;
-}
-
 // The example programs: one per source file, each with <name>_output.txt.
 std::vector<std::string> programNames() {
   std::vector<std::string> names;
@@ -119,7 +103,8 @@ TEST_P(Program, PrintsItsExpectedOutput) {
   const fs::path expected = kSource + "/examples/library/" + name + "_output.txt";
   ASSERT_TRUE(fs::exists(expected)) << expected;
   WorkDir dir;
-  RunResult run = runIn(dir, "'" KYN_EXAMPLE_BIN_DIR "/" + name + "'");
+  const CommandRun run =
+      runCommandIn(dir.path().string(), "'" KYN_EXAMPLE_BIN_DIR "/" + name + "'");
   EXPECT_EQ(0, run.status) << run.err;
   expectSameOutput(readFile(expected), run.out);
 }
@@ -142,8 +127,9 @@ class ModelWithPlugins : public testing::TestWithParam<PluginModel> {};
 TEST_P(ModelWithPlugins, PrintsItsExpectedOutput) {
   const PluginModel& m = GetParam();
   WorkDir dir;
-  RunResult run = runIn(
-      dir, "'" KYN_KYNSIM "' " + std::string(m.model) + " --plugins '" KYN_EXAMPLE_PLUGIN_DIR "'");
+  const CommandRun run =
+      runCommandIn(dir.path().string(), "'" KYN_KYNSIM "' " + std::string(m.model) +
+                                            " --plugins '" KYN_EXAMPLE_PLUGIN_DIR "'");
   EXPECT_EQ(0, run.status) << run.err;
   expectSameOutput(readFile(kSource + "/" + m.expected), run.out);
 }
