@@ -10,6 +10,7 @@
 // buffers, are wrapped by the linker (--wrap, set in tests/CMakeLists.txt).
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -204,16 +205,29 @@ long failEach(const std::string& label, long stride, Body body, Done done) {
   return k;
 }
 
+// The descriptors this process has open.
+int openDescriptorCount() {
+  int count = 0;
+  if (DIR* d = opendir("/proc/self/fd")) {
+    while (const dirent* e = readdir(d))
+      if (e->d_name[0] != '.') ++count;
+    closedir(d);
+  }
+  return count;
+}
+
 // The life of the example with allocations failing in turn (every
 // `stride`-th). A run that does not throw must give the output and the file
 // of a run without failure: an allocation failure that the library got round
-// leaves no mark.
+// leaves no mark. A save that fails leaves no temporary beside the file and
+// no descriptor open.
 long failEveryAllocation(const char* file, long stride) {
   const std::string path = examplePath(file);
-  const std::string savePath = makeTempFile("kyn_allocation_failure_");
-  EXPECT_FALSE(savePath.empty());
+  const TempFolder folder("kyn_allocation_failure_");
+  const std::string savePath = folder.path("saved.txt");
   Outcome reference = live(path, savePath);
   reference.saved = readFileBytes(savePath);
+  const int descriptors = openDescriptorCount();
   Outcome outcome;
   const long count = failEach(
       file, stride,
@@ -227,6 +241,8 @@ long failEveryAllocation(const char* file, long stride) {
         EXPECT_EQ(reference.saved, readFileBytes(savePath)) << file << ", allocation " << k;
       });
   std::remove(savePath.c_str());
+  EXPECT_EQ(std::vector<std::string>{}, folder.names()) << file;
+  EXPECT_EQ(descriptors, openDescriptorCount()) << file;
   return count;
 }
 

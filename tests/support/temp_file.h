@@ -2,9 +2,12 @@
 #ifndef KYN_TESTS_TEMP_FILE_H
 #define KYN_TESTS_TEMP_FILE_H
 
+#include <dirent.h>
+#include <ftw.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -41,5 +44,49 @@ inline std::string readFileBytes(const std::string& path) {
   all << in.rdbuf();
   return all.str();
 }
+
+// A folder of one test's own in the test temporary directory, removed with
+// everything in it when the object goes: what a test makes there cannot
+// meet another test's files, and nothing of it stays behind.
+class TempFolder {
+ public:
+  // A new folder whose name starts with prefix; path() is "" (with a test
+  // failure) when none could be made.
+  explicit TempFolder(const std::string& prefix) {
+    std::string pattern = ::testing::TempDir() + prefix + "XXXXXX";
+    if (mkdtemp(&pattern[0]) != nullptr) m_path = pattern;
+    EXPECT_FALSE(m_path.empty()) << "cannot create " << pattern;
+  }
+  ~TempFolder() {
+    // Deepest first, links removed as links, never followed.
+    if (!m_path.empty())
+      nftw(
+          m_path.c_str(), [](const char* p, const struct stat*, int, FTW*) { return remove(p); },
+          16, FTW_DEPTH | FTW_PHYS);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& path() const { return m_path; }
+  // The path of name in the folder.
+  std::string path(const std::string& name) const { return m_path + "/" + name; }
+
+  // The names in the folder, sorted; a file left behind shows here.
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    if (DIR* d = opendir(m_path.c_str())) {
+      while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") found.push_back(name);
+      }
+      closedir(d);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+ private:
+  std::string m_path;
+};
 
 #endif

@@ -1,11 +1,14 @@
 #include "support/detail/file_replacement.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -41,24 +44,127 @@ bool readLinkText(const std::string& path, std::string* text) {
   }
 }
 
-// The path at the end of path's chain of symbolic links, whether a file
+// Whether the folder lies in the kernel's process file system (/proc),
+// whose links name open files rather than paths.
+bool isProcFolder(const char* folder) {
+  struct statfs fs;
+  return statfs(folder, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
+// The descriptor of this process that a link named name in folder stands
+// for (folder being /proc/<pid>/fd, reached by whatever path), or -1 when
+// folder is another process's or name no number.
+int ownDescriptor(const char* folder, const std::string& name) {
+  if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos)
+    return -1;
+  struct stat linkFolder;
+  struct stat own;
+  if (stat(folder, &linkFolder) != 0 || stat("/proc/self/fd", &own) != 0) return -1;
+  if (linkFolder.st_dev != own.st_dev || linkFolder.st_ino != own.st_ino) return -1;
+  return static_cast<int>(std::strtol(name.c_str(), nullptr, 10));
+}
+
+// Whether the link with status link, in folder, may be followed. In a
+// folder where anyone may create links but only owners remove them (/tmp),
+// a link planted by another user could send a save to any file that the
+// saving user may write; as the kernel does for the links it follows, only
+// a link of the user itself or of the folder's owner is trusted there.
+bool mayFollowLink(const char* folder, const struct stat& link) {
+  struct stat st;
+  if (stat(folder, &st) != 0) return false;
+  const bool shared = (st.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+  return !shared || link.st_uid == geteuid() || link.st_uid == st.st_uid;
+}
+
+// Where a path leads. A path that ends in a file, existing or not, leads to
+// that file's path; one that reaches a link of /proc (/dev/stdout,
+// /dev/fd/N and /proc/self/fd/N are such links, or lead to one) leads to an
+// open file, which only the kernel can name: a pipe's link reads
+// "pipe:[N]", and a file's the path it had when it was opened.
+struct Destination {
+  bool openFile = false;  // a link of /proc was reached
+  std::string path;       // the path at the end of the links, unless openFile
+  int descriptor = -1;    // this process's descriptor that openFile names, or -1
+};
+
+// Follows path's chain of symbolic links to where it leads, whether a file
 // exists there or not (a dangling link names the file it would create).
-// False for a chain that loops or is longer than the system would follow.
-bool followLinks(const std::string& path, std::string* target) {
+// False for a chain that loops or is longer than the system would follow,
+// and for a link that may not be followed.
+bool followLinks(const std::string& path, Destination* destination) {
   std::string current = path;
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
     struct stat st;
     if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-      *target = current;
+      destination->path = current;
       return true;
     }
+    const std::string folder = folderOf(current);
+    const char* folderPath = folder.empty() ? "." : folder.c_str();
+    if (isProcFolder(folderPath)) {
+      destination->openFile = true;
+      destination->descriptor = ownDescriptor(folderPath, current.substr(folder.size()));
+      return true;
+    }
+    if (!mayFollowLink(folderPath, st)) return false;
     std::string text;
     if (!readLinkText(current, &text) || text.empty()) return false;
     // A relative link is read from the folder that holds it; the system
     // resolves any ".." in the joined path as it would in the link.
-    current = text[0] == '/' ? text : folderOf(current) + text;
+    current = text[0] == '/' ? text : folder + text;
   }
   return false;
+}
+
+// A stream on the descriptor, or null (the descriptor closed) when none can
+// be made.
+FILE* streamOn(int fd) {
+  if (fd < 0) return nullptr;
+  FILE* file = fdopen(fd, "w");
+  if (file == nullptr) close(fd);
+  return file;
+}
+
+// Writes out what the standard streams hold for the file open at fd, so
+// that a save there comes after what the program printed before it.
+void flushStandardStreamsOn(int fd) {
+  struct stat target;
+  if (fstat(fd, &target) != 0) return;
+  for (FILE* stream : {stdout, stderr}) {
+    struct stat st;
+    const int own = fileno(stream);
+    if (own >= 0 && fstat(own, &st) == 0 && st.st_dev == target.st_dev &&
+        st.st_ino == target.st_ino)
+      std::fflush(stream);
+  }
+}
+
+// A stream that writes to the open file at the end of path, in place. A
+// descriptor of this process that is open for writing is written through a
+// copy of it, which shares its position: a file it has redirected to keeps
+// what it held, then the text, then what follows. Another open file is
+// opened anew through path; a regular one is added to at its end.
+FILE* openOpenFile(const char* path, int descriptor) {
+  int fd = -1;
+  if (descriptor >= 0) {
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY) fd = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  }
+  if (fd < 0) {
+    struct stat st;
+    const int append = stat(path, &st) == 0 && S_ISREG(st.st_mode) ? O_APPEND : 0;
+    fd = open(path, O_WRONLY | O_CLOEXEC | append);
+  }
+  if (fd >= 0) flushStandardStreamsOn(fd);
+  return streamOn(fd);
+}
+
+// A stream that writes to path in place, where there is nothing to replace
+// (a device, a pipe): the path as given, for the kernel to resolve.
+FILE* openInPlace(const char* path) {
+  const int fd = open(path, O_WRONLY | O_CLOEXEC);
+  if (fd >= 0) flushStandardStreamsOn(fd);
+  return streamOn(fd);
 }
 
 // Gives the new file the owner, group and permission bits of the file it
@@ -81,12 +187,14 @@ int createTemporary(const std::string& target, const struct stat* previous, std:
   const std::string folder = folderOf(target);
   const std::string base = target.substr(folder.size());
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string name = folder + "." + base + "." + std::to_string(getpid()) + "." +
-                             std::to_string(g_temporaryCount.fetch_add(1)) + ".tmp";
+    std::string name = folder + "." + base + "." + std::to_string(getpid()) + "." +
+                       std::to_string(g_temporaryCount.fetch_add(1)) + ".tmp";
     const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       if (previous != nullptr) copyOwnerAndMode(fd, *previous);
-      *temp = name;
+      // Handed over without allocating: from the open on, nothing may fail
+      // before the caller knows the temporary, to remove it.
+      temp->swap(name);
       return fd;
     }
     if (errno != EEXIST) return -1;
@@ -122,11 +230,17 @@ namespace kyn::detail {
 
 CFileReplacement::CFileReplacement(const char* target) : m_file(nullptr) {
   if (target == nullptr || *target == '\0') return;
-  if (!followLinks(target, &m_target)) return;
+  Destination destination;
+  if (!followLinks(target, &destination)) return;
+  if (destination.openFile) {
+    m_file = openOpenFile(target, destination.descriptor);
+    return;
+  }
+  m_target.swap(destination.path);
   struct stat st;
   const bool exists = stat(m_target.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {
-    m_file = std::fopen(m_target.c_str(), "w");
+    m_file = openInPlace(target);
     return;
   }
   // Renaming needs only the folder's permission; the file's own is what
@@ -137,11 +251,8 @@ CFileReplacement::CFileReplacement(const char* target) : m_file(nullptr) {
     if (exists && (errno == EACCES || errno == EPERM)) m_file = std::fopen(m_target.c_str(), "w");
     return;
   }
-  m_file = fdopen(fd, "w");
-  if (m_file == nullptr) {
-    close(fd);
-    discard();
-  }
+  m_file = streamOn(fd);
+  if (m_file == nullptr) discard();
 }
 
 CFileReplacement::~CFileReplacement() {

@@ -9,17 +9,30 @@
 // What the target is decides what happens:
 // - A symbolic link is followed, through any chain of links, to the file it
 //   names; that file is replaced (or created, when the link dangles) and the
-//   links stay as they are.
+//   links stay as they are. In a folder where anyone may make links and only
+//   owners remove them (sticky and writable by all, such as /tmp), a link is
+//   followed only when it belongs to the saving user (effective user) or to
+//   the folder's owner, as the kernel follows links there; another user's
+//   link is refused: no stream, and nothing changes.
+// - A path that names an open file (/dev/stdout, /dev/stderr, /dev/fd/N,
+//   /proc/self/fd/N, or a link that leads to one of these) is written in
+//   place: such a link stands for the file the descriptor has open, not for
+//   a path. A descriptor of this process open for writing is written through
+//   a copy of it, so the text lands where the program's next output would: a
+//   file it was redirected to keeps what it held, followed by the text and
+//   by what the program writes afterwards; a pipe receives the text.
+// - An existing file that is no regular file (a device such as /dev/full, a
+//   pipe, a socket) has no previous contents to protect and cannot be
+//   replaced by a rename; it is written in place, through the path as given.
+//   So is a file the process may write in a folder where it may not create
+//   the temporary: such a save works as it did before replacements, without
+//   their protection.
 // - An existing file that the process may not write (a read-only file, or
 //   another user's) is refused: no stream, and the file keeps its bytes.
 // - An existing file keeps its permission bits, and its owner and group as
 //   far as the process may set them (root keeps both; another user keeps
-//   the group when it belongs to it).
-// - An existing file that is no regular file (a device such as /dev/full or
-//   /dev/stdout, a pipe) has no previous contents to protect and cannot be
-//   replaced by a rename; it is written in place. So is a file the process
-//   may write in a folder where it may not create the temporary: such a save
-//   works as it did before replacements, without their protection.
+//   the group when it belongs to it). A replacement is a new file under the
+//   target's name: other hard links of the previous file keep its contents.
 #ifndef KYN_SUPPORT_DETAIL_FILE_REPLACEMENT_H
 #define KYN_SUPPORT_DETAIL_FILE_REPLACEMENT_H
 
@@ -40,8 +53,9 @@ class CFileReplacement {
   CFileReplacement& operator=(const CFileReplacement&) = delete;
 
   // The stream to write to, owned by this object; null when none could be
-  // opened (a null or empty path, no such folder, a loop of links, a target
-  // the process may not write, no room for the temporary).
+  // opened (a null or empty path, no such folder, a loop of links, a link
+  // that may not be followed, a target the process may not write, no room
+  // for the temporary).
   FILE* stream() const { return m_file; }
   // Hands the stream over to a writer that closes it itself; commit() then
   // only finishes the replacement.

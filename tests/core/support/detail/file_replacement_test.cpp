@@ -5,11 +5,9 @@
 // refused; owner, group and permission bits stay.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,31 +25,10 @@ namespace {
 // A fresh folder for each test, removed with whatever is left in it.
 class FileReplacement : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "kyn_replace_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(&pattern[0]));
-    m_dir = pattern;
-  }
-  void TearDown() override {
-    for (const std::string& name : names()) unlink((m_dir + "/" + name).c_str());
-    rmdir(m_dir.c_str());
-  }
-
-  std::string path(const char* name) const { return m_dir + "/" + name; }
+  std::string path(const char* name) const { return m_folder.path(name); }
 
   // The names in the folder, sorted; a temporary left behind shows here.
-  std::vector<std::string> names() const {
-    std::vector<std::string> found;
-    if (DIR* d = opendir(m_dir.c_str())) {
-      while (const dirent* e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") found.push_back(name);
-      }
-      closedir(d);
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-  }
+  std::vector<std::string> names() const { return m_folder.names(); }
 
   void put(const char* name, const std::string& bytes) const {
     std::FILE* f = std::fopen(path(name).c_str(), "wb");
@@ -67,7 +44,7 @@ class FileReplacement : public ::testing::Test {
     return st;
   }
 
-  std::string m_dir;
+  TempFolder m_folder{"kyn_replace_"};
 };
 
 // Runs body as a user without privileges and skips the test when root's
@@ -152,7 +129,7 @@ TEST_F(FileReplacement, ADanglingLinkGetsItsFileAndStaysALink) {
 // them, and the file keeps its bytes. A file of the folder that the user may
 // write is replaced as usual.
 TEST_F(FileReplacement, AFileTheUserMayNotWriteIsRefusedAndKept) {
-  ASSERT_EQ(0, chmod(m_dir.c_str(), 0777));
+  ASSERT_EQ(0, chmod(m_folder.path().c_str(), 0777));
   put("readonly.txt", "kept\n");
   ASSERT_EQ(0, chmod(path("readonly.txt").c_str(), 0444));
   put("open.txt", "old\n");
@@ -196,7 +173,7 @@ TEST_F(FileReplacement, FoldersThatLimitTheUserStillTakeTheirSaves) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's folder";
   put("shared.txt", "old\n");
   ASSERT_EQ(0, chmod(path("shared.txt").c_str(), 0666));
-  ASSERT_EQ(0, chmod(m_dir.c_str(), 0755));
+  ASSERT_EQ(0, chmod(m_folder.path().c_str(), 0755));
   const std::string shared = path("shared.txt");
   int result = 0;
   RUN_UNPRIVILEGED(result, [&] { return replaceFileContents(shared, "in place\n") ? 0 : 1; });
@@ -204,7 +181,7 @@ TEST_F(FileReplacement, FoldersThatLimitTheUserStillTakeTheirSaves) {
   EXPECT_EQ("in place\n", readFileBytes(shared));
   EXPECT_EQ(std::vector<std::string>{"shared.txt"}, names());
 
-  ASSERT_EQ(0, chmod(m_dir.c_str(), 0733));
+  ASSERT_EQ(0, chmod(m_folder.path().c_str(), 0733));
   RUN_UNPRIVILEGED(result, [&] { return replaceFileContents(shared, "replaced\n") ? 0 : 1; });
   EXPECT_EQ(0, result);
   EXPECT_EQ("replaced\n", readFileBytes(shared));
