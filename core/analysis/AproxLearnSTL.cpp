@@ -6,6 +6,7 @@
 #include <locale>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 
 #include "lingset/lingset_base.h"
 #include "parser_expression/FEParser.h"
@@ -102,7 +103,10 @@ void CRuleList::applyBounds(CRuleBase* rb, int antecedentKind, int succedentKind
   for (CRuleStrings& rule : m_rules) {
     for (size_t cell = 0; cell < rule.m_terms.size(); ++cell) {
       const int var = cellVariable(rb, static_cast<int>(cell));
-      parserOf(rb, var).parse(rule.m_terms[cell].c_str());
+      refc::CountedPtr<ELingExprBase> expr = parserOf(rb, var).parse(rule.m_terms[cell].c_str());
+      // A don't-care cell holds for every value whatever its bound, and
+      // "atl ignor" is no expression: the cell stays as it is.
+      if (expr->m_type == EXPR_IGNOR) continue;
       rule.m_terms[cell] =
           (static_cast<int>(cell) < nAnt ? antPrefix : sucPrefix) + rule.m_terms[cell];
     }
@@ -120,6 +124,23 @@ int readInt(const std::string& text) {
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
+}
+
+}  // namespace
+
+namespace {
+
+// "p", a variable number, "_" and a grid index, both numbers decimal digits.
+bool isGridTerm(const std::string& text) {
+  const size_t underscore = text.find('_');
+  if (text.empty() || text[0] != 'p' || underscore == std::string::npos) return false;
+  const auto digits = [&text](size_t from, size_t to) {
+    if (from >= to) return false;
+    for (size_t i = from; i < to; ++i)
+      if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+  };
+  return digits(1, underscore) && digits(underscore + 1, text.size());
 }
 
 }  // namespace
@@ -240,9 +261,13 @@ void CAproxLearner::learn(const CRuleList& list) {
     if (rule.m_terms.size() != width)
       throw std::invalid_argument("rule list records differ in width");
 
-  // Read every variable number before recording any: a text that is no
-  // grid term leaves the learner as it was.
-  for (const std::string& term : list.m_rules.front().m_terms) termVariable(term);
+  // Every text is checked before anything is recorded: a text that is no
+  // grid term would be read as some grid point and leaves the learner as it
+  // was.
+  for (size_t r = 0; r < list.m_rules.size(); ++r)
+    for (const std::string& term : list.m_rules[r].m_terms)
+      if (!isGridTerm(term))
+        throw std::invalid_argument("no grid term '" + term + "' in rule " + std::to_string(r + 1));
   recordVariables(list.m_rules.front().m_terms);
   m_width = static_cast<int>(width);
   m_newTerms.assign(width, std::set<std::string>());

@@ -85,7 +85,8 @@ class CAproxLearner {
   // a neighbour the rule starts a new cluster.
   void place(const GridRule& rule);
   // Clusters every rule of list. Throws std::invalid_argument for an empty
-  // list or a record whose width differs from the first record's, before
+  // list, a record whose width differs from the first record's or a text
+  // that is no grid term ("p<var>_<index>", both decimal digits), before
   // anything changes.
   void learn(const CRuleList& list);
   // The merged rule of every non-empty cluster, each followed by an empty

@@ -164,7 +164,8 @@ int CRuleBase::hasConflict(int rule) const {
 }
 
 int CRuleBase::isRedundant(int rule) const {
-  // Asserts that a succedent exists.
+  // Without a succedent no rule has a conclusion that another could share.
+  if (getSuccedentCount() == 0) return 0;
   const char* conclusion = cellText(*this, -1, rule);
   const int nRules = kyn::detail::analysedRuleCount(*this);
   for (int b = 0; b < nRules; ++b) {
@@ -220,9 +221,11 @@ CDynPtrArray* CRuleBase::findCoveringRules() const {
 }
 
 CDynPtrArray* CRuleBase::findConflictTermGroups() const {
-  CSettings* context = getVariable(-1)->m_context;  // asserts a succedent
+  // Conflicting rules differ in a succedent: a rule base without rules or
+  // without succedents has none, and its consequent context is not read.
   kyn::RuleGroupsPtr groups(findRuleGroups(1));
   if (!groups) return nullptr;
+  CSettings* context = getVariable(-1)->m_context;
 
   // The consequent expression of every rule as a standard term.
   const int nRules = kyn::detail::analysedRuleCount(*this);

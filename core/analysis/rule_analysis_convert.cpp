@@ -146,9 +146,11 @@ CRuleBase* CRuleBase::createSubRuleBase(const int* rules, const int* roles) cons
 }
 
 bool CRuleBase::mergeConflicts() {
-  CLingVariable* consequent = getVariable(-1);  // asserts a succedent
+  // Without conflicting rules (no rules, or no succedent to differ in)
+  // nothing changes.
   kyn::RuleGroupsPtr groups(findRuleGroups(1));
   if (!groups) return false;
+  CLingVariable* consequent = getVariable(-1);
 
   CLinguisticSettings* context = dynamic_cast<CLinguisticSettings*>(consequent->m_context);
   if (context == nullptr)

@@ -225,13 +225,15 @@ class KnownSamples {
 bool smoothBuiltIn(CRuleBase* rb, InferenceFunction infer, SampleGrid& samples, double& sumW,
                    double& sumWY) {
   CFuzzyDiscreteSet* set = nullptr;
-  if (!inferCrispInto(rb, infer, samples.sample(), set)) return false;
-  // Released on the way out; the walk's inferences replace the set in place
-  // or delete and remake it, so the holder follows `set`.
+  // Released on the way out, held before the first inference makes it (an
+  // inference may make the set and then throw); the walk's inferences
+  // replace the set in place or delete and remake it, so the holder follows
+  // `set`.
   struct Holder {
     CFuzzyDiscreteSet*& set;
     ~Holder() { delete set; }
   } holder{set};
+  if (!inferCrispInto(rb, infer, samples.sample(), set)) return false;
   RuleTable& rules = RuleTable::of(rb, true);
   SampleTable table;
   if (!table.build(samples, rules)) {

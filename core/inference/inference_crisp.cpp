@@ -128,6 +128,9 @@ void disjunctiveByRule(CRuleBase* rb, RuleTable& rules, int tnorm, double* f) {
 // may still have fired earlier in the walk: then the walk is done rule by
 // rule.
 void disjunctive(CRuleBase* rb, RuleTable& rules, const double* inputs, int tnorm, double* f) {
+  // Cleared before the degrees are read: an input they refuse leaves no
+  // flags of the previous inference behind.
+  clearFired(rb, rules.m_nRules);
   rules.antecedentDegrees(inputs, false);
   const double* degree = rules.degrees();
   double* level = rules.groupLevels();
@@ -151,7 +154,6 @@ void disjunctive(CRuleBase* rb, RuleTable& rules, const double* inputs, int tnor
     disjunctiveRule(tnorm, level[g], rules.consequent(r), f, rules.consequentFirst(r),
                     rules.consequentLast(r));
   }
-  clearFired(rb, rules.m_nRules);
   for (int r = 0; r < rules.m_nRules; ++r) {
     const double l = degree[r];
     if (l == 0) continue;

@@ -166,6 +166,24 @@ CExprModel::~CExprModel() {}
 
 namespace {
 
+// Of three parameters each of which fits on its own, the one out of order:
+// the one that breaks the most of the relations a < b, b < c and a < c (a
+// above both b and c is the wrong one, not b), the later one when two break
+// as many; -1 when they are in order.
+int wrongHedgeParameter(const double* p) {
+  const int pairs[3][2] = {{0, 1}, {1, 2}, {0, 2}};
+  int broken[3] = {0, 0, 0};
+  for (const auto& pair : pairs) {
+    if (p[pair[0]] < p[pair[1]]) continue;
+    ++broken[pair[0]];
+    ++broken[pair[1]];
+  }
+  int wrong = -1;
+  for (int i = 0; i < 3; ++i)
+    if (broken[i] > 0 && (wrong < 0 || broken[i] >= broken[wrong])) wrong = i;
+  return wrong;
+}
+
 // The hedge function is evaluated at horizons y in [0, 1]: 0 at and beyond
 // the typical value, 1 at the extreme. Its parameters are places on that
 // scale: a where the degree starts to rise, c where it reaches 1, b where its
@@ -174,19 +192,27 @@ namespace {
 // then lies in [0, 1]. Anything else (a huge or infinite parameter, a NaN, a
 // disordered or cut-short line) gives NaN or meaningless degrees, which would
 // only fail later, deep inside an inference.
+//
+// The message names the parameter that is wrong: the first that is missing
+// or lies where no values of the others could fit it (a in [0, 1), b in
+// (0, 1), c in (0, 1]), else the one out of order.
 void checkHedgeParameters(const double* p, int count, const std::string& abbrev, int line) {
   static const char* const kNames[3] = {"a", "b", "c"};
   const std::string where = "Hedge '" + abbrev + "' on line " + std::to_string(line) + ": ";
   const std::string need = "; the hedge function needs 0 <= a < b < c <= 1";
+  const auto refuse = [&](int i) {
+    throw std::runtime_error(where + "parameter " + kNames[i] + " is " +
+                             kyn::detail::formatRoundTrip(p[i]) + need);
+  };
   for (int i = 0; i < 3; ++i) {
     if (i >= count)
       throw std::runtime_error(where + "parameter " + kNames[i] + " is missing or not a number" +
                                need);
-    const bool inRange = 0.0 <= p[i] && p[i] <= 1.0 && (i == 0 || p[i - 1] < p[i]);
-    if (!inRange)
-      throw std::runtime_error(where + "parameter " + kNames[i] + " is " +
-                               kyn::detail::formatRoundTrip(p[i]) + need);
+    const bool fits = (i == 0 ? 0.0 <= p[i] : 0.0 < p[i]) && (i == 2 ? p[i] <= 1.0 : p[i] < 1.0);
+    if (!fits) refuse(i);
   }
+  const int wrong = wrongHedgeParameter(p);
+  if (wrong >= 0) refuse(wrong);
   // Differences so small that their products underflow to 0.
   if (!((p[1] - p[0]) * (p[2] - p[0]) > 0.0))
     throw std::runtime_error(where + "parameter b lies too close to a" + need);

@@ -162,7 +162,10 @@ void CRuleBase::renumberValuesAfterRemoval(int i) {
   // The later variables of the array moved down by one: so must the signed
   // indexes of the values they created. A value that the removed variable
   // created but another variable still names (same context object and grid)
-  // is handed to the first variable that names it.
+  // is handed to the first variable that names it. One that no cell names
+  // (addValue's reference was never given to a cell) went with the removed
+  // variable: its context may be gone, and its signed index names no
+  // variable of its own any more.
   const int pos = i >= 0 ? i : ~i;
   for (int k = 0; k < m_values.getSize(); ++k) {
     CValue* value = getValue(k);
@@ -174,7 +177,11 @@ void CRuleBase::renumberValuesAfterRemoval(int i) {
       value->m_varIndex = vi >= 0 ? vi - 1 : ~(vpos - 1);
     } else if (vpos == pos) {
       const int owner = firstVariableNaming(*this, k);
-      KYN_ASSERT(owner != NOT_FOUND);
+      if (owner == NOT_FOUND) {
+        delete value;
+        m_values.setAt(k, nullptr);
+        continue;
+      }
       value->m_varIndex = owner;
     }
   }

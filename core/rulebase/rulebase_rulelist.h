@@ -38,7 +38,8 @@ class CRuleList {
   // syntax_expression for a text the context rejects.
   void removeBounds(CRuleBase* rb);
   // removeBounds, then prefixes every antecedent cell with "atl " (kind 12)
-  // or "atm " (kind 13) and every succedent cell by succedentKind likewise.
+  // or "atm " (kind 13) and every succedent cell by succedentKind likewise;
+  // a don't-care cell ("ignor") stays as it is.
   // Throws std::invalid_argument for another kind, before anything changes.
   void applyBounds(CRuleBase* rb, int antecedentKind, int succedentKind);
 

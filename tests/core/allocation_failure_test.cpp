@@ -19,11 +19,15 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "assert_throw.h"
+#include "fuzzyset/fuzzyset_discrete.h"
 #include "fuzzyset/fuzzyset_param.h"
+#include "inference/defuzz.h"
+#include "inference/inference_methods.h"
 #include "lingset/lingset_base.h"
 #include "lingset/lingset_basic.h"
 #include "lingset/lingset_std.h"
@@ -279,6 +283,72 @@ TEST(AllocationFailure, EveryAllocationOfTheOtherContextsMayFail) {
                 [&](long) {}),
             100);
   EXPECT_EQ(terms, source->getUserTermCount());
+}
+
+// --- the sampled defuzzifications --------------------------------------------------
+
+// One input, one output, three rules; few samples.
+const char* const kSampledRuleBase =
+    "!COMMENT!\nSampled\n!END_COMMENT!\n"
+    "TypeOfDescription=linguistic\n"
+    "InfMethod=Logical_Deduction\n"
+    "DefuzzMethod=Smooth Deffuz Ling Expr\n"
+    "UseFuzzyFilter=false\n"
+    "NumberOfAntecedentVariables=1\n"
+    "NumberOfSuccedentVariables=1\n"
+    "NumberOfRules=3\n"
+    "AntVariable1\n name=x\n settings=new\n context=<0,0.4,1>\n discretization=21\n"
+    "End_AntVariable1\n"
+    "SucVariable1\n name=y\n settings=new\n context=<0,0.4,1>\n discretization=21\n"
+    "End_SucVariable1\n"
+    "RULES\n \"sm\" | \"bi\"\n \"me\" | \"me\"\n \"bi\" | \"ve sm\"\n"
+    "END_RULES\n";
+
+// The disjunctive form with the minimum, as a function the smooth
+// defuzzification does not know: it runs each sample's inference itself.
+CFuzzyDiscreteSet* unknownMethod(CRuleBase* rb, const double* inputs) {
+  return LZadInfCrisp(rb, inputs);
+}
+
+// Where a sampled deduction put its degree 1; the set is deleted.
+int pointOf(CFuzzyDiscreteSet* set) {
+  const std::unique_ptr<CFuzzyDiscreteSet> held(set);
+  for (int i = 0; i < held->m_totalMembNum; ++i)
+    if (held->m_values[i] == 1) return i;
+  return -1;
+}
+
+// The smooth defuzzification with every crisp method and with one it does
+// not know, then the two sampled deductions, at 0.3.
+std::vector<double> sampleAll() {
+  std::unique_ptr<CExprModel> model(new CExprModel());
+  std::istringstream in(kSampledRuleBase);
+  std::unique_ptr<CRuleBase> rb(loadRuleBase(in, nullptr, model.get()));
+  rb->m_smoothResolution = 20;
+  double x[1] = {0.3};
+  std::vector<InferenceFunction> methods = {&unknownMethod};
+  for (const CMethodEntry& row : g_crispInfMethods) methods.push_back(row.inference());
+  std::vector<double> results;
+  for (InferenceFunction method : methods) {
+    rb->m_infMethod = method;
+    rb->setInputs(x);
+    CFuzzyDiscreteSet* sets[1] = {nullptr};
+    double out[1] = {0};
+    SmoothDeffuzLingExpr(rb.get(), sets, out);
+    results.push_back(out[0]);
+  }
+  results.push_back(pointOf(SampledPerceptionDeduction(rb.get(), x)));
+  results.push_back(pointOf(SampledPerceptionDeductionFirst(rb.get(), x)));
+  return results;
+}
+
+TEST(AllocationFailure, EveryAllocationOfTheSampledDefuzzificationsMayFail) {
+  const std::vector<double> reference = sampleAll();
+  std::vector<double> results;
+  EXPECT_GT(failEach(
+                "sampled", 1, [&] { results = sampleAll(); },
+                [&](long k) { EXPECT_EQ(reference, results) << "allocation " << k; }),
+            1000);
 }
 
 }  // namespace

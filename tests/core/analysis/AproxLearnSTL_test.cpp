@@ -114,6 +114,23 @@ TEST_F(Bounds, ApplyBoundsReplacesExistingBounds) {
   EXPECT_EQ((std::vector<std::string>{"atm sm", "atl bi"}), list.m_rules[0].m_terms);
 }
 
+TEST_F(Bounds, DontCareCellsStayAsTheyAreAndTheBoundedListIsReadBack) {
+  CRuleList list = listOf({{"ignor", "sm"}, {"bi", "ignor"}});
+  list.applyBounds(&rb, 12, 13);
+  EXPECT_EQ((std::vector<std::string>{"ignor", "atm sm"}), list.m_rules[0].m_terms);
+  EXPECT_EQ((std::vector<std::string>{"atl bi", "ignor"}), list.m_rules[1].m_terms);
+  // The library takes its own output: bounds removed, and as rules.
+  CRuleList again = list;
+  again.removeBounds(&rb);
+  EXPECT_EQ((std::vector<std::string>{"ignor", "sm"}), again.m_rules[0].m_terms);
+  EXPECT_EQ((std::vector<std::string>{"bi", "ignor"}), again.m_rules[1].m_terms);
+  rb.setRules(list);
+  EXPECT_EQ(2, rb.getRuleCount());
+  // What a bounded don't-care cell would be.
+  CRuleList bounded = listOf({{"atl ignor", "sm"}});
+  EXPECT_THROW(bounded.removeBounds(&rb), syntax_expression);
+}
+
 TEST_F(Bounds, RemoveBoundsKeepsOtherExpressions) {
   CRuleList list =
       listOf({{"atl sm", "atm bi"}, {"sm or bi", "not me"}, {"at least medium", "ve bi"}});
@@ -261,7 +278,39 @@ TEST(Learner, ListsOutsideTheGridFormAreRefused) {
   EXPECT_THROW(learner.learn(listOf({{"p0_1", "p1_1"}, {"p0_1"}})), std::invalid_argument);
   EXPECT_TRUE(learner.m_clusters.empty());
   EXPECT_TRUE(learner.m_vars.empty());
-  EXPECT_THROW(learner.learn(listOf({{"", "p1_1"}})), std::out_of_range);
+}
+
+TEST(Learner, TextsThatAreNoGridTermsAreRefusedNamingTextAndRule) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"sm", "no grid term 'sm' in rule 2"},
+      {"bi", "no grid term 'bi' in rule 2"},
+      {"", "no grid term '' in rule 2"},
+      {"q7_5", "no grid term 'q7_5' in rule 2"},
+      {"p_9", "no grid term 'p_9' in rule 2"},
+      {"p3_", "no grid term 'p3_' in rule 2"},
+      {"p12_3_4", "no grid term 'p12_3_4' in rule 2"},
+      {"p-1_2", "no grid term 'p-1_2' in rule 2"},
+      {"p1_+2", "no grid term 'p1_+2' in rule 2"},
+      {"p 1_2", "no grid term 'p 1_2' in rule 2"},
+      {"p1_2 ", "no grid term 'p1_2 ' in rule 2"},
+  };
+  for (const auto& c : cases) {
+    CAproxLearner learner;
+    std::string message = "no error";
+    try {
+      learner.learn(listOf({{"p0_1", "p1_1"}, {"p0_2", c.text}}));
+    } catch (const std::invalid_argument& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(c.message, message) << c.text;
+    // Refused before anything changed.
+    EXPECT_TRUE(learner.m_clusters.empty()) << c.text;
+    EXPECT_TRUE(learner.m_vars.empty()) << c.text;
+    EXPECT_EQ(0, learner.m_width) << c.text;
+  }
 }
 
 TEST(Learner, EmptyClusterPrintsNothing) {

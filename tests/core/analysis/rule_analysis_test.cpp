@@ -163,13 +163,20 @@ TEST_F(Analysis, RedundantRuleIsCoveredByAWiderOneWithTheSameConclusion) {
   EXPECT_EQ(0, rb.isRedundant(3));
 }
 
-TEST(AnalysisNoSuccedents, RedundancyAndTermGroupsNeedASuccedent) {
+TEST(AnalysisNoSuccedents, RulesWithoutConclusionsAreNeitherRedundantNorInConflict) {
+  // The succedent removed from a loaded rule base: the rules keep their
+  // antecedent cells.
   CRuleBase rb;
   addAnt(rb, newVar("x"));
-  installRows(rb, {{"sm"}});
-  EXPECT_KYN_ASSERT(rb.isRedundant(0), "nIndex >= 0 && nIndex < m_nSize");
-  EXPECT_KYN_ASSERT(rb.findConflictTermGroups(), "nIndex >= 0 && nIndex < m_nSize");
-  EXPECT_KYN_ASSERT(rb.mergeConflicts(), "nIndex >= 0 && nIndex < m_nSize");
+  addSuc(rb, newVar("z"));
+  setRules(rb, {ruleOf({"sm", "me"}), ruleOf({"sm", "bi"}), ruleOf({"sm or me", "me"})});
+  rb.removeVariable(-1);
+  ASSERT_EQ(3, rb.getRuleCount());
+  EXPECT_EQ(0, rb.isRedundant(0));
+  EXPECT_EQ(0, rb.hasConflict(0));
+  EXPECT_EQ(nullptr, rb.findConflictTermGroups());
+  EXPECT_FALSE(rb.mergeConflicts());
+  EXPECT_EQ("sm", text(rb, 0, 1));
 }
 
 // --- groups ------------------------------------------------------------------------

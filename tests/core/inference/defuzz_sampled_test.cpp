@@ -139,3 +139,47 @@ TEST_F(Sampled, FirstInputSamplingWritesTheLastSampleBack) {
   EXPECT_EQ("Input 1 lies outside its universe; it cannot be sampled.",
             errorOf([&] { delete SampledPerceptionDeductionFirst(&rb, outside); }));
 }
+
+namespace {
+
+// x and y over [-1, 1], 11 points, two rules, inferred at -0.95 by `method`;
+// then x's low bound moves to -2 without a new preparation, so the sets
+// still cover [-1, 1] only and the neighbourhood of -0.95, sampled from
+// -1.25, starts outside them.
+void makeStale(CRuleBase& rb, InferenceFunction method) {
+  addAntecedent(rb, oneSided("x", -1, 1, 11));
+  addSuccedent(rb, oneSided("y", -1, 1, 11));
+  installDistinctRules(rb, 2);
+  rb.m_infMethod = method;
+  const double x[1] = {-0.95};
+  delete method(&rb, x);
+  ASSERT_GT(rb.m_firedCount, 0);
+  rb.getVariable(0)->m_context->setUnivLow(-2);
+}
+
+}  // namespace
+
+TEST(StaleSets, TheSampledDefuzzificationsReleaseEverySetWhenTheFirstSampleFails) {
+  // Under the sanitizers a set made before the failing inference would show
+  // as a leak.
+  for (const CMethodEntry& row : g_crispInfMethods) {
+    SCOPED_TRACE(row.m_shortName);
+    CRuleBase rb;
+    makeStale(rb, row.inference());
+    CFuzzyDiscreteSet* given = new CFuzzyDiscreteSet(11, 0.5, -1.0, 1.0);
+    given->setTemp();
+    CFuzzyDiscreteSet* sets[1] = {given};
+    double out[1] = {7};
+    EXPECT_ANY_THROW(SmoothDeffuzLingExpr(&rb, sets, out));
+    EXPECT_EQ(7, out[0]);
+    EXPECT_EQ(-0.95, rb.m_inputValues[0].m_value);  // restored
+    EXPECT_EQ(0, rb.m_firedCount);                  // as the failed inference left it
+  }
+  CRuleBase rb;
+  makeStale(rb, &LLogInfPreCrisp);
+  double x[1] = {-0.95};
+  EXPECT_ANY_THROW(delete SampledPerceptionDeduction(&rb, x));
+  // The first input is sampled over the succedent's universe.
+  rb.getVariable(-1)->m_context->setUnivLow(-2);
+  EXPECT_ANY_THROW(delete SampledPerceptionDeductionFirst(&rb, x));
+}

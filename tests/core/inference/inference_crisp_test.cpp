@@ -354,6 +354,20 @@ TEST_F(CrispRules, AConsequentSetShorterThanTheGridIsReportedAsAnIndexBeyondIt) 
             errorOf([&] { delete LZadInfCrisp(&rb, at22.data()); }));
 }
 
+TEST_F(CrispRules, AnInputTheSetsRefuseLeavesNoFiredFlagsOfThePreviousInference) {
+  build(2);
+  setRule(0, 1, {0, 0.5, 1, 0.5, 0});
+  setRule(1, 0.5, {1, 0.5, 0, 0, 0}, true);
+  const std::vector<double> outside = {5, 2};  // x1 beyond its sets' universe [0, 4]
+  for (const CMethodEntry& row : g_crispInfMethods) {
+    infer(row.inference(), rb, at22);
+    ASSERT_GT(rb.m_firedCount, 0) << row.m_shortName;
+    EXPECT_ANY_THROW(delete row.inference()(&rb, outside.data())) << row.m_shortName;
+    EXPECT_EQ((std::vector<int>{0, 0}), firedOf(rb)) << row.m_shortName;
+    EXPECT_EQ(0, rb.m_firedCount) << row.m_shortName;
+  }
+}
+
 TEST_F(CrispRules, RulesInstalledWithoutPreparingAreReported) {
   addAntecedent(rb, oneSided("x1", 0, 4, 5));
   addAntecedent(rb, oneSided("x2", 0, 4, 5));

@@ -410,6 +410,37 @@ TEST_F(HedgeReading, ParametersOutsideWhatTheHedgeFunctionNeedsAreRefused) {
   EXPECT_EQ(0.0, model.m_hedges[12]->m_params[2]);
 }
 
+// The message names the parameter that cannot stand: one that no values of
+// the others could fit (a in [0, 1), b in (0, 1), c in (0, 1]), else the one
+// that breaks the most of a < b, b < c and a < c, the later one of a tie.
+TEST_F(HedgeReading, TheMessageNamesTheParameterThatIsWrong) {
+  const std::string need = "; the hedge function needs 0 <= a < b < c <= 1";
+  const struct {
+    const char* params;
+    const char* wrong;
+  } cases[] = {
+      {"1|0.5|0.9", "a is 1"},        // nothing lies above a = 1
+      {"0.95|0.5|0.9", "a is 0.95"},  // a above both b and c
+      {"-0.1|0.5|0.9", "a is -0.1"},
+      {"0.1|0|0.9", "b is 0"},  // nothing lies below b = 0
+      {"0|1|1", "b is 1"},      // nothing lies above b = 1
+      {"0.1|1.5|0.9", "b is 1.5"},
+      {"0.5|0.4|0.9", "b is 0.4"},  // a above b only: the later one
+      {"0.5|0.5|0.9", "b is 0.5"},
+      {"0.3|0.5|0.2", "c is 0.2"},   // c below both a and b
+      {"0.1|0.95|0.9", "c is 0.9"},  // b above c only: the later one
+      {"0.2|0.5|0", "c is 0"},
+      {"0.5|0.2|0.1", "c is 0.1"},  // every pair out of order
+      {"0.5|0.4", "c is missing or not a number"},
+  };
+  for (const auto& c : cases) {
+    CExprModel model;
+    EXPECT_EQ(std::string("Hedge 'od' on line 1: parameter ") + c.wrong + need,
+              readInto(model, std::string("odd|od|") + c.params + "|sm"))
+        << c.params;
+  }
+}
+
 // Files of hedge text in a temporary directory.
 class HedgeFile : public ::testing::Test {
  protected:
