@@ -12,9 +12,10 @@
 //
 // The repetitions run interleaved and the medians compare; "step_time" is
 // the time of one step, "allocs" the heap allocations per step. Under
-// callgrind (--benchmark_min_time=0 runs a row once) the difference between
-// the /20000 and /10000 rows, divided by 10000, is the instruction count of
-// one step without what a run costs once. See the README, "Benchmarks".
+// callgrind (--benchmark_min_time=0 --benchmark_repetitions=1 runs a row
+// once) the difference between the /20000 and /10000 rows, divided by
+// 10000, is the instruction count of one step without what a run costs
+// once. See the README, "Benchmarks".
 #include <benchmark/benchmark.h>
 
 #include <cstring>

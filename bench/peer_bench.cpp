@@ -108,13 +108,20 @@ std::unique_ptr<fl::Engine> loadFll(int points) {
 // One model step of the peer: the inference (the aggregated output, without
 // a defuzzification, as the blocks do none) and the levels of `terms` read on
 // the output's grid of `points` points: per term the largest minimum of the
-// term and the aggregated output.
+// term and the aggregated output. The terms are sampled on the grid once and
+// the samples kept while the output's range stays the same, as this library
+// keeps its user terms' samples while the terms and the grid stay the same
+// (CLingVariable::m_termLevels); a step evaluates only the aggregated output
+// at each grid point.
 class PeerStep {
  public:
-  PeerStep(fl::Engine* engine, std::vector<fl::Term*> terms, int points)
-      : m_engine(engine), m_terms(std::move(terms)), m_points(points), m_levels(m_terms.size()) {}
-  ~PeerStep() {
-    for (fl::Term* t : m_terms) delete t;
+  // Takes the terms (new'ed) over.
+  PeerStep(fl::Engine* engine, const std::vector<fl::Term*>& terms, int points)
+      : m_engine(engine),
+        m_points(points),
+        m_levels(terms.size()),
+        m_samples(terms.size(), std::vector<double>(static_cast<std::size_t>(points))) {
+    for (fl::Term* t : terms) m_terms.emplace_back(t);
   }
   PeerStep(const PeerStep&) = delete;
   PeerStep& operator=(const PeerStep&) = delete;
@@ -127,21 +134,36 @@ class PeerStep {
     m_engine->getRuleBlock(0)->activate();
     const double low = out->getMinimum();
     const double high = out->getMaximum();
+    if (!(low == m_sampledLow && high == m_sampledHigh)) sampleTerms(low, high);
     for (double& h : m_levels) h = 0;
     for (int j = 0; j < m_points; ++j) {
-      const double y = low + j * (high - low) / (m_points - 1);
-      const double a = out->fuzzyOutput()->membership(y);
+      const double a = out->fuzzyOutput()->membership(gridPoint(low, high, j));
       for (std::size_t t = 0; t < m_terms.size(); ++t)
-        m_levels[t] = std::fmax(m_levels[t], std::fmin(a, m_terms[t]->membership(y)));
+        m_levels[t] = std::fmax(m_levels[t], std::fmin(a, m_samples[t][j]));
     }
     return m_levels;
   }
 
  private:
-  fl::Engine* m_engine;            // borrowed
-  std::vector<fl::Term*> m_terms;  // owned
+  double gridPoint(double low, double high, int j) const {
+    return low + j * (high - low) / (m_points - 1);
+  }
+
+  void sampleTerms(double low, double high) {
+    for (std::size_t t = 0; t < m_terms.size(); ++t)
+      for (int j = 0; j < m_points; ++j)
+        m_samples[t][j] = m_terms[t]->membership(gridPoint(low, high, j));
+    m_sampledLow = low;
+    m_sampledHigh = high;
+  }
+
+  fl::Engine* m_engine;  // borrowed
+  std::vector<std::unique_ptr<fl::Term>> m_terms;
   int m_points;
   std::vector<double> m_levels;
+  std::vector<std::vector<double>> m_samples;  // per term, its degree at each grid point
+  double m_sampledLow = NAN;                   // the output's range the samples were taken on
+  double m_sampledHigh = NAN;
 };
 
 // One model step through the library's public calls, as a user composes it

@@ -20,8 +20,9 @@
 
 namespace {
 
-// A rule base over <0,10> whose single rule concludes `cell`.
-std::string ruleBase(const std::string& cell) {
+// A rule base over <0,10> whose single rule leads from `cell` to
+// `conclusion`.
+std::string ruleBase(const std::string& cell, const std::string& conclusion = "me") {
   return "!COMMENT!\nA rule base for a hedge of one's own.\n!END_COMMENT!\n"
          "InfMethod=Fuzzy_Approximation-functional\nDefuzzMethod=SimpleCenterOfGravity\n"
          "NumberOfAntecedentVariables=1\nNumberOfSuccedentVariables=1\nNumberOfRules=1\n"
@@ -30,7 +31,7 @@ std::string ruleBase(const std::string& cell) {
          "SucVariable1\n name=y\n settings=new\n context=<0,10>\n discretization=101\n"
          "End_SucVariable1\n"
          "RULES\n \"" +
-         cell + "\" | \"me\"\nEND_RULES\n";
+         cell + "\" | \"" + conclusion + "\"\nEND_RULES\n";
 }
 
 void printFile(const char* path) {
@@ -55,6 +56,22 @@ int main() {
     CExprModel model("hedges.txt");
     std::printf("hedges in the model: %zu\n", model.m_hedges.size());
     // [add a hedge]
+
+    // [without the default line]
+    // The line "||..." is the hedge of every term written without one; a
+    // model read from a file without it has no such hedge.
+    std::ofstream("no_default.txt") << "very|ve|0.66|0.79|0.915|sm|bi\n";
+    CExprModel noDefault("no_default.txt");
+    for (const char* cell : {"very big", "big"}) {
+      try {
+        std::istringstream cellText(ruleBase(cell, "very small"));
+        std::unique_ptr<CRuleBase> loaded(loadRuleBase(cellText, cell, &noDefault));
+        std::printf("%s without the || line: loads\n", cell);
+      } catch (const syntax_expression& e) {
+        std::printf("%s without the || line: %s\n", cell, e.message());
+      }
+    }
+    // [without the default line]
 
     // [remove a hedge]
     // A hedge is removed by the model's own pointer to it (a copy, which

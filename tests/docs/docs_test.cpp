@@ -25,6 +25,13 @@
 //                             the sources, a <placeholder> for each part
 //                             that varies
 //   kynsim                    each line of the block is a kynsim command
+//   file name=NAME            the block is written as NAME into the folder
+//                             the models run in
+//   program [status=N]        the block is a command line of an example
+//                             program of examples/library, run in the
+//                             folder the models run in; a following
+//                             "program-output" block is what it prints, N
+//                             its exit status (0 when not given)
 //
 // A number in a table is matched to the digits written: 83.67 accepts
 // anything that rounds to it. Every fenced block of docs/ carries a marker,
@@ -36,6 +43,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -563,61 +571,165 @@ void checkCommands(const Example& ex) {
   }
 }
 
+void checkFile(const Example& ex) {
+  ASSERT_FALSE(ex.isTable);
+  const std::string name = arg(ex, "name");
+  ASSERT_FALSE(name.empty());
+  std::ofstream(workDir() / name, std::ios::binary) << ex.text;
+}
+
+// `next` is the example after the command line, or null.
+void checkProgram(const Example& ex, const Example* next) {
+  ASSERT_FALSE(ex.isTable);
+  std::vector<std::string> w = words(ex.text);
+  ASSERT_FALSE(w.empty());
+  ASSERT_EQ(std::string::npos, w[0].find('/')) << "a program of examples/library, by its name";
+  std::string command = "'" KYN_EXAMPLE_BIN_DIR "/" + w[0] + "'";
+  for (size_t i = 1; i < w.size(); ++i) command += " '" + w[i] + "'";
+  CommandRun run = runCommandIn(workDir().string(), command);
+  const std::string status = arg(ex, "status");
+  EXPECT_EQ(status.empty() ? 0 : std::stoi(status), run.status) << run.err;
+  ASSERT_TRUE(next && next->kind == "program-output") << "a program-output block follows";
+  expectSameTable(next->text, run.out);
+}
+
 // --- messages ----------------------------------------------------------------------------
 
-// Appends the string literals of C++ source text to `out`, adjacent literals
-// joined ("a" "b" is "ab"); comments and character literals are skipped.
-void collectLiterals(const std::string& src, std::vector<std::string>* out) {
-  std::string current;
-  bool open = false;  // a literal was read and only blanks followed
-  size_t i = 0;
-  auto close = [&] {
-    if (open) out->push_back(current);
-    current.clear();
-    open = false;
-  };
-  while (i < src.size()) {
-    const char c = src[i];
-    if (c == '/' && i + 1 < src.size() && src[i + 1] == '/') {
-      i = src.find('\n', i);
-      if (i == std::string::npos) break;
-    } else if (c == '/' && i + 1 < src.size() && src[i + 1] == '*') {
-      i = src.find("*/", i + 2);
-      if (i == std::string::npos) break;
-      i += 2;
-    } else if (c == '\'') {
-      close();
-      for (++i; i < src.size() && src[i] != '\''; ++i)
-        if (src[i] == '\\') ++i;
-      ++i;
-    } else if (c == '"') {
-      for (++i; i < src.size() && src[i] != '"'; ++i) {
-        if (src[i] == '\\' && i + 1 < src.size()) {
-          ++i;
-          current += src[i] == 'n' ? '\n' : src[i] == 't' ? '\t' : src[i];
-        } else {
-          current += src[i];
-        }
+// Reads the string literals of C++ source text as the compiler does:
+// adjacent literals joined ("a" "b" is "ab"), raw strings with their text
+// as written; comments, character literals and digit separators (1'000)
+// are no literals.
+class LiteralScanner {
+ public:
+  explicit LiteralScanner(const std::string& src) : m_src(src) {}
+
+  void scan(std::vector<std::string>* out) {
+    while (m_at < m_src.size()) {
+      const char c = m_src[m_at];
+      if (startsWithAt("//")) {
+        skipTo("\n", 0);
+      } else if (startsWithAt("/*")) {
+        skipTo("*/", 2);
+      } else if (c == '\'' && separatorAt(m_at)) {
+        ++m_at;
+      } else if (c == '\'') {
+        close(out);
+        skipCharacter();
+      } else if (c == '"' && rawAt(m_at)) {
+        readRaw();
+      } else if (c == '"') {
+        readQuoted();
+      } else {
+        if (!std::isspace(byteAt(m_at))) close(out);
+        ++m_at;
       }
-      ++i;
-      open = true;
-    } else {
-      if (!std::isspace(static_cast<unsigned char>(c))) close();
-      ++i;
     }
+    close(out);
   }
-  close();
+
+ private:
+  unsigned char byteAt(size_t k) const { return static_cast<unsigned char>(m_src[k]); }
+  bool wordChar(size_t k) const { return std::isalnum(byteAt(k)) || m_src[k] == '_'; }
+  bool startsWithAt(const char* text) const {
+    return m_src.compare(m_at, std::strlen(text), text) == 0;
+  }
+
+  // Moves past the next `end` (or to the end of the text), keeping
+  // `keep` characters of it behind the position.
+  void skipTo(const char* end, size_t keep) {
+    const size_t found = m_src.find(end, m_at + keep);
+    m_at = found == std::string::npos ? m_src.size() : found + keep;
+  }
+
+  // A literal read, and only blanks after it so far, ends here.
+  void close(std::vector<std::string>* out) {
+    if (m_open) out->push_back(m_current);
+    m_current.clear();
+    m_open = false;
+  }
+
+  // The quote at q opens a raw string: R, u8R, uR, UR or LR stands before
+  // it as a word of its own.
+  bool rawAt(size_t q) const {
+    if (q == 0 || m_src[q - 1] != 'R') return false;
+    size_t b = q - 1;
+    for (const char* prefix : {"u8R", "uR", "UR", "LR"}) {
+      const size_t n = std::strlen(prefix);
+      if (q >= n && m_src.compare(q - n, n, prefix) == 0) b = q - n;
+    }
+    return b == 0 || !wordChar(b - 1);
+  }
+
+  // The apostrophe at q stands inside a number (1'000'000, 0xFF'FF).
+  bool separatorAt(size_t q) const {
+    size_t b = q;
+    while (b > 0 && (std::isxdigit(byteAt(b - 1)) || std::strchr("'xX.", m_src[b - 1]) != nullptr))
+      --b;
+    return b < q && std::isdigit(byteAt(b)) && (b == 0 || !wordChar(b - 1)) &&
+           q + 1 < m_src.size() && std::isxdigit(byteAt(q + 1));
+  }
+
+  void skipCharacter() {
+    for (++m_at; m_at < m_src.size() && m_src[m_at] != '\''; ++m_at)
+      if (m_src[m_at] == '\\') ++m_at;
+    ++m_at;
+  }
+
+  void readRaw() {
+    const size_t paren = m_src.find('(', m_at);
+    const std::string end =
+        paren == std::string::npos ? "" : ")" + m_src.substr(m_at + 1, paren - m_at - 1) + "\"";
+    const size_t stop = end.empty() ? std::string::npos : m_src.find(end, paren);
+    if (stop == std::string::npos) {
+      m_at = m_src.size();
+      return;
+    }
+    m_current += m_src.substr(paren + 1, stop - paren - 1);
+    m_at = stop + end.size();
+    m_open = true;
+  }
+
+  void readQuoted() {
+    for (++m_at; m_at < m_src.size() && m_src[m_at] != '"'; ++m_at) {
+      if (m_src[m_at] == '\\' && m_at + 1 < m_src.size()) {
+        const char escaped = m_src[++m_at];
+        m_current += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped;
+      } else {
+        m_current += m_src[m_at];
+      }
+    }
+    ++m_at;
+    m_open = true;
+  }
+
+  const std::string& m_src;  // borrowed
+  size_t m_at = 0;
+  std::string m_current;  // the literal being read
+  bool m_open = false;    // a literal was read and only blanks followed
+};
+
+// Appends the string literals of C++ source text to `out` (LiteralScanner).
+void collectLiterals(const std::string& src, std::vector<std::string>* out) {
+  LiteralScanner(src).scan(out);
+}
+
+// The C and C++ sources (.cpp, .h, .c) under a folder of the source tree, in name
+// order.
+std::vector<fs::path> sourcesUnder(const std::string& dir) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(kSource + "/" + dir)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext == ".cpp" || ext == ".h" || ext == ".c") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 const std::vector<std::string>& sourceLiterals() {
   static const std::vector<std::string> literals = [] {
     std::vector<std::string> all;
-    for (const char* dir : {"core", "blocks", "platform"}) {
-      for (const auto& entry : fs::recursive_directory_iterator(kSource + "/" + dir)) {
-        const std::string ext = entry.path().extension().string();
-        if (ext == ".cpp" || ext == ".h") collectLiterals(readFile(entry.path().string()), &all);
-      }
-    }
+    for (const char* dir : {"core", "blocks", "platform"})
+      for (const fs::path& file : sourcesUnder(dir)) collectLiterals(readFile(file.string()), &all);
     return all;
   }();
   return literals;
@@ -644,6 +756,35 @@ void checkMessages(const Example& ex) {
       EXPECT_TRUE(found) << "\"" << text << "\" stands in no string of core/, blocks/, platform/";
     }
   }
+}
+
+// --- kynsim's messages on the page ----------------------------------------------------
+
+// What kynsim's sources hold that reads as text but is no message: what
+// kynsim prints besides its messages, and the place the block harness gives
+// its one block.
+const char* const kNotMessages[] = {
+    "kynsim: ",       // before everything kynsim writes to standard error
+    "trace: ",        // the lines of --trace
+    "sink ",          // a sink table's header line: sink <name> (width <w>)
+    " (width ",       //
+    "block 'block'",  // BlockHarness's block
+};
+// The usage text, after a wrong command line (docs/kynsim.md shows it).
+const char* const kUsageStart = "usage: kynsim ";
+
+// A literal that may be a message or a piece of one: it holds a letter and
+// a blank. Keys, method names, file names and punctuation do not.
+bool readsAsText(const std::string& literal) {
+  const bool letter = std::any_of(literal.begin(), literal.end(),
+                                  [](unsigned char c) { return std::isalpha(c) != 0; });
+  return letter && literal.find(' ') != std::string::npos;
+}
+
+bool isNoMessage(const std::string& literal) {
+  if (startsWith(literal, kUsageStart)) return true;
+  return std::find(std::begin(kNotMessages), std::end(kNotMessages), literal) !=
+         std::end(kNotMessages);
 }
 
 // --- the pages -------------------------------------------------------------------------
@@ -678,10 +819,16 @@ void checkPage(const std::string& page) {
       checkModel(ex, next);
     else if (ex.kind == "kynsim")
       checkCommands(ex);
+    else if (ex.kind == "file")
+      checkFile(ex);
+    else if (ex.kind == "program")
+      checkProgram(ex, next);
     else if (ex.kind == "messages")
       checkMessages(ex);
     else if (ex.kind == "model-output" || ex.kind == "model-error")
       EXPECT_TRUE(i > 0 && examples[i - 1].kind == "model") << "belongs after a model";
+    else if (ex.kind == "program-output")
+      EXPECT_TRUE(i > 0 && examples[i - 1].kind == "program") << "belongs after a program";
     else
       ADD_FAILURE() << "unknown kind of example";
   }
@@ -722,6 +869,61 @@ TEST(Docs, EveryBlockIsChecked) {
     readExamples(page, &unmarked);
     for (int line : unmarked)
       ADD_FAILURE() << page << ":" << line << ": a code block without a test";
+  }
+}
+
+// Every message of kynsim and its host library stands in docs/messages.md:
+// each literal of their sources that reads as text is a message or a piece
+// of one, and stands in a cell of one of the page's message tables (the
+// message, or its cause for a variant such as a word that fills a
+// placeholder). A message added to the sources without a row fails here,
+// however the sources build and raise it.
+TEST(Docs, EveryKynsimMessageIsListed) {
+  std::string cells;
+  for (const Example& ex : readExamples("docs/messages.md", nullptr)) {
+    if (ex.kind != "messages") continue;
+    for (const std::vector<std::string>& row : ex.rows)
+      for (const std::string& cell : row) cells += cell + "\n";
+  }
+  ASSERT_FALSE(cells.empty());
+  bool anyText = false;
+  for (const char* dir : {"platform/kynsim", "platform/host"}) {
+    for (const fs::path& file : sourcesUnder(dir)) {
+      std::vector<std::string> literals;
+      collectLiterals(readFile(file.string()), &literals);
+      for (const std::string& literal : literals) {
+        if (!readsAsText(literal) || isNoMessage(literal)) continue;
+        anyText = true;
+        EXPECT_NE(std::string::npos, cells.find(literal))
+            << file.lexically_relative(kSource).string() << ": \"" << literal
+            << "\" stands in no message of docs/messages.md";
+      }
+    }
+  }
+  EXPECT_TRUE(anyText) << "no message found in kynsim's sources";
+}
+
+// The literals of source text as the compiler reads them: the messages of
+// the two tests above are found whatever literal forms the sources use.
+TEST(Docs, LiteralsAreReadAsWritten) {
+  struct Case {
+    const char* source;
+    std::vector<std::string> literals;
+  };
+  const Case cases[] = {
+      {R"src(f("a " "b", "c");)src", {"a b", "c"}},
+      {R"src(x = "say \"hi\"\n"; // "not this")src", {"say \"hi\"\n"}},
+      {R"src(/* "not this" */ g('"', "yes");)src", {"yes"}},
+      {R"src(n = 1'000'000; h = 0xFF'FF; m = "after";)src", {"after"}},
+      {R"src(s = R"(raw "quoted")"; t = R"x(a )" b)x";)src", {"raw \"quoted\"", "a )\" b"}},
+      {R"src(c = L'x'; d = u8"utf"; e = LR"(wide)";)src", {"utf", "wide"}},
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::vector<std::string> literals;
+    collectLiterals(c.source, &literals);
+    EXPECT_EQ(c.literals, literals);
   }
 }
 
