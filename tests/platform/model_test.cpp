@@ -573,6 +573,8 @@ TEST(ModelFile, TextsInAParameterListStayTexts) {
   EXPECT_EQ(mxGetLogicals(logical)[3], 0);
   EXPECT_EQ(errorOf(withBlocks(R"({"name": "p", "kind": "plug", "params": [[1, "2"]]})")),
             "m.json: blocks[0] 'p'.params[0]: expected a number, got string");
+  EXPECT_EQ(errorOf(withBlocks(R"({"name": "p", "kind": "plug", "params": [[1, 2], [3, "4"]]})")),
+            "m.json: blocks[0] 'p'.params[1]: expected a number, got string");
   EXPECT_EQ(errorOf(withBlocks(R"({"name": "p", "kind": "plug", "params": [{"int8": [1, 2.5]}]})")),
             "m.json: blocks[0] 'p'.params[0]: an int8 element is an integer from -128 to 127");
   const mxArray* int8s = paramOf(R"({"int8": [[1, -128], [127, 0]]})");
