@@ -1,6 +1,7 @@
 #include "block_harness.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 #include "block_record.h"
@@ -32,7 +33,9 @@ BlockHarness::BlockHarness(const std::string& kind, const std::vector<ParamPtr>&
   m_def.kind = kind;
   m_def.place = "block 'block'";
   m_def.params = params;
-  m_def.values.addRow({0.0});
+  auto row = std::make_shared<SignalTable>();
+  row->addRow({0.0});
+  m_def.values = row;
   m_def.inputs = 1;
   BlockRecord& b = *m_block;
   b.def = &m_def;

@@ -35,18 +35,24 @@ void noTerminate(SimStruct*) {}
 
 // ---------------------------------------------------------------- source and constant
 
+// The block's rows; a model made without them has none.
+const SignalTable& tableOf(const BuiltinState& st) {
+  static const SignalTable none;
+  return st.def->values ? *st.def->values : none;
+}
+
 // Width from the first row; a source holds its last row after the list ends.
 void tableSizes(SimStruct* S) {
   ssSetNumSFcnParams(S, 0);
   if (!ssSetNumInputPorts(S, 0) || !ssSetNumOutputPorts(S, 1)) return;
-  ssSetOutputPortWidth(S, 0, static_cast<int_T>(state(S).def->values.width()));
+  ssSetOutputPortWidth(S, 0, static_cast<int_T>(tableOf(state(S)).width()));
   realDouble(S, false, 0);
   ssSetNumSampleTimes(S, 1);
 }
 
 void tableOutputs(SimStruct* S, int_T) {
   const BuiltinState& st = state(S);
-  const SignalTable& rows = st.def->values;
+  const SignalTable& rows = tableOf(st);
   size_t k = std::min(static_cast<size_t>(*st.step), rows.rows() - 1);
   rows.copyRow(k, ssGetOutputPortRealSignal(S, 0));
 }

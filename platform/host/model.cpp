@@ -4,21 +4,27 @@
 #include <climits>
 #include <cmath>
 #include <istream>
+#include <map>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "detail/bounded_file.h"
 #include "detail/csv_source.h"
 #include "detail/json_tree.h"
+#include "detail/memory_budget.h"
+#include "detail/message_text.h"
 #include "detail/model_number.h"
 #include "detail/param_reader.h"
 
 namespace kyn {
 namespace sim {
 
+using kyn::detail::escapeForMessage;
 using kyn::detail::JsonValue;
 using kyn::detail::PackedNumbers;
+using kyn::detail::quoteForMessage;
 
 namespace {
 
@@ -72,8 +78,11 @@ struct LineText {
 
 class ModelReader : public kyn::detail::JsonElementConsumer {
  public:
-  ModelReader(const std::string& origin, const std::string& baseDir, size_t maxFileBytes)
-      : m_origin(origin), m_baseDir(baseDir), m_maxFileBytes(maxFileBytes) {}
+  ModelReader(const std::string& origin, const std::string& baseDir, const ModelLimits& limits)
+      : m_origin(origin),
+        m_baseDir(baseDir),
+        m_maxFileBytes(limits.maxFileBytes),
+        m_budget(limits.memoryBudget) {}
 
   // Reads the model from in; file, when given, is what in reads from, so
   // that a file that ended early (too large, unreadable) is told from one
@@ -81,7 +90,7 @@ class ModelReader : public kyn::detail::JsonElementConsumer {
   Model read(std::istream& in, const kyn::detail::BoundedFile* file) {
     JsonValue root;
     try {
-      root = kyn::detail::readJsonTree(in, *this);
+      root = kyn::detail::readJsonTree(in, *this, m_budget);
     } catch (const kyn::detail::JsonTreeError& e) {
       checkFile(file);
       fail(m_origin, e.place(), e.what());
@@ -120,6 +129,7 @@ class ModelReader : public kyn::detail::JsonElementConsumer {
 
   void readRoot(const JsonValue& root) {
     m_model.origin = m_origin;
+    m_model.memoryBudget = m_budget.limit();
     checkKeys(root, "", {"name", "steps", "step_size", "blocks", "lines", "comment"});
     if (const JsonValue* name = root.find("name")) m_model.name = string(*name, "name");
     const JsonValue* steps = root.find("steps");
@@ -148,7 +158,7 @@ class ModelReader : public kyn::detail::JsonElementConsumer {
     for (const auto& member : j.members) {
       bool ok = false;
       for (const char* a : allowed) ok = ok || member.first == a;
-      if (!ok) fail(m_origin, place, "unknown key \"" + member.first + "\"");
+      if (!ok) fail(m_origin, place, "unknown key \"" + escapeForMessage(member.first) + "\"");
     }
   }
 
@@ -191,13 +201,17 @@ class ModelReader : public kyn::detail::JsonElementConsumer {
     BlockDef b;
     b.name = string(*name, place + ".name");
     if (!validName(b.name)) {
-      fail(m_origin, place, "block name '" + b.name + "': use letters, digits, '_', '-' and '.'");
+      fail(m_origin, place,
+           "block name " + quoteForMessage(b.name, kyn::detail::kMessageNameBytes) +
+               ": use letters, digits, '_', '-' and '.'");
     }
     b.place = place + " '" + b.name + "'";
     const JsonValue* kind = j.find("kind");
     if (!kind) fail(m_origin, b.place, "missing \"kind\"");
     b.kind = string(*kind, b.place + ".kind");
-    if (!validKind(b.kind)) fail(m_origin, b.place, "'" + b.kind + "' is not a block kind");
+    if (!validKind(b.kind))
+      fail(m_origin, b.place,
+           quoteForMessage(b.kind, kyn::detail::kMessageNameBytes) + " is not a block kind");
 
     if (b.kind == "source") {
       checkKeys(j, b.place, {"name", "kind", "values", "csv", "comment"});
@@ -214,7 +228,13 @@ class ModelReader : public kyn::detail::JsonElementConsumer {
       checkKeys(j, b.place, {"name", "kind", "value", "comment"});
       JsonValue* value = member(j, "value");
       if (!value) fail(m_origin, b.place, "missing \"value\"");
-      appendRow(*value, b.place + ".value", b.values);
+      if (value->kind == Kind::Numbers && value->numbers->rank == 1) {
+        keep(b, std::move(value->numbers->table));
+      } else {
+        SignalTable table;
+        appendRow(*value, b.place + ".value", table);
+        keep(b, std::move(table), false);
+      }
     } else if (b.kind == "mux") {
       checkKeys(j, b.place, {"name", "kind", "inputs", "comment"});
       const JsonValue* inputs = j.find("inputs");
@@ -235,6 +255,17 @@ class ModelReader : public kyn::detail::JsonElementConsumer {
     return nullptr;
   }
 
+  // Makes table the block's values. A table of numbers that the JSON
+  // reader packed was counted there and is counted again here (fromJson),
+  // as the reader releases what it packed once the block is made; one made
+  // here was counted as it was filled.
+  void keep(BlockDef& b, SignalTable&& table, bool fromJson = true) {
+    const size_t bytes = table.size() * sizeof(double);
+    if (fromJson) m_budget.adopt(bytes);
+    m_model.tableBytes += bytes;
+    b.values = std::make_shared<const SignalTable>(std::move(table));
+  }
+
   // A source's "values": one entry per step, each a number (width 1) or a
   // list of numbers; all of one width. A list of numbers, or of lists of one
   // length, arrives packed and becomes the table as it is.
@@ -243,21 +274,23 @@ class ModelReader : public kyn::detail::JsonElementConsumer {
       fail(m_origin, b.place, "\"values\" is a non-empty list, one entry per step");
     if (v.kind == Kind::Numbers) {
       PackedNumbers& packed = *v.numbers;
-      b.values = std::move(packed.table);
-      if (packed.rank == 1) b.values.setWidth(1);
+      if (packed.rank == 1) packed.table.setWidth(1);
+      keep(b, std::move(packed.table));
       return;
     }
+    SignalTable table;
     for (size_t k = 0; k < v.items.size(); ++k) {
       const std::string at = b.place + ".values[" + std::to_string(k) + "]";
-      const size_t before = b.values.size();
-      appendRow(v.items[k], at, b.values);
-      const size_t width = b.values.size() - before;
-      if (k > 0 && width != b.values.width()) {
+      const size_t before = table.size();
+      appendRow(v.items[k], at, table);
+      const size_t width = table.size() - before;
+      if (k > 0 && width != table.width()) {
         fail(m_origin, at,
              "width " + std::to_string(width) + ", the first step has " +
-                 std::to_string(b.values.width()));
+                 std::to_string(table.width()));
       }
     }
+    keep(b, std::move(table), false);
   }
 
   // One step of a source or the value of a constant, appended to table as a
@@ -265,20 +298,24 @@ class ModelReader : public kyn::detail::JsonElementConsumer {
   // numbers; "nan", "inf" and "-inf" stand for what JSON lacks.
   void appendRow(const JsonValue& j, const std::string& place, SignalTable& table) {
     const size_t before = table.size();
+    auto put = [&](double v) {
+      if (!m_budget.charge(sizeof(double)))
+        fail(m_origin, place, "a list of numbers " + kyn::detail::beyondBudget(m_budget.limit()));
+      table.append(v);
+    };
     auto element = [&](const JsonValue& e) {
       double v = 0.0;
       if (e.isNumber()) {
-        table.append(e.number);
+        put(e.number);
         return;
       }
       if (e.isString()) {
         switch (kyn::detail::readModelNumber(e.text, &v)) {
           case kyn::detail::NumberText::Number:
-            table.append(v);
+            put(v);
             return;
           case kyn::detail::NumberText::Overflow:
-            fail(m_origin, place,
-                 "number overflow parsing " + kyn::detail::quoteForMessage(e.text));
+            fail(m_origin, place, "number overflow parsing " + quoteForMessage(e.text));
           case kyn::detail::NumberText::NotANumber:
             break;
         }
@@ -290,7 +327,7 @@ class ModelReader : public kyn::detail::JsonElementConsumer {
         fail(m_origin, place,
              "expected a number, got " + kyn::detail::packedRow(*j.numbers, 0).dump());
       }
-      for (size_t i = 0; i < j.numbers->table.size(); ++i) table.append(j.numbers->table.at(i));
+      for (size_t i = 0; i < j.numbers->table.size(); ++i) put(j.numbers->table.at(i));
     } else if (j.isArray()) {
       if (j.items.empty()) fail(m_origin, place, "an empty signal");
       for (const JsonValue& e : j.items) element(e);
@@ -300,15 +337,25 @@ class ModelReader : public kyn::detail::JsonElementConsumer {
     if (before == 0) table.setWidth(table.size());
   }
 
+  // A CSV file is read once, however many sources name it (by one path or
+  // another): the sources share its table.
   void readCsv(const std::string& file, BlockDef& b) {
     std::string path =
         (!file.empty() && file[0] == '/') || m_baseDir.empty() ? file : m_baseDir + "/" + file;
+    const std::string shown = quoteForMessage(path, kyn::detail::kMessagePathBytes);
     kyn::detail::BoundedFile source(path, m_maxFileBytes);
+    const auto known = m_csvTables.find(source.identity());
+    if (!source.cannotRead() && known != m_csvTables.end()) {
+      b.values = known->second;
+      return;
+    }
     std::istream in(&source);
     std::optional<kyn::detail::CsvError> fault;
+    SignalTable table;
+    const size_t usedBefore = m_budget.used();
     if (!source.cannotRead() && !source.tooLarge()) {
       try {
-        kyn::detail::readCsvValues(in, path, b.values);
+        kyn::detail::readCsvValues(in, path, table, m_budget);
       } catch (const kyn::detail::CsvError& e) {
         fault = e;
       }
@@ -317,28 +364,35 @@ class ModelReader : public kyn::detail::JsonElementConsumer {
     // last line seemed to say.
     if (source.tooLarge()) {
       fail(m_origin, b.place,
-           "the CSV file '" + path + "' is larger than " + kyn::detail::sizeText(m_maxFileBytes));
+           "the CSV file " + shown + " is larger than " + kyn::detail::sizeText(m_maxFileBytes));
     }
-    if (source.cannotRead()) fail(m_origin, b.place, "cannot read the CSV file '" + path + "'");
+    if (source.cannotRead()) fail(m_origin, b.place, "cannot read the CSV file " + shown);
     if (fault) fail(m_origin, b.place, fault->what());
+    m_model.tableBytes += m_budget.used() - usedBefore;
+    b.values = std::make_shared<const SignalTable>(std::move(table));
+    m_csvTables.emplace(source.identity(), b.values);
   }
 
-  // Dialog parameters, one matrix array each; a list of numbers arrives
-  // packed, and its elements are taken out one by one.
+  // Dialog parameters, one matrix array each, counted in the budget as they
+  // are made; a list of numbers arrives packed, and its elements are taken
+  // out one by one, the rows of a list of rows read in place.
   void params(const JsonValue& p, BlockDef& b) {
     if (!p.isArray()) fail(m_origin, b.place, "\"params\" is a list of dialog parameters");
+    const size_t usedBefore = m_budget.used();
     for (size_t k = 0; k < p.size(); ++k) {
       const std::string at = b.place + ".params[" + std::to_string(k) + "]";
       mxArray* array;
       if (p.kind == Kind::Array) {
-        array = kyn::detail::readParameter(p.items[k], m_origin, at);
+        array = kyn::detail::readParameter(p.items[k], m_origin, at, m_budget);
       } else if (p.numbers->rank == 1) {
-        array = kyn::detail::readParameter(kyn::detail::packedElement(*p.numbers, k), m_origin, at);
+        array = kyn::detail::readParameter(kyn::detail::packedElement(*p.numbers, k), m_origin, at,
+                                           m_budget);
       } else {
-        array = kyn::detail::readParameter(kyn::detail::packedRow(*p.numbers, k), m_origin, at);
+        array = kyn::detail::readParameterRow(*p.numbers, k, m_origin, at, m_budget);
       }
       b.params.push_back(makeParam(array));
     }
+    m_model.tableBytes += m_budget.used() - usedBefore;
   }
 
   // ---------------------------------------------------------------- lines
@@ -396,18 +450,24 @@ class ModelReader : public kyn::detail::JsonElementConsumer {
       if (digits.empty() || digits.size() > 6 ||
           digits.find_first_not_of("0123456789") != std::string::npos) {
         fail(m_origin, place,
-             "'" + text + "': a port is written block or block:N, N counting from 0");
+             quoteForMessage(text, kyn::detail::kMessageNameBytes) +
+                 ": a port is written block or block:N, N counting from 0");
       }
       ref.port = std::stoi(digits);
     }
     if (m_names.find(ref.block) == m_names.end())
-      fail(m_origin, place, "no block named '" + ref.block + "'");
+      fail(m_origin, place,
+           "no block named " + quoteForMessage(ref.block, kyn::detail::kMessageNameBytes));
     return ref;
   }
 
   std::string m_origin;
   std::string m_baseDir;
-  size_t m_maxFileBytes;  // the largest CSV file read
+  size_t m_maxFileBytes;               // the largest CSV file read
+  kyn::detail::MemoryBudget m_budget;  // the model's tables, as they are read
+  // The tables of the CSV files read so far, by the file's device and inode.
+  std::map<std::pair<unsigned long long, unsigned long long>, std::shared_ptr<const SignalTable>>
+      m_csvTables;
   Model m_model;
   std::unordered_map<std::string, size_t> m_names;  // block names, to their index
   size_t m_blockCount = 0;
@@ -438,22 +498,22 @@ const BlockDef* Model::findBlock(const std::string& blockName) const {
 }
 
 Model parseModel(const std::string& text, const std::string& origin, const std::string& baseDir,
-                 size_t maxFileBytes) {
+                 const ModelLimits& limits) {
   TextBuffer buffer(text);
   std::istream in(&buffer);
-  return ModelReader(origin, baseDir, maxFileBytes).read(in, nullptr);
+  return ModelReader(origin, baseDir, limits).read(in, nullptr);
 }
 
-Model loadModelFile(const std::string& path, size_t maxFileBytes) {
-  kyn::detail::BoundedFile file(path, maxFileBytes);
+Model loadModelFile(const std::string& path, const ModelLimits& limits) {
+  kyn::detail::BoundedFile file(path, limits.maxFileBytes);
   if (file.cannotRead()) throw ModelError(path + ": cannot read the model file");
   if (file.tooLarge())
     throw ModelError(path + ": the model file is larger than " +
-                     kyn::detail::sizeText(maxFileBytes));
+                     kyn::detail::sizeText(limits.maxFileBytes));
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
   std::istream in(&file);
-  return ModelReader(path, dir, maxFileBytes).read(in, &file);
+  return ModelReader(path, dir, limits).read(in, &file);
 }
 
 }  // namespace sim

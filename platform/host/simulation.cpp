@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "block_record.h"
+#include "detail/memory_budget.h"
+#include "detail/message_text.h"
 #include "plugin_loader.h"
 #include "port_propagation.h"
 
@@ -124,6 +126,7 @@ void Simulation::initialize() {
     propagateDataTypes();
     initializeSampleTimes();
     sortBlocks();
+    checkSignalMemory();
     wireSignals();
   } catch (...) {
     terminateAll(false);
@@ -586,12 +589,46 @@ void Simulation::sortBlocks() {
       }
     }
   }
-  // path[p + 1] drives path[p], and k drives the last block of the path.
-  std::string cycle = "'" + m_blocks[k]->name() + "'";
-  for (size_t p = path.size(); p-- > static_cast<size_t>(seenAt[k]);)
-    cycle += " -> '" + m_blocks[path[p]]->name() + "'";
+  // path[p + 1] drives path[p], and k drives the last block of the path. A
+  // long loop is named by its first blocks and the count of the others, so
+  // that the message stays one readable line.
+  const size_t kShown = 10;
+  const size_t first = static_cast<size_t>(seenAt[k]);
+  const size_t blocks = path.size() - first;
+  auto named = [this](size_t b) {
+    return kyn::detail::quoteForMessage(m_blocks[b]->name(), kyn::detail::kMessageNameBytes);
+  };
+  std::string cycle = named(k);
+  for (size_t p = path.size(); p-- > first + 1 && path.size() - p < kShown;)
+    cycle += " -> " + named(path[p]);
+  if (blocks > kShown) cycle += " -> ... " + std::to_string(blocks - kShown) + " more blocks ...";
+  cycle += " -> " + named(k);
   throw ModelError(m_model.origin + ": a data-flow loop: " + cycle +
                    " (every input has direct feedthrough, so no block of the loop can run first)");
+}
+
+// What wireSignals makes, counted against what the model's tables leave of
+// its budget: a buffer of eight bytes a value at every output port, and at
+// every input port of a plug-in a pointer per value.
+void Simulation::checkSignalMemory() const {
+  kyn::detail::MemoryBudget budget(m_model.memoryBudget);
+  budget.adopt(m_model.tableBytes);
+  auto charge = [&](const BlockRecord& b, const char* side, std::size_t port, int_T width,
+                    std::size_t bytes) {
+    const std::size_t values = static_cast<std::size_t>(std::max<int_T>(width, 1));
+    if (!budget.charge(values * bytes)) {
+      throw ModelError(m_model.origin + ": " + b.def->place + ": " + side + " port " +
+                       std::to_string(port) + " of width " + std::to_string(width) + " " +
+                       kyn::detail::beyondBudget(budget.limit()));
+    }
+  };
+  for (const auto& b : m_blocks) {
+    for (std::size_t o = 0; o < b->outputs.size(); ++o)
+      charge(*b, "output", o, b->outputs[o].width, sizeof(real_T));
+    if (b->isBuiltin()) continue;
+    for (std::size_t i = 0; i < b->inputs.size(); ++i)
+      charge(*b, "input", i, b->inputs[i].width, sizeof(const real_T*));
+  }
 }
 
 void Simulation::wireSignals() {

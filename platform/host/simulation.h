@@ -6,7 +6,8 @@
 //     count) for every block in model order; the line checks; frame data,
 //     dimensions and data types propagated along the lines, with the blocks'
 //     default methods where a port is still open; mdlInitializeSampleTimes;
-//     the data-flow sort.
+//     the data-flow sort; the signals counted against the model's memory
+//     budget before their buffers are made.
 //   start(): mdlStart in sorted order, with zero-filled work vectors.
 //   step(): mdlOutputs of every block whose sample time hits, in sorted order.
 //   terminate(): mdlTerminate of every block whose mdlInitializeSizes
@@ -134,6 +135,7 @@ class Simulation {
   void propagateDataTypes();
   void initializeSampleTimes();
   void sortBlocks();
+  void checkSignalMemory() const;
   void wireSignals();
   void terminateAll(bool rethrow);
   bool sampleHit(const BlockRecord& b, double t) const;

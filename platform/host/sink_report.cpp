@@ -127,19 +127,15 @@ struct Cell {
 
 // Writes a line of cells right-aligned in their columns, two blanks apart,
 // then the line's end; cell(c, room) gives cell c, made at room (kNumberRoom
-// chars) if it needs to be made. A cell wider than its column widens it;
-// cells beyond the columns are written unpadded.
-template <class CellOf>
-void writeLine(TextBuffer& text, std::vector<std::size_t>& columns, std::size_t cells,
-               CellOf cell) {
+// chars) if it needs to be made, and column(c, size) the width of its column
+// once a cell of that size is in it (0 for cells beyond the columns, which
+// are written unpadded).
+template <class CellOf, class ColumnOf>
+void writeLine(TextBuffer& text, std::size_t cells, CellOf cell, ColumnOf columnOf) {
   char made[kNumberRoom];
   for (std::size_t c = 0; c < cells; ++c) {
     const Cell t = cell(c, made);
-    std::size_t column = 0;
-    if (c < columns.size()) {
-      if (t.size > columns[c]) columns[c] = t.size;
-      column = columns[c];
-    }
+    const std::size_t column = columnOf(c, t.size);
     char* out = text.room(2 + std::max(column, t.size) + 1);
     if (c) {
       *out++ = ' ';
@@ -208,13 +204,22 @@ SinkTableWriter::SinkTableWriter(const std::string& name, int width, std::size_t
     : m_name(name),
       m_width(width > 0 ? static_cast<std::size_t>(width) : 0),
       m_holdRows(holdRows),
-      m_columns(2 + m_width),
+      m_cellWidths(m_width, 0),
       m_text(out, bufferBytes) {
-  for (std::size_t c = 0; c < m_columns.size(); ++c) m_columns[c] = headerCell(c).size();
   if (expectedRows > 0) {
-    m_columns[0] = std::max(m_columns[0], digitCount(expectedRows - 1));
-    m_columns[1] = std::max(m_columns[1], cellWidth(lastTime, 6));
+    m_stepWidth = std::max(m_stepWidth, digitCount(expectedRows - 1));
+    m_timeWidth = std::max(m_timeWidth, cellWidth(lastTime, 6));
   }
+}
+
+std::size_t SinkTableWriter::widen(std::size_t c, std::size_t size) {
+  if (c == 0) return m_stepWidth = std::max(m_stepWidth, size);
+  if (c == 1) return m_timeWidth = std::max(m_timeWidth, size);
+  if (c - 2 >= m_width) return 0;
+  // Only cells are kept: the name's width follows from the column's number.
+  unsigned char& cells = m_cellWidths[c - 2];
+  if (size > cells) cells = static_cast<unsigned char>(std::min<std::size_t>(size, 255));
+  return std::max<std::size_t>(cells, m_name.size() + 2 + digitCount(c - 2));
 }
 
 std::string SinkTableWriter::headerCell(std::size_t c) const {
@@ -240,18 +245,21 @@ void SinkTableWriter::rowOf(double time, const double* values, std::size_t count
 void SinkTableWriter::settle() {
   std::size_t at = 0;  // the first value of held row k
   for (std::size_t k = 0; k < m_heldTimes.size(); ++k) {
-    m_columns[0] = std::max(m_columns[0], digitCount(k));
-    m_columns[1] = std::max(m_columns[1], cellWidth(m_heldTimes[k], 6));
+    widen(0, digitCount(k));
+    widen(1, cellWidth(m_heldTimes[k], 6));
     for (std::size_t c = 0; c < m_heldCounts[k] && c < m_width; ++c)
-      m_columns[2 + c] = std::max(m_columns[2 + c], cellWidth(m_heldValues[at + c], 6));
+      widen(2 + c, cellWidth(m_heldValues[at + c], 6));
     at += m_heldCounts[k];
   }
   m_text.append("sink " + m_name + " (width " + std::to_string(m_width) + ")\n");
   std::string header;  // the cell being written
-  writeLine(m_text, m_columns, m_columns.size(), [this, &header](std::size_t c, char*) {
-    header = headerCell(c);
-    return Cell{header.data(), header.size()};
-  });
+  writeLine(
+      m_text, 2 + m_width,
+      [this, &header](std::size_t c, char*) {
+        header = headerCell(c);
+        return Cell{header.data(), header.size()};
+      },
+      [this](std::size_t c, std::size_t size) { return widen(c, size); });
   m_settled = true;
   at = 0;
   for (std::size_t k = 0; k < m_heldTimes.size(); ++k) {
@@ -265,12 +273,15 @@ void SinkTableWriter::settle() {
 
 void SinkTableWriter::writeRow(std::size_t k, double time, const double* values,
                                std::size_t count) {
-  writeLine(m_text, m_columns, 2 + count, [&](std::size_t c, char* at) {
-    const char* end = c == 0   ? std::to_chars(at, at + kNumberRoom, k).ptr
-                      : c == 1 ? writeNumber(at, time, 6)
-                               : writeNumber(at, values[c - 2], 6);
-    return Cell{at, static_cast<std::size_t>(end - at)};
-  });
+  writeLine(
+      m_text, 2 + count,
+      [&](std::size_t c, char* at) {
+        const char* end = c == 0   ? std::to_chars(at, at + kNumberRoom, k).ptr
+                          : c == 1 ? writeNumber(at, time, 6)
+                                   : writeNumber(at, values[c - 2], 6);
+        return Cell{at, static_cast<std::size_t>(end - at)};
+      },
+      [this](std::size_t c, std::size_t size) { return widen(c, size); });
   m_rows = k + 1;
 }
 

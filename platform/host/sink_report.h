@@ -86,11 +86,19 @@ class SinkTableWriter {
   void settle();
   void writeRow(std::size_t k, double time, const double* values, std::size_t count);
   std::string headerCell(std::size_t c) const;
+  // Widens column c (step, time, then one per value) to hold a cell of size
+  // chars and returns its width; 0 for a cell beyond the columns.
+  std::size_t widen(std::size_t c, std::size_t size);
 
   std::string m_name;
   std::size_t m_width;
   std::size_t m_holdRows;
-  std::vector<std::size_t> m_columns;  // widths: step, time, then one per value
+  std::size_t m_stepWidth = 4;  // "step"
+  std::size_t m_timeWidth = 4;  // "time"
+  // The widest cell so far of each value's column, one byte a column so that
+  // a wide signal's table takes little beside it (a number is at most
+  // kNumberRoom chars); the column is as wide as that or its name.
+  std::vector<unsigned char> m_cellWidths;
   std::vector<double> m_heldTimes;
   std::vector<double> m_heldValues;       // the held rows, one after another
   std::vector<std::size_t> m_heldCounts;  // values of each held row

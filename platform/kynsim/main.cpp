@@ -1,6 +1,6 @@
 // kynsim: runs a model file through the host and prints what its sinks saw.
 //
-//   kynsim MODEL.json [--steps N] [--out DIR] [--plugins DIR]... [--trace]
+//   kynsim MODEL.json [--steps N] [--out DIR] [--plugins DIR]... [--memory MB] [--trace]
 //
 // Plug-ins are looked up in the --plugins folders, in order, then next to
 // this program. Exit status: 0 after a complete run, 1 when the model or a
@@ -27,11 +27,16 @@
 namespace {
 
 const char* const kUsage =
-    "usage: kynsim MODEL.json [--steps N] [--out DIR] [--plugins DIR]... [--trace]\n"
+    "usage: kynsim MODEL.json [--steps N] [--out DIR] [--plugins DIR]... [--memory MB] [--trace]\n"
     "  --steps N      run N steps (0 to 100000000) instead of the model's \"steps\"\n"
     "  --out DIR      also write each sink as DIR/NAME.csv\n"
     "  --plugins DIR  look for plug-ins (NAME.so) in DIR first; may be repeated\n"
+    "  --memory MB    let the model's tables and signals take up to MB megabytes\n"
+    "                 (1 to 1048576; 1024 when not given)\n"
     "  --trace        list every block method call on standard error\n";
+
+// The largest --memory, in MB: a terabyte.
+const long kMaxMemoryMb = 1048576;
 
 std::string programDir() {
   char buffer[PATH_MAX];
@@ -53,8 +58,19 @@ struct CommandLine {
   std::string outDir;  // "" when no CSV files are wanted
   int steps = -1;      // the model's count when negative
   bool trace = false;
+  kyn::sim::ModelLimits limits;
   kyn::sim::SimOptions options;
 };
+
+// A count from low to high written in decimal digits alone, or false.
+bool readCount(const std::string& text, long low, long high, long& count) {
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || n < low || n > high) return false;
+  count = n;
+  return true;
+}
 
 // Reads the command line into cl. Returns the exit status when the command
 // line ends the program (help, or a wrong command line), else nothing.
@@ -69,16 +85,18 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& cl) {
       cl.trace = true;
       continue;
     }
-    if (arg == "--steps" || arg == "--out" || arg == "--plugins") {
+    if (arg == "--steps" || arg == "--out" || arg == "--plugins" || arg == "--memory") {
       if (i + 1 >= argc) return usage(arg + " needs a value");
       std::string value = argv[++i];
+      long n = 0;
       if (arg == "--steps") {
-        char* end = nullptr;
-        errno = 0;
-        long n = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || errno != 0 || n < 0 || n > kyn::sim::kMaxSteps)
+        if (!readCount(value, 0, kyn::sim::kMaxSteps, n))
           return usage("--steps takes a count from 0 to " + std::to_string(kyn::sim::kMaxSteps));
         cl.steps = static_cast<int>(n);
+      } else if (arg == "--memory") {
+        if (!readCount(value, 1, kMaxMemoryMb, n))
+          return usage("--memory takes megabytes from 1 to " + std::to_string(kMaxMemoryMb));
+        cl.limits.memoryBudget = static_cast<std::size_t>(n) * 1024 * 1024;
       } else if (arg == "--out") {
         cl.outDir = value;
       } else {
@@ -128,7 +146,7 @@ int runModel(const CommandLine& cl) {
     return true;
   };
   try {
-    kyn::sim::Simulation simulation(kyn::sim::loadModelFile(cl.modelPath), options);
+    kyn::sim::Simulation simulation(kyn::sim::loadModelFile(cl.modelPath, cl.limits), options);
     simulation.initialize();
     const int steps = cl.steps < 0 ? simulation.model().steps : cl.steps;
     const double lastTime = steps > 0 ? (steps - 1) * simulation.model().stepSize : 0.0;

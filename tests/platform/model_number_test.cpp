@@ -1,6 +1,6 @@
 // Numbers written as text in a model (CSV cells, the strings of values):
 // the grammar of the model file's own numbers, the words for what JSON
-// cannot write, overflow, and how a message quotes a text.
+// cannot write, and overflow.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +12,6 @@
 namespace {
 
 using kyn::detail::NumberText;
-using kyn::detail::quoteForMessage;
 using kyn::detail::readModelNumber;
 
 struct Case {
@@ -85,16 +84,6 @@ TEST(ModelNumber, BeyondTheLargestDoubleIsAnOverflow) {
   double v = 0.0;
   ASSERT_EQ(readModelNumber("1.7976931348623157e308", &v), NumberText::Number);
   EXPECT_EQ(v, std::numeric_limits<double>::max());
-}
-
-TEST(ModelNumber, MessagesQuoteTextsWithControlBytesShownAndLongOnesCut) {
-  EXPECT_EQ(quoteForMessage("x"), "'x'");
-  EXPECT_EQ(quoteForMessage(""), "''");
-  EXPECT_EQ(quoteForMessage(std::string("a\0b", 3)), "'a\\x00b'");
-  EXPECT_EQ(quoteForMessage("tab\there\x7f"), "'tab\\x09here\\x7f'");
-  EXPECT_EQ(quoteForMessage("caf\xc3\xa9"), "'caf\xc3\xa9'");
-  EXPECT_EQ(quoteForMessage(std::string(50, 'z')), "'" + std::string(40, 'z') + "...'");
-  EXPECT_EQ(quoteForMessage("abcdef", 3), "'abc...'");
 }
 
 }  // namespace

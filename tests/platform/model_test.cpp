@@ -56,9 +56,9 @@ TEST(ModelFile, ReadsBlocksLinesAndSteps) {
   EXPECT_EQ(m.steps, 4);
   EXPECT_EQ(m.stepSize, 0.5);
   ASSERT_EQ(m.blocks.size(), 3u);
-  ASSERT_EQ(m.blocks[0].values.rows(), 3u);
-  EXPECT_EQ(m.blocks[0].values.row(1), std::vector<double>{2.0});
-  EXPECT_TRUE(std::isnan(m.blocks[0].values.row(2)[0]));
+  ASSERT_EQ(m.blocks[0].values->rows(), 3u);
+  EXPECT_EQ(m.blocks[0].values->row(1), std::vector<double>{2.0});
+  EXPECT_TRUE(std::isnan(m.blocks[0].values->row(2)[0]));
   EXPECT_EQ(m.blocks[1].inputs, 3);
   ASSERT_EQ(m.lines.size(), 2u);
   EXPECT_EQ(m.lines[0].to.block, "m");
@@ -149,7 +149,7 @@ TEST(ModelFile, ASourceOfManyRowsIsHeldAsItsNumbers) {
   rows.reserve(6 * count);
   for (std::size_t i = 0; i < count; ++i) rows += i ? ",[0,1]" : "[0,1]";
   const Model m = parse(withBlocks(R"({"name": "u", "kind": "source", "values": [)" + rows + "]}"));
-  const SignalTable& v = m.blocks[0].values;
+  const SignalTable& v = *m.blocks[0].values;
   ASSERT_EQ(v.width(), 2u);
   ASSERT_EQ(v.rows(), count);
   EXPECT_EQ(v.row(count - 1), (std::vector<double>{0, 1}));
@@ -157,14 +157,14 @@ TEST(ModelFile, ASourceOfManyRowsIsHeldAsItsNumbers) {
 
 TEST(ModelFile, SourceFromCsv) {
   Model m = parse(withBlocks(R"({"name": "u", "kind": "source", "csv": "signal.csv"})"));
-  ASSERT_EQ(m.blocks[0].values.rows(), 3u);  // the header line is skipped
-  EXPECT_EQ(m.blocks[0].values.row(0), (std::vector<double>{0.5, -1}));
-  EXPECT_EQ(m.blocks[0].values.row(2), (std::vector<double>{2, 3e-3}));
+  ASSERT_EQ(m.blocks[0].values->rows(), 3u);  // the header line is skipped
+  EXPECT_EQ(m.blocks[0].values->row(0), (std::vector<double>{0.5, -1}));
+  EXPECT_EQ(m.blocks[0].values->row(2), (std::vector<double>{2, 3e-3}));
 }
 
 struct Fault {
-  const char* text;
-  const char* message;  // a part of the expected message
+  std::string text;
+  std::string message;  // a part of the expected message
 };
 
 TEST(ModelFile, FaultsNameTheirPlace) {
@@ -182,9 +182,31 @@ TEST(ModelFile, FaultsNameTheirPlace) {
       {R"({"steps": 1, "blocks": [{"kind": "sink"}]})", "blocks[0]: missing \"name\""},
       {R"({"steps": 1, "blocks": [{"name": "a:b", "kind": "sink"}]})",
        "blocks[0]: block name 'a:b'"},
+      // Texts of the file are shown whole, whatever bytes they hold.
+      {R"({"steps": 1, "blocks": [{"name": "c\u0000d", "kind": "sink"}]})",
+       "m.json: blocks[0]: block name 'c\\x00d': use letters, digits, '_', '-' and '.'"},
+      {R"({"steps": 1, "blocks": [{"name": "y", "kind": "si\u0000nk"}]})",
+       "m.json: blocks[0] 'y': 'si\\x00nk' is not a block kind"},
+      {R"({"steps": 1, "blocks": [{"name": "y", "kind": "sink"}], "lines": [{"from": "\u001b[2Jy", "to": "y"}]})",
+       "m.json: lines[0].from: no block named '\\x1b[2Jy'"},
+      {R"({"steps": 1, "blocks": [{"name": "y", "kind": "sink"}], "lines": [{"from": "y:\u001b", "to": "y"}]})",
+       "m.json: lines[0].from: 'y:\\x1b': a port is written block or block:N"},
+      {R"({"steps": 1, "blocks": [{"name": "y", "kind": "sink", "\u0007": 1}]})",
+       "m.json: blocks[0] 'y': unknown key \"\\x07\""},
+      {R"({"steps": 1, "blocks": [{"name": "y", "kind": "sink", "a\r": 1, "a\r": 2}]})",
+       "m.json: blocks[0]: the key \"a\\x0d\" appears twice"},
+      {R"({"steps": 1, "blocks": [{"name": "p", "kind": "plug", "params": [{"int\u00008": 1}]}]})",
+       "m.json: blocks[0] 'p'.params[0]: unknown parameter type \"int\\x008\""},
+      {R"({"steps": 1, "blocks": [{"name": "u", "kind": "source", "csv": "\u001b.csv"}]})",
+       "m.json: blocks[0] 'u': cannot read the CSV file '" KYN_TEST_SOURCE_DIR
+       "/models/\\x1b.csv'"},
       {R"({"steps": 1, "blocks": [{"name": "y"}]})", "blocks[0] 'y': missing \"kind\""},
       {R"({"steps": 1, "blocks": [{"name": "y", "kind": "../evil"}]})",
        "'../evil' is not a block kind"},
+      // A long text is cut where a reader has seen enough of it.
+      {R"({"steps": 1, "blocks": [{"name": "y", "kind": "sink"}], "lines": [{"from": ")" +
+           std::string(90, 'x') + R"(", "to": "y"}]})",
+       "lines[0].from: no block named '" + std::string(80, 'x') + "...'"},
       {R"({"steps": 1, "blocks": [{"name": "y", "kind": "sink"}, {"name": "y", "kind": "sink"}]})",
        "blocks[1] 'y': a second block named 'y'"},
       {R"({"steps": 1, "blocks": [{"name": "y", "kind": "sink", "params": [1]}]})",
@@ -267,7 +289,7 @@ TEST(ModelFile, DeepNestingIsAnErrorNotACrash) {
   EXPECT_EQ(mxGetNumberOfElements(c), 2u);
 }
 
-// A CSV file as a test writes it, in a folder of its own.
+// CSV files as a test writes them, in a folder of its own.
 class CsvFolder {
  public:
   CsvFolder() {
@@ -275,35 +297,41 @@ class CsvFolder {
     if (mkdtemp(&pattern[0])) m_path = pattern;
   }
   ~CsvFolder() {
-    std::remove((m_path + "/data.csv").c_str());
+    for (const std::string& name : m_names) std::remove((m_path + "/" + name).c_str());
     rmdir(m_path.c_str());
   }
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(m_path + "/" + name, std::ios::binary) << bytes;
+    m_names.push_back(name);
+  }
   // The error of a source reading bytes as its CSV file, "" when none.
-  std::string errorOf(const std::string& bytes) const {
-    std::ofstream(m_path + "/data.csv", std::ios::binary) << bytes;
+  std::string errorOf(const std::string& bytes) {
     try {
-      parseModel(withBlocks(R"({"name": "u", "kind": "source", "csv": "data.csv"})"), "m.json",
-                 m_path);
+      read(bytes);
     } catch (const ModelError& e) {
       return e.what();
     }
     return "";
   }
-  Model read(const std::string& bytes) const {
-    std::ofstream(m_path + "/data.csv", std::ios::binary) << bytes;
-    return parseModel(withBlocks(R"({"name": "u", "kind": "source", "csv": "data.csv"})"), "m.json",
-                      m_path);
+  Model read(const std::string& bytes) {
+    write("data.csv", bytes);
+    return parse(withBlocks(R"({"name": "u", "kind": "source", "csv": "data.csv"})"));
+  }
+  // A model of blocks whose CSV paths are relative to the folder.
+  Model parse(const std::string& text, const kyn::sim::ModelLimits& limits = {}) const {
+    return parseModel(text, "m.json", m_path, limits);
   }
   const std::string& path() const { return m_path; }
 
  private:
   std::string m_path;
+  std::vector<std::string> m_names;
 };
 
 // Cells are numbers as the model file writes them, and every fault names
 // the row (the line in the file), the column and the cell's text.
 TEST(ModelFile, CsvCellsFollowTheRulesOfTheModelsNumbers) {
-  const CsvFolder folder;
+  CsvFolder folder;
   const std::string prefix = "m.json: blocks[0] 'u': " + folder.path() + "/data.csv: ";
   struct Case {
     std::string bytes;
@@ -321,8 +349,24 @@ TEST(ModelFile, CsvCellsFollowTheRulesOfTheModelsNumbers) {
                    "5\n",
                    10),
        "row 2, column 2: '4\\x005' is not a number"},
-      // A first line with a number in it is data, not a header.
+      // A first line with a number in it is data, not a header; so is one
+      // with a cell that begins as a number does, whose step would
+      // otherwise be lost without a word.
       {"1,x\n2,3\n", "row 1, column 2: 'x' is not a number"},
+      {"+1,.5\n2,3\n", "row 1, column 1: '+1' is not a number"},
+      {"x,.5\n2,3\n", "row 1, column 1: 'x' is not a number"},
+      {"time, -\n", "row 1, column 1: 'time' is not a number"},
+      {"\xef\xbb\xbf"
+       "a,1e999\n",
+       "row 1, column 1: 'a' is not a number"},
+      {"\n\nt,x\n1,2\n3\n", "row 5: 1 values, the rows above have 2"},
+      // Only the first line can be a header.
+      {"t,x\nu,y\n", "row 2, column 1: 'u' is not a number"},
+      // A mark anywhere but at the start is no number.
+      {"1\n\xef\xbb\xbf"
+       "2\n",
+       "row 2, column 1: '\xef\xbb\xbf"
+       "2' is not a number"},
       {"time,x\n1,2\n3\r\n", "row 3: 1 values, the rows above have 2"},
   };
   for (const Case& c : cases) {
@@ -334,14 +378,127 @@ TEST(ModelFile, CsvCellsFollowTheRulesOfTheModelsNumbers) {
 }
 
 TEST(ModelFile, CsvValuesAsTheModelFileReadsThem) {
-  const CsvFolder folder;
+  CsvFolder folder;
   const Model m = folder.read("time , level\r\n 0 ,\t-2.5e1\r\n\n1,nan\n2 ,-inf\n3,Infinity\n");
-  const SignalTable& v = m.blocks[0].values;
+  const SignalTable& v = *m.blocks[0].values;
   ASSERT_EQ(v.rows(), 4u);
   EXPECT_EQ(v.row(0), (std::vector<double>{0, -25}));
   EXPECT_TRUE(std::isnan(v.row(1)[1]));
   EXPECT_EQ(v.row(2)[1], -std::numeric_limits<double>::infinity());
   EXPECT_EQ(v.row(3)[1], std::numeric_limits<double>::infinity());
+
+  // A byte-order mark is skipped, before a header or a first row of data;
+  // a first row of words that read as numbers is data.
+  struct Case {
+    std::string bytes;
+    std::vector<double> first;
+    std::size_t rows;
+  };
+  const Case cases[] = {
+      {"\xef\xbb\xbftime,x\r\n1,2\r\n", {1, 2}, 1},
+      {"\xef\xbb\xbf-1,2\n3,4\n", {-1, 2}, 2},
+      {"\xef\xbb\xbf\n\n7\n", {7}, 1},
+      {"inf,-Infinity\n1,2\n",
+       {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()},
+       2},
+      {",\n1,2", {1, 2}, 1},
+      {"0.5,1,2", {0.5, 1, 2}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const Model one = folder.read(c.bytes);
+    ASSERT_EQ(one.blocks[0].values->rows(), c.rows);
+    EXPECT_EQ(one.blocks[0].values->row(0), c.first);
+  }
+}
+
+// A CSV file is read once however many sources name it, by whatever path:
+// the sources share one table, counted once.
+TEST(ModelFile, ACsvFileIsReadOnceForAllItsSources) {
+  CsvFolder folder;
+  folder.write("data.csv", "t,x\n1,2\n3,4\n");
+  folder.write("copy.csv", "t,x\n1,2\n3,4\n");
+  const std::string three = withBlocks(
+      R"({"name": "u", "kind": "source", "csv": "data.csv"},
+         {"name": "v", "kind": "source", "csv": "./data.csv"},
+         {"name": "w", "kind": "source", "csv": ")" +
+      folder.path() + R"(/data.csv"})");
+  const Model m = folder.parse(three, {kyn::sim::kMaxModelFileBytes, 32});
+  ASSERT_EQ(m.blocks.size(), 3u);
+  EXPECT_EQ(m.blocks[0].values, m.blocks[1].values);
+  EXPECT_EQ(m.blocks[0].values, m.blocks[2].values);
+  EXPECT_EQ(m.blocks[2].values->row(1), (std::vector<double>{3, 4}));
+  EXPECT_EQ(m.tableBytes, 32u);
+  EXPECT_EQ(m.memoryBudget, 32u);
+
+  // Another file of the same numbers is another table.
+  try {
+    folder.parse(withBlocks(R"({"name": "u", "kind": "source", "csv": "data.csv"},
+                               {"name": "v", "kind": "source", "csv": "copy.csv"})"),
+                 {kyn::sim::kMaxModelFileBytes, 63});
+    FAIL() << "accepted";
+  } catch (const ModelError& e) {
+    EXPECT_EQ(std::string(e.what()), "m.json: blocks[1] 'v': the CSV file '" + folder.path() +
+                                         "/copy.csv' would take the model beyond its memory "
+                                         "budget of 63 bytes");
+  }
+}
+
+// Every table is counted against the model's memory budget before it is
+// stored, eight bytes a number, a parameter also with what its array takes
+// besides (256 bytes); a model that asks for more is refused, the block and
+// the list named.
+TEST(ModelFile, TablesBeyondTheMemoryBudgetAreRefused) {
+  struct Case {
+    std::string blocks;
+    std::size_t budget;
+    std::string message;  // "" when the model fits
+  };
+  const Case cases[] = {
+      {R"({"name": "u", "kind": "source", "values": [1, 2, 3, 4]})", 32, ""},
+      {R"({"name": "u", "kind": "source", "values": [1, 2, 3, 4, 5]})", 32,
+       "m.json: blocks[0] 'u'.values: a list of numbers would take the model beyond its memory "
+       "budget of 32 bytes"},
+      // The name is told as far as the file has given it.
+      {R"({"values": [[1, 2], [3, 4], [5, 6]], "name": "u", "kind": "source"})", 40,
+       "m.json: blocks[0].values[2]: a list of numbers would take the model beyond its memory "
+       "budget of 40 bytes"},
+      {R"({"name": "c", "kind": "constant", "value": [1, 2, 3]},
+          {"name": "d", "kind": "constant", "value": 4})",
+       24,
+       "m.json: blocks[1] 'd'.value: a list of numbers would take the model beyond its memory "
+       "budget of 24 bytes"},
+      {R"({"name": "p", "kind": "plug", "params": ["abc"]})", 262, ""},
+      {R"({"name": "p", "kind": "plug", "params": ["abc"]})", 261,
+       "m.json: blocks[0] 'p'.params[0]: a 1-by-3 parameter would take the model beyond its "
+       "memory budget of 261 bytes"},
+      // The list of rows as read, and the row as a parameter.
+      {R"({"name": "p", "kind": "plug", "params": [[1, 2, 3]]})", 304, ""},
+      {R"({"name": "p", "kind": "plug", "params": [[1, 2, 3]]})", 303,
+       "m.json: blocks[0] 'p'.params[0]: a 1-by-3 parameter would take the model beyond its "
+       "memory budget of 303 bytes"},
+      {R"({"name": "p", "kind": "plug", "params": [{"complex": [[1, 2], [3, 4]]}]})", 287,
+       "m.json: blocks[0] 'p'.params[0]: a 1-by-2 parameter would take the model beyond its "
+       "memory budget of 287 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blocks);
+    std::string message;
+    try {
+      parseModel(withBlocks(c.blocks), "m.json", ".", {kyn::sim::kMaxModelFileBytes, c.budget});
+    } catch (const ModelError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, c.message);
+  }
+
+  // What the tables take once read; the numbers of a parameter's list were
+  // released with the list.
+  const Model m = parse(withBlocks(R"({"name": "u", "kind": "source", "values": [1, 2, 3]},
+      {"name": "c", "kind": "constant", "value": [4, "nan"]},
+      {"name": "p", "kind": "plug", "params": [5, [6, 7]]})"));
+  EXPECT_EQ(m.tableBytes, 3 * 8 + 2 * 8 + (256 + 8) + (256 + 16));
+  EXPECT_EQ(m.memoryBudget, kyn::sim::kDefaultMemoryBudget);
 }
 
 // Texts among a source's or a constant's values follow the same rules; a
@@ -375,18 +532,18 @@ TEST(ModelFile, EveryFormOfAListGivesTheSameValues) {
   for (const std::string& values : forms) {
     SCOPED_TRACE(values);
     Model m = parse(withBlocks(R"({"name": "u", "kind": "source", "values": )" + values + "}"));
-    const SignalTable& v = m.blocks[0].values;
+    const SignalTable& v = *m.blocks[0].values;
     ASSERT_EQ(v.width(), 1u);
     ASSERT_EQ(v.rows(), 3u);
     for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(v.row(k), std::vector<double>{k + 1.0});
   }
   Model rows = parse(withBlocks(
       R"({"name": "u", "kind": "source", "values": [[1, "inf"], [3, 4]]}, {"name": "c", "kind": "constant", "value": [5, 6, 7]})"));
-  ASSERT_EQ(rows.blocks[0].values.width(), 2u);
-  EXPECT_EQ(rows.blocks[0].values.row(0)[1], std::numeric_limits<double>::infinity());
-  EXPECT_EQ(rows.blocks[0].values.row(1), (std::vector<double>{3, 4}));
-  ASSERT_EQ(rows.blocks[1].values.rows(), 1u);
-  EXPECT_EQ(rows.blocks[1].values.row(0), (std::vector<double>{5, 6, 7}));
+  ASSERT_EQ(rows.blocks[0].values->width(), 2u);
+  EXPECT_EQ(rows.blocks[0].values->row(0)[1], std::numeric_limits<double>::infinity());
+  EXPECT_EQ(rows.blocks[0].values->row(1), (std::vector<double>{3, 4}));
+  ASSERT_EQ(rows.blocks[1].values->rows(), 1u);
+  EXPECT_EQ(rows.blocks[1].values->row(0), (std::vector<double>{5, 6, 7}));
 }
 
 // A parameter list is packed like any list of numbers, yet a text in it
@@ -416,6 +573,8 @@ TEST(ModelFile, TextsInAParameterListStayTexts) {
   EXPECT_EQ(mxGetLogicals(logical)[3], 0);
   EXPECT_EQ(errorOf(withBlocks(R"({"name": "p", "kind": "plug", "params": [[1, "2"]]})")),
             "m.json: blocks[0] 'p'.params[0]: expected a number, got string");
+  EXPECT_EQ(errorOf(withBlocks(R"({"name": "p", "kind": "plug", "params": [[1, 2], [3, "4"]]})")),
+            "m.json: blocks[0] 'p'.params[1]: expected a number, got string");
   EXPECT_EQ(errorOf(withBlocks(R"({"name": "p", "kind": "plug", "params": [{"int8": [1, 2.5]}]})")),
             "m.json: blocks[0] 'p'.params[0]: an int8 element is an integer from -128 to 127");
   const mxArray* int8s = paramOf(R"({"int8": [[1, -128], [127, 0]]})");
@@ -431,7 +590,7 @@ TEST(ModelFile, KeysInAnyOrder) {
                {"name": "y", "kind": "sink"}], "steps": 2, "comment": [[[]]]})");
   ASSERT_EQ(m.lines.size(), 1u);
   EXPECT_EQ(m.lines[0].from.block, "u");
-  EXPECT_EQ(m.blocks[0].values.rows(), 2u);
+  EXPECT_EQ(m.blocks[0].values->rows(), 2u);
 }
 
 // Faults are reported in the order a reader of the whole file meets them:
@@ -451,7 +610,7 @@ TEST(ModelFile, TheFirstFaultIsReportedWhateverTheKeysOrder) {
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.text);
-    EXPECT_EQ(errorOf(f.text).substr(0, std::string(f.message).size()), f.message);
+    EXPECT_EQ(errorOf(f.text).substr(0, f.message.size()), f.message);
   }
 }
 
@@ -494,25 +653,25 @@ TEST(ModelFile, FilesAboveTheSizeLimitAreRefusedBeforeTheyFillMemory) {
         << std::string(limit, 'x') << "\"}";
   }
   try {
-    kyn::sim::loadModelFile(big, limit);
+    kyn::sim::loadModelFile(big, {limit});
     FAIL() << "accepted";
   } catch (const ModelError& e) {
     EXPECT_EQ(std::string(e.what()), big + ": the model file is larger than 4096 bytes");
   }
-  EXPECT_EQ(kyn::sim::loadModelFile(big, 2 * limit).blocks.size(), 1u);
+  EXPECT_EQ(kyn::sim::loadModelFile(big, {2 * limit}).blocks.size(), 1u);
   std::remove(big.c_str());
 
   std::ifstream zero("/dev/zero");
   if (!zero) GTEST_SKIP() << "no /dev/zero";
   try {
-    kyn::sim::loadModelFile("/dev/zero", limit);
+    kyn::sim::loadModelFile("/dev/zero", {limit});
     FAIL() << "accepted";
   } catch (const ModelError& e) {
     EXPECT_EQ(std::string(e.what()), "/dev/zero: the model file is larger than 4096 bytes");
   }
   try {
     parseModel(R"({"steps": 1, "blocks": [{"name": "u", "kind": "source", "csv": "/dev/zero"}]})",
-               "m.json", ".", limit);
+               "m.json", ".", {limit});
     FAIL() << "accepted";
   } catch (const ModelError& e) {
     EXPECT_EQ(std::string(e.what()),

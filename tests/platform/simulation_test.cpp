@@ -462,6 +462,106 @@ TEST(Simulation, LongerLoopIsNamedInDataFlowOrder) {
       << message;
 }
 
+// A loop of many blocks is named by its first ten and the count of the
+// others: a loop through a whole large model once made a message of
+// megabytes.
+TEST(Simulation, ALongLoopIsNamedByItsFirstBlocks) {
+  const int count = 25;
+  std::string blocks;
+  std::string lines;
+  for (int i = 0; i < count; ++i) {
+    blocks += std::string(i ? "," : "") + R"({"name": "b)" + std::to_string(i) +
+              R"(", "kind": "mux", "inputs": 1})";
+    lines += std::string(i ? "," : "") + R"({"from": "b)" + std::to_string(i) + R"(", "to": "b)" +
+             std::to_string((i + 1) % count) + R"("})";
+  }
+  EXPECT_EQ(
+      modelErrorOf(R"({"steps": 1, "blocks": [)" + blocks + R"(], "lines": [)" + lines + "]}"),
+      "test.json: a data-flow loop: 'b0' -> 'b1' -> 'b2' -> 'b3' -> 'b4' -> 'b5' -> 'b6' -> "
+      "'b7' -> 'b8' -> 'b9' -> ... 15 more blocks ... -> 'b0' (every input has direct "
+      "feedthrough, so no block of the loop can run first)");
+}
+
+// The signals are counted against what the model's tables leave of its
+// memory budget before any buffer is made, eight bytes a value at every
+// output and, for a plug-in, at every input: three muxes that would make a
+// signal of gigabytes from a constant of one number are refused, the block
+// and the width named.
+TEST(Simulation, SignalsBeyondTheMemoryBudgetAreRefusedBeforeTheyAreMade) {
+  auto muxes = [](int first, int second) {
+    std::string lines;
+    for (int i = 0; i < first; ++i)
+      lines += R"({"from": "c", "to": "m0:)" + std::to_string(i) + R"("},)";
+    for (int i = 0; i < second; ++i)
+      lines += R"({"from": "m0", "to": "m1:)" + std::to_string(i) + R"("},)";
+    return R"({"steps": 1, "blocks": [{"name": "c", "kind": "constant", "value": 1},
+        {"name": "m0", "kind": "mux", "inputs": )" +
+           std::to_string(first) + R"(}, {"name": "m1", "kind": "mux", "inputs": )" +
+           std::to_string(second) + R"(}, {"name": "y", "kind": "sink"}], "lines": [)" + lines +
+           R"({"from": "m1", "to": "y"}]})";
+  };
+  // The constant's table and output (8 + 8), the first mux's 64 values and
+  // the second's 4096.
+  const std::size_t needs = 8 + 8 + 64 * 8 + 4096 * 8;
+  auto run = [&](std::size_t budget) {
+    Simulation sim(kyn::sim::parseModel(muxes(64, 64), "test.json", ".",
+                                        {kyn::sim::kMaxModelFileBytes, budget}),
+                   options());
+    sim.run();
+    return sim.sink("y").rows.at(0).size();
+  };
+  EXPECT_EQ(run(needs), 4096u);
+  try {
+    run(needs - 1);
+    FAIL() << "accepted";
+  } catch (const ModelError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "test.json: blocks[2] 'm1': output port 0 of width 4096 would take the model beyond "
+              "its memory budget of 33295 bytes");
+  }
+
+  // With the budget a model file is read with by default: a signal of 512
+  // or 1024 x 1024 x 1024 values (4 or 8 GB) is refused before the run.
+  for (int last : {512, 1024}) {
+    std::string lines;
+    for (int i = 0; i < 1024; ++i) {
+      lines += R"({"from": "c", "to": "m0:)" + std::to_string(i) + R"("},)";
+      lines += R"({"from": "m0", "to": "m1:)" + std::to_string(i) + R"("},)";
+      if (i < last) lines += R"({"from": "m1", "to": "m2:)" + std::to_string(i) + R"("},)";
+    }
+    const std::string text = R"({"steps": 1, "blocks": [{"name": "c", "kind": "constant",
+        "value": 1}, {"name": "m0", "kind": "mux", "inputs": 1024},
+        {"name": "m1", "kind": "mux", "inputs": 1024},
+        {"name": "m2", "kind": "mux", "inputs": )" +
+                             std::to_string(last) + R"(}, {"name": "y", "kind": "sink"}],
+        "lines": [)" + lines +
+                             R"({"from": "m2", "to": "y"}]})";
+    EXPECT_EQ(modelErrorOf(text), "test.json: blocks[3] 'm2': output port 0 of width " +
+                                      std::to_string(last * 1024 * 1024) +
+                                      " would take the model beyond its memory budget of 1024 MB");
+  }
+
+  // A plug-in's input takes a pointer a value: four values in and two out
+  // take 48 bytes beside the constant's 64.
+  const std::string fed = R"({"steps": 1, "blocks": [
+      {"name": "u", "kind": "constant", "value": [1, 2, 3, 4]}, {"name": "k", "kind": "kyntest_consumer"}],
+      "lines": [{"from": "u", "to": "k"}]})";
+  Simulation fits(kyn::sim::parseModel(fed, "test.json", ".", {kyn::sim::kMaxModelFileBytes, 112}),
+                  options());
+  EXPECT_NO_THROW(fits.initialize());
+  try {
+    Simulation beyond(
+        kyn::sim::parseModel(fed, "test.json", ".", {kyn::sim::kMaxModelFileBytes, 111}),
+        options());
+    beyond.initialize();
+    FAIL() << "accepted";
+  } catch (const ModelError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "test.json: blocks[1] 'k': input port 0 of width 4 would take the model beyond its "
+              "memory budget of 111 bytes");
+  }
+}
+
 TEST(Simulation, PluginMustBeNamedAfterItsBlock) {
   std::string dir = ::testing::TempDir() + "kyn_renamed_plugin_" + std::to_string(getpid());
   std::string copy = "mkdir -p '" + dir + "' && cp '" KYN_TEST_PLUGIN_DIR "/kyntest_failer.so' '" +

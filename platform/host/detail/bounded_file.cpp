@@ -11,9 +11,12 @@ namespace kyn::detail {
 BoundedFile::BoundedFile(const std::string& path, std::size_t maxBytes)
     : m_fd(open(path.c_str(), O_RDONLY | O_CLOEXEC)), m_maxBytes(maxBytes) {
   struct stat st;
-  if (m_fd >= 0 && fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode) &&
-      static_cast<unsigned long long>(st.st_size) > maxBytes)
-    m_tooLarge = true;
+  if (m_fd >= 0 && fstat(m_fd, &st) == 0) {
+    m_identity = {static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino)};
+    if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > maxBytes)
+      m_tooLarge = true;
+  }
   setg(m_buffer, m_buffer, m_buffer);
 }
 

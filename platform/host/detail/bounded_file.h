@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <streambuf>
 #include <string>
+#include <utility>
 
 namespace kyn::detail {
 
@@ -23,6 +24,9 @@ class BoundedFile : public std::streambuf {
   bool cannotRead() const { return m_fd < 0 || m_readError; }
   // The file is longer than the limit; the stream ended before its end.
   bool tooLarge() const { return m_tooLarge; }
+  // The device and inode of the open file, which two paths of one file
+  // share; (0, 0) when it could not be opened.
+  std::pair<unsigned long long, unsigned long long> identity() const { return m_identity; }
 
  protected:
   int_type underflow() override;
@@ -35,6 +39,7 @@ class BoundedFile : public std::streambuf {
   std::size_t m_read = 0;
   bool m_tooLarge = false;
   bool m_readError = false;
+  std::pair<unsigned long long, unsigned long long> m_identity{0, 0};
   char m_buffer[kBufferSize];
 };
 

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "detail/message_text.h"
 #include "detail/model_number.h"
 
 namespace kyn::detail {
@@ -206,11 +207,13 @@ struct Frame {
   bool streamed = false;                  // a root list whose elements go to the consumer
   std::string listKey;                    // its key in the root
   std::size_t heldAtElementStart = 0;     // streamed lists: the bytes held when an element began
+  std::size_t numbersAtElementStart = 0;  // streamed lists: the same for packed numbers
 };
 
 class TreeBuilder : public nlohmann::json_sax<json> {
  public:
-  explicit TreeBuilder(JsonElementConsumer& consumer) : m_consumer(consumer) {}
+  TreeBuilder(JsonElementConsumer& consumer, MemoryBudget& budget)
+      : m_consumer(consumer), m_budget(budget) {}
 
   JsonValue takeRoot() { return std::move(m_root); }
   const std::string& syntaxError() const { return m_syntaxError; }
@@ -279,7 +282,7 @@ class TreeBuilder : public nlohmann::json_sax<json> {
     if (skipping()) return true;
     Frame& top = m_frames.back();
     if (!top.keys.insert(k).second)
-      throw JsonTreeError(place(), "the key \"" + k + "\" appears twice");
+      throw JsonTreeError(place(), "the key \"" + escapeForMessage(k) + "\" appears twice");
     hold(2 * k.size());
     top.key = std::move(k);
     // Comments of the root, of blocks and of lines are read and dropped.
@@ -321,6 +324,9 @@ class TreeBuilder : public nlohmann::json_sax<json> {
   // Adds n to the innermost list when it is packed; false when it is not.
   bool packNumber(double n, bool integer) {
     if (!packable()) return false;
+    if (!m_budget.charge(sizeof(double)))
+      throw JsonTreeError(namedPlace(), "a list of numbers " + beyondBudget(m_budget.limit()));
+    m_numberBytes += sizeof(double);
     Frame& top = m_frames.back();
     if (!top.packed) top.packed.reset(new PackedNumbers());
     top.form = ListForm::Flat;
@@ -360,6 +366,7 @@ class TreeBuilder : public nlohmann::json_sax<json> {
       frame.streamed = true;
       frame.listKey = m_frames[0].key;
       frame.heldAtElementStart = m_held;
+      frame.numbersAtElementStart = m_numberBytes;
     }
     hold(sizeof(JsonValue));
     m_frames.push_back(std::move(frame));
@@ -415,14 +422,17 @@ class TreeBuilder : public nlohmann::json_sax<json> {
     }
     if (top.streamed) {
       m_consumer.element(top.listKey, top.elements++, std::move(v));
-      // What the element held is gone with it.
+      // What the element held is gone with it; the numbers that the
+      // consumer kept it has counted again.
       m_held = top.heldAtElementStart;
+      m_budget.release(m_numberBytes - top.numbersAtElementStart);
+      m_numberBytes = top.numbersAtElementStart;
       return;
     }
     if (v.kind == Kind::Numbers && v.numbers->rank == 1 && v.numbers->cols() > 0 &&
         (top.form == ListForm::Empty ||
          (top.form == ListForm::Rows && top.packed->cols() == v.numbers->cols()))) {
-      addRow(top, *v.numbers);
+      addRow(top, std::move(*v.numbers));
       return;
     }
     makeGeneral(top);
@@ -432,11 +442,16 @@ class TreeBuilder : public nlohmann::json_sax<json> {
 
   // A packed list of numbers as the next row of a list of rows. The row
   // is kept as numbers only: what its list held as a value is given back.
-  void addRow(Frame& top, const PackedNumbers& row) {
+  // The first row becomes the list of rows as it is, so that one long row
+  // is never copied; later rows are copied and dropped, their numbers
+  // counted once.
+  void addRow(Frame& top, PackedNumbers&& row) {
     m_held -= sizeof(JsonValue);
     if (!top.packed) {
-      top.packed.reset(new PackedNumbers());
-      top.packed->table.setWidth(row.cols());
+      top.packed.reset(new PackedNumbers(std::move(row)));
+      top.form = ListForm::Rows;
+      ++top.elements;
+      return;
     }
     PackedNumbers& all = *top.packed;
     for (const auto& text : row.texts)
@@ -455,6 +470,9 @@ class TreeBuilder : public nlohmann::json_sax<json> {
     if (form == ListForm::Empty) return;
     const PackedNumbers& p = *top.packed;
     if (form == ListForm::Flat) {
+      // The numbers become values of the tree, bounded as the tree is.
+      m_budget.release(p.table.size() * sizeof(double));
+      m_numberBytes -= p.table.size() * sizeof(double);
       for (std::size_t i = 0; i < p.table.size(); ++i) {
         hold(sizeof(JsonValue));
         top.value.items.push_back(packedElement(p, i));
@@ -469,7 +487,12 @@ class TreeBuilder : public nlohmann::json_sax<json> {
   }
 
   // Where the innermost list or object is: "blocks[2]", "blocks[2].params[0]".
-  std::string place() const {
+  std::string place() const { return placeOf(false); }
+  // The same with the name of the block, as far as it has been read:
+  // "blocks[2] 'u'.values".
+  std::string namedPlace() const { return placeOf(true); }
+
+  std::string placeOf(bool named) const {
     std::string at;
     for (std::size_t i = 0; i + 1 < m_frames.size(); ++i) {
       const Frame& f = m_frames[i];
@@ -477,24 +500,30 @@ class TreeBuilder : public nlohmann::json_sax<json> {
         at += "[" + std::to_string(f.elements) + "]";
       else
         at += (at.empty() ? "" : ".") + f.key;
+      const JsonValue* name = named && f.streamed && i + 1 < m_frames.size()
+                                  ? m_frames[i + 1].value.find("name")
+                                  : nullptr;
+      if (name && name->isString()) at += " " + quoteForMessage(name->text, kMessageNameBytes);
     }
     return at;
   }
 
   JsonElementConsumer& m_consumer;
+  MemoryBudget& m_budget;  // borrowed: counts the packed numbers
   std::vector<Frame> m_frames;
   JsonValue m_root;
   std::string m_syntaxError;
   int m_depth = 0;
-  int m_skipDepth = 0;      // inside a dropped value: lists and objects open in it
-  bool m_skipNext = false;  // the next value is dropped
-  std::size_t m_held = 0;   // bytes of the tree beyond packed numbers
+  int m_skipDepth = 0;            // inside a dropped value: lists and objects open in it
+  bool m_skipNext = false;        // the next value is dropped
+  std::size_t m_held = 0;         // bytes of the tree beyond packed numbers
+  std::size_t m_numberBytes = 0;  // bytes of the packed numbers held, counted in m_budget
 };
 
 }  // namespace
 
-JsonValue readJsonTree(std::istream& in, JsonElementConsumer& consumer) {
-  TreeBuilder builder(consumer);
+JsonValue readJsonTree(std::istream& in, JsonElementConsumer& consumer, MemoryBudget& budget) {
+  TreeBuilder builder(consumer, budget);
   if (!json::sax_parse(in, &builder))
     throw JsonTreeError("", "malformed JSON: " + builder.syntaxError());
   return builder.takeRoot();

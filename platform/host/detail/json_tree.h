@@ -11,6 +11,9 @@
 // - "comment" values of the root, of blocks and of lines not at all;
 // - everything else as a tree, up to a bound on what it may take: more is
 //   an error, since no model needs it.
+// The packed numbers are counted against the model's memory budget as they
+// are read; those of a streamed element are released once the consumer has
+// taken it (what the consumer keeps, it counts again).
 // The nesting of lists and objects is bounded too, and an object that names
 // a key twice is an error, as the JSON reader would keep the last silently.
 #ifndef KYN_HOST_DETAIL_JSON_TREE_H
@@ -25,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "detail/memory_budget.h"
 #include "signal_table.h"
 
 namespace kyn::detail {
@@ -116,9 +120,10 @@ const int kMaxJsonDepth = 32;
 const std::size_t kMaxJsonTreeBytes = std::size_t{64} * 1024 * 1024;
 
 // Reads one JSON value from in, handing the elements of the root's streamed
-// lists to consumer, and returns the rest. Throws JsonTreeError; what the
-// consumer throws passes through.
-JsonValue readJsonTree(std::istream& in, JsonElementConsumer& consumer);
+// lists to consumer, and returns the rest; packed numbers are counted in
+// budget (borrowed for the call). Throws JsonTreeError, also for numbers
+// beyond the budget; what the consumer throws passes through.
+JsonValue readJsonTree(std::istream& in, JsonElementConsumer& consumer, MemoryBudget& budget);
 
 }  // namespace kyn::detail
 

@@ -81,22 +81,4 @@ NumberText readModelNumber(const char* begin, const char* end, double* value) {
   return NumberText::Number;
 }
 
-std::string quoteForMessage(const std::string& text, std::size_t maxBytes) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string quoted = "'";
-  const std::size_t n = text.size() < maxBytes ? text.size() : maxBytes;
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 32 || c == 127) {
-      quoted += "\\x";
-      quoted += kHex[c >> 4];
-      quoted += kHex[c & 15];
-    } else {
-      quoted += static_cast<char>(c);
-    }
-  }
-  if (n < text.size()) quoted += "...";
-  return quoted + "'";
-}
-
 }  // namespace kyn::detail

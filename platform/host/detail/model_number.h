@@ -29,11 +29,6 @@ inline NumberText readModelNumber(const std::string& text, double* value) {
   return readModelNumber(text.data(), text.data() + text.size(), value);
 }
 
-// A text as a message quotes it: between single quotes, every byte below 32
-// (a NUL included) and 127 written as \xNN, and a text longer than
-// maxBytes cut there and ended with "...".
-std::string quoteForMessage(const std::string& text, std::size_t maxBytes = 40);
-
 }  // namespace kyn::detail
 
 #endif
