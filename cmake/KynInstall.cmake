@@ -1,6 +1,6 @@
 # What `cmake --install` puts where (GNUInstallDirs), and the files that let
 # other projects find it: a CMake package (find_package(kyn) with the targets
-# kyn::fuzzy, kyn::framework, kyn::platform_rt and kyn::host, and a version
+# kyn::fuzzy, kyn::framework, kyn::handles, kyn::platform_rt and kyn::host, and a version
 # file) and a pkg-config file (kyn.pc) for the fuzzy-logic library.
 #
 #   <includedir>/kyn/               the library's public headers, by folder
@@ -8,7 +8,8 @@
 #   <includedir>/kyn/host/          the model runner's host library
 #   <includedir>/kyn/platform/      the stand-in simulator headers block sources compile against
 #   <libdir>/libkynfuzzy.a          (.so.<version> with KYN_BUILD_SHARED) and the other libraries
-#   <libdir>/kyn/                   the five block plug-ins and kynsim, which finds them beside itself
+#   <libdir>/kyn/                   the five block plug-ins and kynsim, which finds them beside itself,
+#                                   and libkynhandles.so.1, which the plug-ins find beside themselves
 #   <bindir>/kynsim                 a link to <libdir>/kyn/kynsim
 #   <libdir>/cmake/kyn/             the CMake package, kyn_add_plugin() for block authors
 #   <libdir>/pkgconfig/kyn.pc       the pkg-config file
@@ -119,6 +120,7 @@ else()
   set(kyn_installed_fuzzy kynfuzzy)
 endif()
 set_target_properties(kynframework PROPERTIES EXPORT_NAME framework)
+set_target_properties(kynhandles PROPERTIES EXPORT_NAME handles)
 set_target_properties(kynplatform_rt PROPERTIES EXPORT_NAME platform_rt)
 set_target_properties(kynhost PROPERTIES EXPORT_NAME host)
 
@@ -126,6 +128,12 @@ install(TARGETS ${kyn_installed_fuzzy} kynframework kynplatform_rt kynhost
   EXPORT kynTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
+          NAMELINK_COMPONENT development)
+# The registry of live values lives with the plug-ins that need it, also
+# those a user builds against the installed framework.
+install(TARGETS kynhandles
+  EXPORT kynTargets
+  LIBRARY DESTINATION ${KYN_PLUGIN_INSTALL_DIR} COMPONENT runtime
           NAMELINK_COMPONENT development)
 install(EXPORT kynTargets NAMESPACE kyn:: DESTINATION ${KYN_CMAKE_INSTALL_DIR}
         COMPONENT development)

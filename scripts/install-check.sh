@@ -3,9 +3,10 @@
 # user would: builds the consumer project (examples/consumer) once through
 # the CMake package (find_package) and once through pkg-config, runs both on
 # the installed example rule base and compares their output with
-# examples/consumer/expected_output.txt, then runs the installed kynsim on
-# the installed heating model with the consumer project's block plug-in in
-# place of the levels block.
+# examples/consumer/expected_output.txt, checks that the installed block
+# plug-ins and the consumer's find the registry library installed beside
+# the plug-ins, then runs the installed kynsim on the installed heating model
+# with the consumer project's block plug-in in place of the levels block.
 #
 #   scripts/install-check.sh [build-dir] [extra cmake args...]
 #
@@ -51,6 +52,19 @@ c++ -std=c++17 "$root/examples/consumer/main.cpp" -o "$work/pkgconfig-consumer" 
   -Wl,-rpath,"$libdir"
 "$work/pkgconfig-consumer" "$rulebase" | tee "$work/pkgconfig.out"
 diff -u "$expected" "$work/pkgconfig.out"
+
+# The installed plug-ins, and the consumer's, meet one registry of live
+# values: the libkynhandles.so.1 installed beside the plug-ins, whatever
+# other copy (the build folder's) there is.
+echo "== the plug-ins find the installed libkynhandles.so.1"
+plugins=$(dirname "$(readlink -f "$prefix/bin/kynsim")")
+for plugin in "$plugins"/{sorrel,tambour,corvina,pelmet,levels}.so "$work/cmake/crisp.so"; do
+  found=$(ldd "$plugin" | awk '$1 == "libkynhandles.so.1" { print $3 }')
+  if [ "$found" != "$plugins/libkynhandles.so.1" ]; then
+    echo "$plugin: libkynhandles.so.1 found at '${found:-nowhere}', not in $plugins" >&2
+    exit 1
+  fi
+done
 
 echo "== installed kynsim with the consumer's plug-in"
 (cd "$docs" && "$prefix/bin/kynsim" examples/consumer/heating_crisp.json --plugins "$work/cmake") |

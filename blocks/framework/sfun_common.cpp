@@ -1,5 +1,6 @@
 #include "framework/sfun_common.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "framework/node_base.h"
@@ -9,11 +10,30 @@ namespace kyn {
 
 namespace {
 
-// Shared by all blocks of the plug-in; the digit of the last failure stays.
-char g_parameterMessage[] =
+// The parameter message with each digit in its place, one text per digit,
+// made before any block runs and never written again: blocks of the plug-in
+// in simulations on other threads may hand theirs to the host at the same
+// time, and each host reads the text of its own failure.
+constexpr char kParameterMessage[] =
     "The data type and/or complexity of parameter    does not match the information specified in "
     "the S-function Builder dialog. For non-double parameters you will need to cast them using "
     "int8, int16,int32, uint8, uint16, uint32 or boolean.";
+
+// Digits 1 and 2: no block has more dialog parameters.
+constexpr int kMaxParameterDigit = 2;
+
+struct ParameterMessages {
+  char text[kMaxParameterDigit][sizeof kParameterMessage];
+  constexpr ParameterMessages() : text() {
+    for (int digit = 1; digit <= kMaxParameterDigit; ++digit) {
+      for (std::size_t i = 0; i < sizeof kParameterMessage; ++i)
+        text[digit - 1][i] = kParameterMessage[i];
+      text[digit - 1][PARAM_DIGIT_OFFSET] = static_cast<char>('0' + digit);
+    }
+  }
+};
+
+constexpr ParameterMessages kParameterMessages;
 
 bool isPlainNumeric(const mxArray* param) {
   return param != nullptr && mxIsNumeric(param) && !mxIsLogical(param) && !mxIsEmpty(param) &&
@@ -23,8 +43,8 @@ bool isPlainNumeric(const mxArray* param) {
 }  // namespace
 
 const char* parameterMessage(int digit) {
-  g_parameterMessage[PARAM_DIGIT_OFFSET] = static_cast<char>('0' + digit);
-  return g_parameterMessage;
+  const int kept = digit < 1 ? 1 : digit > kMaxParameterDigit ? kMaxParameterDigit : digit;
+  return kParameterMessages.text[kept - 1];
 }
 
 bool isRealDoubleParameter(const mxArray* param) {

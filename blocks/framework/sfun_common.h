@@ -12,8 +12,9 @@ const int PARAM_DIGIT_OFFSET = 46;
 // The options word every block passes to the host.
 const uint_T BLOCK_OPTIONS = 0x20000002u;
 
-// The plug-in's one writable parameter message, with digit (1 or 2) written
-// at PARAM_DIGIT_OFFSET. The buffer keeps the last digit written.
+// The parameter message with digit (1 or 2; a smaller one is taken as 1, a
+// larger one as 2) at PARAM_DIGIT_OFFSET: one fixed text per digit, which
+// stays as it is for the life of the plug-in.
 const char* parameterMessage(int digit);
 
 // Numeric, not logical, not empty, not sparse, not complex, of class double

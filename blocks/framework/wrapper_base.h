@@ -14,20 +14,24 @@
 #ifndef KYN_BLOCKS_WRAPPER_BASE_H
 #define KYN_BLOCKS_WRAPPER_BASE_H
 
+#include <new>
+
 namespace kyn {
 
 namespace detail {
-// The registry of live wrappers, shared by every plug-in of the process
-// (framework/detail/handle_registry.h). Entering throws std::bad_alloc when
-// the registry cannot grow and std::runtime_error when the process holds no
-// usable registry.
-void enterHandleRegistry(const void* wrapper);
+// The registry of live wrappers, one for the whole process, in the shared
+// library libkynhandles.so that every plug-in linking the framework shares
+// (framework/detail/handle_registry.h). Entering returns false when the
+// registry has no room for the address.
+bool enterHandleRegistry(const void* wrapper) noexcept;
 void leaveHandleRegistry(const void* wrapper) noexcept;
 }  // namespace detail
 
 class WrapperBase {
  public:
-  WrapperBase() { detail::enterHandleRegistry(this); }
+  WrapperBase() {
+    if (!detail::enterHandleRegistry(this)) throw std::bad_alloc();
+  }
   // A copy is a wrapper of its own, entered at its own address.
   WrapperBase(const WrapperBase&) : WrapperBase() {}
   WrapperBase& operator=(const WrapperBase&) { return *this; }

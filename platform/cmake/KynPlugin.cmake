@@ -8,6 +8,12 @@
 # link errors. The module lands next to kynsim unless OUTPUT_DIRECTORY says
 # otherwise. The name must match the block's S_FUNCTION_NAME.
 #
+# A plug-in that links the block framework also needs the shared registry
+# of live values, libkynhandles.so, which the framework's link brings: in a
+# build the run path names the folder it was built in, and installed the
+# plug-in looks for it beside itself ($ORIGIN) and in the folder it was
+# linked from outside the build (the installed package's plug-in folder).
+#
 # The installed CMake package (find_package(kyn)) offers the same function to
 # block authors: LIBS then names kyn::framework, kyn::fuzzy and their own
 # static libraries, and the module lands in the current binary folder unless
@@ -37,7 +43,9 @@ function(kyn_add_plugin name)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${PLUGIN_OUTPUT_DIRECTORY}
-    LINK_DEPENDS ${KYN_PLUGIN_VERSION_SCRIPT})
+    LINK_DEPENDS ${KYN_PLUGIN_VERSION_SCRIPT}
+    INSTALL_RPATH "$ORIGIN"
+    INSTALL_RPATH_USE_LINK_PATH ON)
   target_compile_definitions(${name} PRIVATE MATLAB_MEX_FILE)
 
   # Usage requirements (include dirs, build order) come from the ordinary

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "mex_error.h"
 #include "model.h"
@@ -32,8 +33,17 @@ struct LoadedPlugin {
   kynSFunMethods methods{};
 };
 
-std::map<std::string, std::unique_ptr<LoadedPlugin>>& loadedPlugins() {
-  static std::map<std::string, std::unique_ptr<LoadedPlugin>> plugins;
+// The plug-ins loaded so far, by canonical path. Simulations on several
+// threads of a host load at once: the lock makes one of them load and
+// register a plug-in while the others wait for it and then find it here.
+// Entries are never removed, so the methods handed out stay where they are.
+struct LoadedPlugins {
+  std::mutex lock;
+  std::map<std::string, std::unique_ptr<LoadedPlugin>> byPath;
+};
+
+LoadedPlugins& loadedPlugins() {
+  static LoadedPlugins plugins;
   return plugins;
 }
 
@@ -100,9 +110,10 @@ const kynSFunMethods& loadPlugin(const std::string& kind, const std::vector<std:
                      "; built-in kinds: source, constant, ground, mux, sink)");
   }
 
-  auto& plugins = loadedPlugins();
-  auto found = plugins.find(path);
-  if (found != plugins.end()) return found->second->methods;
+  LoadedPlugins& loaded = loadedPlugins();
+  const std::lock_guard<std::mutex> hold(loaded.lock);
+  auto found = loaded.byPath.find(path);
+  if (found != loaded.byPath.end()) return found->second->methods;
 
   auto plugin = std::make_unique<LoadedPlugin>();
   plugin->handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -114,7 +125,7 @@ const kynSFunMethods& loadPlugin(const std::string& kind, const std::vector<std:
   // A plug-in that fails to register stays mapped: its code may already have
   // run, and closing it would not make the process any safer.
   registerPlugin(*plugin, kind, path, place);
-  return plugins.emplace(path, std::move(plugin)).first->second->methods;
+  return loaded.byPath.emplace(path, std::move(plugin)).first->second->methods;
 }
 
 }  // namespace sim

@@ -26,9 +26,13 @@ void mexErrMsgTxt(const char* message);
  * variables every plug-in and the host see alike). mexPutVariable stores a
  * copy of pm under name, a letter followed by up to 62 letters, digits and
  * underscores, in place of any variable of that name; it returns 0, or 1
- * when the workspace or the name is not one of these. mexGetVariablePtr
- * returns the variable itself, read-only, or null when there is none; it
- * stays valid until the variable is replaced. */
+ * when the workspace or the name is not one of these (or there is no room
+ * for the copy). mexGetVariablePtr returns the variable itself, read-only,
+ * or null when there is none. The array it returns stays valid, and its
+ * value unchanged, as long as the process runs: a put that replaces a
+ * variable keeps the old array rather than freeing it, since another thread
+ * may still be reading it. Each replacement therefore keeps the memory of
+ * the value it replaced. Both calls may be made from any thread. */
 int mexPutVariable(const char* workspace, const char* name, const mxArray* pm);
 const mxArray* mexGetVariablePtr(const char* workspace, const char* name);
 

@@ -1,4 +1,5 @@
 // The calls a plug-in makes back into its host.
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -6,7 +7,9 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "kyn_sfun_abi.h"
 #include "mex.h"
@@ -15,13 +18,24 @@
 namespace {
 
 // Set by the glue when the host registers the plug-in; each plug-in carries
-// its own copy of this runtime and so its own handler.
-kynMexErrorHandler g_mexErrorHandler = nullptr;
+// its own copy of this runtime and so its own handler. Atomic: a host may
+// register plug-ins on one thread while blocks of another run raise errors.
+std::atomic<kynMexErrorHandler> g_mexErrorHandler{nullptr};
 
 // The host's workspaces, set by the glue like the error handler; null in a
-// program that keeps its own.
-kynPutVariableHandler g_putVariable = nullptr;
-kynGetVariableHandler g_getVariable = nullptr;
+// program that keeps its own. The two are set and read together under the
+// lock, so that no call finds one host's put beside another's get.
+struct WorkspaceHandlers {
+  kynPutVariableHandler put = nullptr;
+  kynGetVariableHandler get = nullptr;
+};
+std::mutex g_handlersLock;
+WorkspaceHandlers g_handlers;
+
+WorkspaceHandlers workspaceHandlers() {
+  const std::lock_guard<std::mutex> hold(g_handlersLock);
+  return g_handlers;
+}
 
 // The longest variable name.
 const std::size_t kMaxNameLength = 63;
@@ -29,11 +43,14 @@ const std::size_t kMaxNameLength = 63;
 // The workspaces of this copy of the runtime: "base", "caller" and "global",
 // each a map from names to arrays it owns. They live until the process ends
 // (never destroyed, so that no plug-in finds them gone while the process
-// shuts down); the lock lets two threads of a host use them at once.
+// shuts down); the lock lets threads of a host use them at once. A replaced
+// array is kept in `retired` rather than freed: another thread may still
+// read it through the pointer mexGetVariablePtr gave it.
 struct Workspaces {
   std::mutex lock;
   std::map<std::string, mxArray*, std::less<>>
-      variables[3];  // looked up without a copy of the name
+      variables[3];               // looked up without a copy of the name
+  std::vector<mxArray*> retired;  // owned; freed with the process
 };
 
 Workspaces& ownWorkspaces() {
@@ -68,14 +85,12 @@ bool validName(const char* name) {
 extern "C" {
 
 kynMexErrorHandler kynSetMexErrorHandler(kynMexErrorHandler handler) {
-  kynMexErrorHandler previous = g_mexErrorHandler;
-  g_mexErrorHandler = handler;
-  return previous;
+  return g_mexErrorHandler.exchange(handler);
 }
 
 void mexErrMsgTxt(const char* message) {
-  if (g_mexErrorHandler) {
-    g_mexErrorHandler(message);
+  if (const kynMexErrorHandler handler = g_mexErrorHandler.load()) {
+    handler(message);
     // A handler that returns breaks the promise that this call does not.
     std::fprintf(stderr, "mexErrMsgTxt: the error handler returned: %s\n", message ? message : "");
     std::abort();
@@ -84,8 +99,9 @@ void mexErrMsgTxt(const char* message) {
 }
 
 void kynSetWorkspaceHandlers(kynPutVariableHandler put, kynGetVariableHandler get) {
-  g_putVariable = put;
-  g_getVariable = get;
+  const std::lock_guard<std::mutex> hold(g_handlersLock);
+  g_handlers.put = put;
+  g_handlers.get = get;
 }
 
 int kynOwnPutVariable(const char* workspace, const char* name, const mxArray* pm) {
@@ -95,9 +111,17 @@ int kynOwnPutVariable(const char* workspace, const char* name, const mxArray* pm
   if (copy == nullptr) return 1;
   Workspaces& all = ownWorkspaces();
   const std::lock_guard<std::mutex> hold(all.lock);
-  mxArray*& slot = all.variables[index][name];
-  mxDestroyArray(slot);
-  slot = copy;
+  try {
+    // Room for the replaced array first, so that nothing can fail once the
+    // slot has changed.
+    all.retired.reserve(all.retired.size() + 1);
+    mxArray*& slot = all.variables[index][name];
+    if (slot != nullptr) all.retired.push_back(slot);
+    slot = copy;
+  } catch (const std::bad_alloc&) {
+    mxDestroyArray(copy);
+    return 1;
+  }
   return 0;
 }
 
@@ -111,12 +135,13 @@ const mxArray* kynOwnGetVariablePtr(const char* workspace, const char* name) {
 }
 
 int mexPutVariable(const char* workspace, const char* name, const mxArray* pm) {
-  return g_putVariable ? g_putVariable(workspace, name, pm)
-                       : kynOwnPutVariable(workspace, name, pm);
+  const WorkspaceHandlers host = workspaceHandlers();
+  return host.put ? host.put(workspace, name, pm) : kynOwnPutVariable(workspace, name, pm);
 }
 
 const mxArray* mexGetVariablePtr(const char* workspace, const char* name) {
-  return g_getVariable ? g_getVariable(workspace, name) : kynOwnGetVariablePtr(workspace, name);
+  const WorkspaceHandlers host = workspaceHandlers();
+  return host.get ? host.get(workspace, name) : kynOwnGetVariablePtr(workspace, name);
 }
 
 int mexPrintf(const char* format, ...) {

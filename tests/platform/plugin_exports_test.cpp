@@ -1,7 +1,9 @@
-// Every plug-in of the build shows exactly one symbol to its host.
+// Every plug-in of the build shows exactly one symbol to its host; the
+// registry of live values that the plug-ins share shows its four functions.
 #include <elf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -56,6 +58,17 @@ TEST(PluginExports, OnlyMexFunction) {
     SCOPED_TRACE(file);
     EXPECT_EQ(exportedSymbols(file), std::vector<std::string>{"mexFunction"});
   }
+}
+
+// Anything more, a standard library template's instantiation say, would be
+// bound process-wide and might take the place of another module's copy.
+TEST(PluginExports, TheRegistryLibraryOnlyItsFunctions) {
+  std::vector<std::string> names = exportedSymbols(KYN_HANDLES_LIBRARY);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"_ZN3kyn6detail13isLiveWrapperEPKv",
+                                             "_ZN3kyn6detail16liveWrapperCountEv",
+                                             "_ZN3kyn6detail19enterHandleRegistryEPKv",
+                                             "_ZN3kyn6detail19leaveHandleRegistryEPKv"}));
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 // The registry of live wrappers: every wrapper enters it when made and leaves
 // it when destroyed, whatever its kind and however it was made (a copy
-// included), and it is published in the MEX global workspace, where the
-// other plug-ins of the process find it.
+// included), also when threads of a host do so at once (CI runs this
+// program under ThreadSanitizer too).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
-
-#include "mex.h"
 
 #include "framework/detail/handle_registry.h"
 #include "framework/inference_result.h"
@@ -69,25 +69,29 @@ TEST(HandleRegistry, EveryKindAndEveryCopyIsEntered) {
   EXPECT_FALSE(isLiveWrapper(nullptr));
 }
 
-// The registry is plain data at an address that the global workspace holds
-// as a 1-by-1 uint64, with the tag, version and size every copy checks.
-TEST(HandleRegistry, IsPublishedInTheGlobalWorkspace) {
-  kyn::WDouble value(2.0);
-  const mxArray* variable = mexGetVariablePtr("global", kyn::detail::HANDLE_REGISTRY_VARIABLE);
-  ASSERT_NE(variable, nullptr);
-  ASSERT_EQ(mxGetClassID(variable), mxUINT64_CLASS);
-  ASSERT_EQ(mxGetNumberOfElements(variable), 1u);
-  const auto* data = reinterpret_cast<const kyn::detail::HandleRegistryData*>(
-      static_cast<std::uintptr_t>(*static_cast<const std::uint64_t*>(mxGetData(variable))));
-  EXPECT_EQ(data->tag, 0x6b796e68616e646cull);
-  EXPECT_EQ(data->version, 1u);
-  EXPECT_EQ(data->size, sizeof(kyn::detail::HandleRegistryData));
-  EXPECT_EQ(data->count, liveWrapperCount());
-  EXPECT_EQ(data->lock, 0u);
-  // A power of two, at most half full.
-  EXPECT_EQ(data->capacity & (data->capacity - 1), 0u);
-  EXPECT_LE(2 * data->count, data->capacity);
-  EXPECT_EQ(mexGetVariablePtr("base", kyn::detail::HANDLE_REGISTRY_VARIABLE), nullptr);
+// Threads of a host make, look up and destroy wrappers at once: each finds
+// its own live, and the count comes back when all are gone.
+TEST(HandleRegistry, ThreadsUseItAtOnce) {
+  const std::uint64_t before = liveWrapperCount();
+  const int threads = 8;
+  const int rounds = 300;
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) {
+    workers.emplace_back([&wrong] {
+      for (int round = 0; round < rounds; ++round) {
+        std::vector<std::unique_ptr<kyn::WDouble>> values;
+        for (int i = 0; i < 20; ++i) values.emplace_back(new kyn::WDouble(i));
+        for (const auto& v : values) wrong += !isLiveWrapper(v.get());
+        // Half destroyed: the rest stay live whatever the others do.
+        values.resize(values.size() / 2);
+        for (const auto& v : values) wrong += !isLiveWrapper(v.get());
+      }
+    });
+  }
+  for (std::thread& w : workers) w.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(liveWrapperCount(), before);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The output step around a node, and the error texts handed to the host:
 // every kind of error ends in the error status with a text that outlives
-// the exception.
+// the exception, also when blocks on several threads report at once.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/counted_ptr.h"
@@ -139,6 +141,28 @@ TEST(ErrorReport, ReportErrorCopiesTheText) {
     text.assign(40, '?');
   }
   EXPECT_STREQ(block.status(), "File 'x' does not exists");
+}
+
+// Blocks of one plug-in in simulations on several threads report at once;
+// each keeps its own text (CI runs this program under ThreadSanitizer).
+TEST(ErrorReport, BlocksOnSeveralThreadsKeepTheirOwnTexts) {
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([t, &wrong] {
+      for (int i = 0; i < 200; ++i) {
+        // A new block now and then: the plug-in meets blocks it has not seen.
+        TestSimStruct block;
+        const std::string text = "thread " + std::to_string(t) + ", error " + std::to_string(i);
+        kyn::reportError(block.S(), text);
+        wrong += text != block.status();
+        kyn::reportError(block.S(), text + " again");
+        wrong += text + " again" != block.status();
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace

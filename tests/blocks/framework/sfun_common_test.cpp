@@ -23,9 +23,11 @@ TEST(ParameterMessage, DigitGoesToOffset46) {
   const char* text = kyn::parameterMessage(1);
   EXPECT_EQ(std::string(text), parameterMessage('1'));
   EXPECT_EQ(std::string(text, 44, 6), "  1 do");
-  // One buffer: the last digit stays.
-  EXPECT_EQ(kyn::parameterMessage(2), text);
-  EXPECT_EQ(text[46], '2');
+  // A text handed to the host keeps its digit when another block of the
+  // plug-in, on another thread perhaps, fails on its other parameter.
+  EXPECT_STREQ(kyn::parameterMessage(2), parameterMessage('2').c_str());
+  EXPECT_EQ(text[46], '1');
+  EXPECT_EQ(kyn::parameterMessage(1), text);
 }
 
 mxArray* doubleScalar(double x) { return mxCreateDoubleScalar(x); }

@@ -55,30 +55,9 @@ TEST(Models, ChainedExample) {
              {{0.9, 0.9, 0.9}, {0.6, 0.6, 0.6}, {0.2, 0.5, 0.8}, {0.5, 0.5, 0.5}});
 }
 
-// The heater example runs every step with perception-based logical deduction
-// and behaves as a controller: as the room warms and cools more slowly, the
-// power goes from full through half to low. At every step one rule fires
-// fully, so its conclusion meets one user term (low, half, full) at 1 and the
-// others clearly less.
 TEST(Models, HeaterExampleIsASensibleController) {
-  const std::vector<std::vector<double>> rows =
-      runSink(loadModelFile(path("examples/models/heater.json")), "levels");
-  ASSERT_EQ(rows.size(), 6u);
-  enum { LOW, HALF, FULL };
-  const int dominant[] = {FULL, HALF, HALF, LOW, LOW, LOW};
-  for (std::size_t s = 0; s < rows.size(); ++s) {
-    ASSERT_EQ(rows[s].size(), 3u);
-    for (int term = LOW; term <= FULL; ++term) {
-      if (term == dominant[s])
-        EXPECT_EQ(rows[s][term], 1.0) << "step " << s << ", term " << term;
-      else
-        EXPECT_LT(rows[s][term], 0.5) << "step " << s << ", term " << term;
-      EXPECT_GE(rows[s][term], 0.0) << "step " << s << ", term " << term;
-    }
-  }
-  // Full power does not meet low power, nor low power full power.
-  EXPECT_EQ(rows[0][LOW], 0.0);
-  EXPECT_EQ(rows[5][FULL], 0.0);
+  kyntest::expectHeaterLevels(
+      runSink(loadModelFile(path("examples/models/heater.json")), "levels"));
 }
 
 }  // namespace
