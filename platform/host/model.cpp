@@ -202,16 +202,14 @@ class ModelReader : public kyn::detail::JsonElementConsumer {
     b.name = string(*name, place + ".name");
     if (!validName(b.name)) {
       fail(m_origin, place,
-           "block name " + quoteForMessage(b.name, kyn::detail::kMessageNameBytes) +
-               ": use letters, digits, '_', '-' and '.'");
+           "block name '" + escapeForMessage(b.name) + "': use letters, digits, '_', '-' and '.'");
     }
     b.place = place + " '" + b.name + "'";
     const JsonValue* kind = j.find("kind");
     if (!kind) fail(m_origin, b.place, "missing \"kind\"");
     b.kind = string(*kind, b.place + ".kind");
     if (!validKind(b.kind))
-      fail(m_origin, b.place,
-           quoteForMessage(b.kind, kyn::detail::kMessageNameBytes) + " is not a block kind");
+      fail(m_origin, b.place, "'" + escapeForMessage(b.kind) + "' is not a block kind");
 
     if (b.kind == "source") {
       checkKeys(j, b.place, {"name", "kind", "values", "csv", "comment"});
@@ -300,7 +298,7 @@ class ModelReader : public kyn::detail::JsonElementConsumer {
     const size_t before = table.size();
     auto put = [&](double v) {
       if (!m_budget.charge(sizeof(double)))
-        fail(m_origin, place, "a list of numbers " + kyn::detail::beyondBudget(m_budget.limit()));
+        fail(m_origin, place, "a list of numbers" + kyn::detail::beyondBudget(m_budget.limit()));
       table.append(v);
     };
     auto element = [&](const JsonValue& e) {
@@ -342,7 +340,7 @@ class ModelReader : public kyn::detail::JsonElementConsumer {
   void readCsv(const std::string& file, BlockDef& b) {
     std::string path =
         (!file.empty() && file[0] == '/') || m_baseDir.empty() ? file : m_baseDir + "/" + file;
-    const std::string shown = quoteForMessage(path, kyn::detail::kMessagePathBytes);
+    const std::string shown = escapeForMessage(path, kyn::detail::kMessagePathBytes);
     kyn::detail::BoundedFile source(path, m_maxFileBytes);
     const auto known = m_csvTables.find(source.identity());
     if (!source.cannotRead() && known != m_csvTables.end()) {
@@ -364,9 +362,9 @@ class ModelReader : public kyn::detail::JsonElementConsumer {
     // last line seemed to say.
     if (source.tooLarge()) {
       fail(m_origin, b.place,
-           "the CSV file " + shown + " is larger than " + kyn::detail::sizeText(m_maxFileBytes));
+           "the CSV file '" + shown + "' is larger than " + kyn::detail::sizeText(m_maxFileBytes));
     }
-    if (source.cannotRead()) fail(m_origin, b.place, "cannot read the CSV file " + shown);
+    if (source.cannotRead()) fail(m_origin, b.place, "cannot read the CSV file '" + shown + "'");
     if (fault) fail(m_origin, b.place, fault->what());
     m_model.tableBytes += m_budget.used() - usedBefore;
     b.values = std::make_shared<const SignalTable>(std::move(table));
@@ -450,14 +448,13 @@ class ModelReader : public kyn::detail::JsonElementConsumer {
       if (digits.empty() || digits.size() > 6 ||
           digits.find_first_not_of("0123456789") != std::string::npos) {
         fail(m_origin, place,
-             quoteForMessage(text, kyn::detail::kMessageNameBytes) +
-                 ": a port is written block or block:N, N counting from 0");
+             "'" + escapeForMessage(text) +
+                 "': a port is written block or block:N, N counting from 0");
       }
       ref.port = std::stoi(digits);
     }
     if (m_names.find(ref.block) == m_names.end())
-      fail(m_origin, place,
-           "no block named " + quoteForMessage(ref.block, kyn::detail::kMessageNameBytes));
+      fail(m_origin, place, "no block named '" + escapeForMessage(ref.block) + "'");
     return ref;
   }
 

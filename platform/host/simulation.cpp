@@ -618,7 +618,7 @@ void Simulation::checkSignalMemory() const {
     const std::size_t values = static_cast<std::size_t>(std::max<int_T>(width, 1));
     if (!budget.charge(values * bytes)) {
       throw ModelError(m_model.origin + ": " + b.def->place + ": " + side + " port " +
-                       std::to_string(port) + " of width " + std::to_string(width) + " " +
+                       std::to_string(port) + " of width " + std::to_string(width) +
                        kyn::detail::beyondBudget(budget.limit()));
     }
   };

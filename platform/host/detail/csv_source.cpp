@@ -91,7 +91,7 @@ class CsvReader {
     switch (readModelNumber(m_cell, &v)) {
       case NumberText::Number:
         if (!m_budget.charge(sizeof(double)))
-          throw CsvError("the CSV file '" + m_path + "' " + beyondBudget(m_budget.limit()));
+          throw CsvError("the CSV file '" + m_path + "'" + beyondBudget(m_budget.limit()));
         m_values.append(v);
         return;
       case NumberText::Overflow:

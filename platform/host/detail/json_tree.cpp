@@ -325,7 +325,7 @@ class TreeBuilder : public nlohmann::json_sax<json> {
   bool packNumber(double n, bool integer) {
     if (!packable()) return false;
     if (!m_budget.charge(sizeof(double)))
-      throw JsonTreeError(namedPlace(), "a list of numbers " + beyondBudget(m_budget.limit()));
+      throw JsonTreeError(namedPlace(), "a list of numbers" + beyondBudget(m_budget.limit()));
     m_numberBytes += sizeof(double);
     Frame& top = m_frames.back();
     if (!top.packed) top.packed.reset(new PackedNumbers());

@@ -5,7 +5,7 @@
 namespace kyn::detail {
 
 std::string beyondBudget(std::size_t limit) {
-  return "would take the model beyond its memory budget of " + sizeText(limit);
+  return " would take the model beyond its memory budget of " + sizeText(limit);
 }
 
 }  // namespace kyn::detail

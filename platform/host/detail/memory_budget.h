@@ -43,8 +43,8 @@ class MemoryBudget {
   std::size_t m_used = 0;
 };
 
-// The end of the message of a piece that does not fit: "would take the
-// model beyond its memory budget of 1024 MB".
+// The end of the message of a piece that does not fit, after the piece's
+// own words: " would take the model beyond its memory budget of 1024 MB".
 std::string beyondBudget(std::size_t limit);
 
 }  // namespace kyn::detail

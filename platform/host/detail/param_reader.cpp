@@ -114,7 +114,7 @@ class ParamReader {
     if (__builtin_mul_overflow(rows, cols, &bytes) ||
         __builtin_mul_overflow(bytes, elementBytes, &bytes) ||
         __builtin_add_overflow(bytes, kParameterBytes, &bytes) || !m_budget.charge(bytes)) {
-      error("a " + std::to_string(rows) + "-by-" + std::to_string(cols) + " parameter " +
+      error("a " + std::to_string(rows) + "-by-" + std::to_string(cols) + " parameter" +
             beyondBudget(m_budget.limit()));
     }
   }
