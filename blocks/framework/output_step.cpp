@@ -51,11 +51,10 @@ std::vector<WrapperBase*>* threadInputs() {
 
 std::vector<WrapperBase*>& stepInputs(std::size_t count) {
   // One per thread: two simulations on two threads of a host never share it.
-  // Without room for a thread's own, all threads share one, which is sound
-  // as long as one simulation runs at a time.
-  static std::vector<WrapperBase*> shared;
+  // Without room for a thread's own the step fails as any step short of
+  // memory does; sharing one would let two threads write it at once.
   std::vector<WrapperBase*>* inputs = threadInputs();
-  if (inputs == nullptr) inputs = &shared;
+  if (inputs == nullptr) throw std::bad_alloc();
   inputs->resize(count);
   std::fill(inputs->begin(), inputs->end(), nullptr);
   return *inputs;

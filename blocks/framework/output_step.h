@@ -22,7 +22,7 @@ NodeBase* nodeOf(SimStruct* S);
 // takes nothing from the heap. There is one per plug-in and thread, and the
 // next call on that thread reuses it: the host calls one block method at a
 // time on its simulation thread, and a node reads its inputs only during
-// process.
+// process. Throws std::bad_alloc when the thread's vector cannot be made.
 std::vector<WrapperBase*>& stepInputs(std::size_t count);
 
 // Calls the node's process with inputs and encodes output element 0 to
