@@ -140,7 +140,7 @@ TEST(Rooms, ABlockIncludesItsOwnFolderTheFrameworkTheLibraryAndTheSimulatorHeade
   }
 }
 
-TEST(Rooms, NothingOutsideTheLibraryIncludesItsInternalHeaders) {
+TEST(Rooms, NeitherTheBlocksNorThePlatformIncludeAnInternalHeaderOfTheLibrary) {
   for (const Include& inc : includes())
     EXPECT_FALSE(isLibraryDetail(inc.to)) << inc.from << " includes " << inc.to;
 }
