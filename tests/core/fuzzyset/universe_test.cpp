@@ -36,7 +36,8 @@ TEST(Universe, CopyAndAssignAreDeep) {
   c = a;
   EXPECT_EQ(2, c.m_dim);
   EXPECT_TRUE(c == a);
-  c = c;
+  const CUniverse& self = c;
+  c = self;
   EXPECT_TRUE(c == a);
 }
 
@@ -116,7 +117,8 @@ TEST(ACut, CopyAndAssignAreDeep) {
   CACut c(3, 2);
   c = a;
   expectSingleInterval(c, 0.0, 1.0);
-  c = c;
+  const CACut& self = c;
+  c = self;
   expectSingleInterval(c, 0.0, 1.0);
 }
 

@@ -53,19 +53,22 @@ TEST_F(Builders, FactoryLinksEveryNodeToTheContext) {
   ExprBuilderFactory& f = *ctx.m_builderFactory;
   EXPECT_EQ(ctx.m_exprContext, f.getContext());
   std::unique_ptr<ELingExprBase> term(f.createFuzzyTerm(kVery, kSmall));
-  ASSERT_EQ(typeid(EFuzzyTerm), typeid(*term));
-  EFuzzyTerm& t = static_cast<EFuzzyTerm&>(*term);
+  ELingExprBase& termNode = *term;
+  ASSERT_EQ(typeid(EFuzzyTerm), typeid(termNode));
+  EFuzzyTerm& t = static_cast<EFuzzyTerm&>(termNode);
   EXPECT_EQ(&ctx, t.m_settings);
   EXPECT_EQ(ctx.m_exprContext, t.m_context);
   EXPECT_EQ(0, t.m_sign);
   EXPECT_EQ(kVery, t.m_hedge);
   EXPECT_EQ(kSmall, t.m_atomic);
   std::unique_ptr<ELingExprBase> single(f.createSingleton(0.5));
-  EXPECT_EQ(typeid(ESingletonExpr), typeid(*single));
+  const ELingExprBase& singleNode = *single;
+  EXPECT_EQ(typeid(ESingletonExpr), typeid(singleNode));
   EXPECT_EQ(nullptr, single->m_context);
   std::unique_ptr<ELingExprBase> binary(
       f.createBinary(f.createUndef(), 1, f.createNegation(f.createUserTerm(0))));
-  EXPECT_EQ(typeid(EBinaryExpr), typeid(*binary));
+  const ELingExprBase& binaryNode = *binary;
+  EXPECT_EQ(typeid(EBinaryExpr), typeid(binaryNode));
   EXPECT_EQ(1, f.getUserTermCount());
   EXPECT_EQ("mid", f.getUserTermName(0));
   EXPECT_KYN_ASSERT(f.getUserTermName(1), "nIndex >= 0 && nIndex < m_nSize");

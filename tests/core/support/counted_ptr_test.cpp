@@ -167,7 +167,7 @@ TEST(CountedPtr, ThreadsCopyingAndReleasingOneObjectKeepItsCountRight) {
   const int kRounds = 100000;
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&shared, kRounds] {
+    threads.emplace_back([&shared] {
       for (int i = 0; i < kRounds; ++i) {
         refc::CountedPtr<Tracked> copy(shared);
         refc::CountedPtr<Tracked> other;
