@@ -126,10 +126,6 @@ int readInt(const std::string& text) {
   return static_cast<int>(value);
 }
 
-}  // namespace
-
-namespace {
-
 // "p", a variable number, "_" and a grid index, both numbers decimal digits.
 bool isGridTerm(const std::string& text) {
   const size_t underscore = text.find('_');

@@ -114,7 +114,8 @@ int kynOwnPutVariable(const char* workspace, const char* name, const mxArray* pm
   try {
     // Room for the replaced array first, so that nothing can fail once the
     // slot has changed.
-    all.retired.reserve(all.retired.size() + 1);
+    if (all.retired.size() == all.retired.capacity())
+      all.retired.reserve(2 * all.retired.size() + 1);
     mxArray*& slot = all.variables[index][name];
     if (slot != nullptr) all.retired.push_back(slot);
     slot = copy;

@@ -181,6 +181,11 @@ JsonValue packedRow(const PackedNumbers& rows, std::size_t r) {
   return row;
 }
 
+bool packedRowHasText(const PackedNumbers& rows, std::size_t r) {
+  const auto text = textFrom(rows, r * rows.cols());
+  return text != rows.texts.end() && text->first < (r + 1) * rows.cols();
+}
+
 // ---------------------------------------------------------------- the reader
 
 namespace {

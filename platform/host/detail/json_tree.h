@@ -92,6 +92,9 @@ JsonValue packedElement(const PackedNumbers& numbers, std::size_t i);
 // how its elements were written included.
 JsonValue packedRow(const PackedNumbers& rows, std::size_t r);
 
+// Whether row r of a packed list of rows holds a text ("nan", "2.5").
+bool packedRowHasText(const PackedNumbers& rows, std::size_t r);
+
 // Receives the elements of the root's streamed lists.
 class JsonElementConsumer {
  public:

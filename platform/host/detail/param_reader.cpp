@@ -1,8 +1,6 @@
 #include "detail/param_reader.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "detail/message_text.h"
@@ -90,12 +88,7 @@ class ParamReader {
   // A row of a packed list of rows: a 1-by-n double.
   mxArray* row(const PackedNumbers& rows, std::size_t r) {
     const std::size_t cols = rows.cols();
-    // The texts are in the order of their elements.
-    const auto text = std::lower_bound(
-        rows.texts.begin(), rows.texts.end(), r * cols,
-        [](const std::pair<std::size_t, std::string>& t, std::size_t at) { return t.first < at; });
-    if (text != rows.texts.end() && text->first < (r + 1) * cols)
-      error("expected a number, got string");
+    if (packedRowHasText(rows, r)) error("expected a number, got string");
     charge(1, cols, sizeof(double));
     mxArray* a = mxCreateDoubleMatrix(1, cols, mxREAL);
     rows.table.copyRow(r, mxGetPr(a));
